@@ -1,0 +1,108 @@
+#include "zuv/directory_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "zuv/errors.h"
+#include "zuv/input_file.h"
+#include "zuv/package_header.h"
+
+namespace zuv {
+
+namespace {
+
+// The table row as the original 32-bit program held it (five numbers and a string reference). A table
+// whose size in these bytes exceeds the signed 32-bit range is refused, as it always was.
+constexpr std::int64_t LegacyRowBytes = 20;
+constexpr std::int64_t MaxRows = std::numeric_limits<std::int32_t>::max() / LegacyRowBytes;
+constexpr std::int64_t FirstNegativePosition = std::int64_t{1} << 31;
+
+// Sequential reads of the directory through one window of the file. Positions are 64-bit here; a
+// record position that would be negative as a signed 32-bit value fails like the seek it stands for.
+class DirectoryReader {
+public:
+    explicit DirectoryReader(const InputFile& file) : file_(file) {}
+
+    void Read(std::int64_t position, std::span<std::byte> out) {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            std::int64_t at = position + static_cast<std::int64_t>(done);
+            if (at < windowStart_ || at >= windowStart_ + static_cast<std::int64_t>(windowLength_)) {
+                Fill(at);
+                if (windowLength_ == 0) throw IoError(io_code::ReadBeyondEnd);
+            }
+            std::size_t offset = static_cast<std::size_t>(at - windowStart_);
+            std::size_t take = std::min(out.size() - done, windowLength_ - offset);
+            std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(offset), take, out.begin() + static_cast<std::ptrdiff_t>(done));
+            done += take;
+        }
+    }
+
+private:
+    void Fill(std::int64_t at) {
+        windowStart_ = at;
+        windowLength_ = file_.ReadAt(static_cast<std::uint64_t>(at), window_);
+    }
+
+    const InputFile& file_;
+    std::array<std::byte, 64 * 1024> window_{};
+    std::int64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+};
+
+}  // namespace
+
+std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package) {
+    InputFile file = InputFile::OpenForRecords(package);
+    DirectoryReader reader(file);
+
+    std::array<std::byte, RecordSize> record{};
+    reader.Read(0, record);
+    PackageHeader header = DecodePackageHeader(record);
+    if (!HasSignature(header)) return std::nullopt;
+
+    PackageDirectory directory;
+    directory.Version = header.Version;
+    directory.EntryCount = header.EntryCount;
+    directory.DirectoryOffset = header.DirectoryOffset;
+    if (header.EntryCount < 0 || header.EntryCount > MaxRows) throw RangeCheckError();
+
+    // Size the table by what the file can hold, never by the count alone: a count beyond the records
+    // that fit fails with "Read beyond end of file" when the file runs out.
+    std::int64_t fitting = 0;
+    if (header.DirectoryOffset >= 0 && file.size() > static_cast<std::uint64_t>(header.DirectoryOffset)) {
+        fitting = static_cast<std::int64_t>((file.size() - static_cast<std::uint64_t>(header.DirectoryOffset)) / RecordSize);
+    }
+    try {
+        directory.Entries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(header.EntryCount, fitting)));
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
+
+    std::int64_t position = header.DirectoryOffset;
+    for (std::int32_t i = 0; i < header.EntryCount; ++i) {
+        if (position < 0 || position >= FirstNegativePosition) throw IoError(io_code::NegativeSeek);
+        reader.Read(position, record);
+        EntryHeader fixed = DecodeEntryHeader(record);
+
+        PackageEntry& entry = directory.Entries.emplace_back();
+        entry.Version = fixed.Version;
+        entry.NameLength = fixed.NameLength;
+        entry.Offset = fixed.Offset;
+        entry.Size = fixed.Size;
+        entry.CompressedSize = fixed.CompressedSize;
+
+        std::int64_t nameStart = position + static_cast<std::int64_t>(RecordSize);
+        if (fixed.NameLength >= 2) {
+            // The last name byte is a terminator and is never read, whatever it holds.
+            entry.Name.resize(fixed.NameLength - 1u);
+            reader.Read(nameStart, std::as_writable_bytes(std::span(entry.Name)));
+        }
+        position = nameStart + fixed.NameLength;
+    }
+    return directory;
+}
+
+}  // namespace zuv

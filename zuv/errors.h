@@ -1,0 +1,66 @@
+// The failures of the package library.
+//
+// Every failure is a zuv::Error whose what() is the exact text the user sees, so the window's message box
+// and the command line's "zuv: MESSAGE" can never drift apart. The texts live in errors.cpp and nowhere else.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zuv {
+
+enum class ErrorKind {
+    Io,                 // an I/O error with a numeric code ("File not found", "I/O error 131", ...)
+    CannotOpenFile,     // "Cannot open file "%s". %s"
+    CannotCreateFile,   // "Cannot create file "%s". %s"
+    StreamRead,         // "Stream read error"
+    StreamWrite,        // "Stream write error"
+    Inflate,            // "Error": zlib refused the stored stream
+    OutOfMemoryStream,  // "Out of memory while expanding memory stream"
+    RangeCheck,         // "Range check error"
+    OutOfMemory,        // "Out of memory"
+};
+
+// I/O codes of the package reader. They are the codes of the original platform, kept so that the
+// same situation gives the same message everywhere; IoCodeFromErrno maps POSIX errno onto them.
+namespace io_code {
+inline constexpr int FileNotFound = 2;
+inline constexpr int InvalidFilename = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int ReadBeyondEnd = 100;
+inline constexpr int DiskFull = 101;
+inline constexpr int InvalidNumericInput = 106;
+inline constexpr int NegativeSeek = 131;
+}  // namespace io_code
+
+class Error : public std::runtime_error {
+public:
+    Error(ErrorKind kind, const std::string& message, int ioCode = 0);
+
+    ErrorKind kind() const noexcept { return kind_; }
+    // The I/O code for ErrorKind::Io, otherwise 0.
+    int ioCode() const noexcept { return ioCode_; }
+
+private:
+    ErrorKind kind_;
+    int ioCode_;
+};
+
+// Builders: the only places that know the message texts.
+Error IoError(int code);
+Error CannotOpenFile(const std::string& fullPath, int osError);
+Error CannotCreateFile(const std::string& fullPath, int osError);
+Error StreamReadError();
+Error StreamWriteError();
+Error InflateError();
+Error RangeCheckError();
+Error OutOfMemoryError();
+
+// The system's own description of an OS error, without a trailing full stop or white space.
+std::string SystemErrorText(int osError);
+
+// The I/O code for an errno that came from opening, positioning or reading the package as a file of bytes.
+int IoCodeFromErrno(int osError);
+
+}  // namespace zuv

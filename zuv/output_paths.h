@@ -1,0 +1,34 @@
+// Where an unpacked stored file goes.
+//
+// destination / <package folder name> / <stored name>, where the package folder name is the package's
+// file name cut at its last "." and every "/" or "\" of a stored name separates folders, on every
+// platform, so one package gives the same tree everywhere.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zuv {
+
+// The package's file name without its extension, cut from its last "." on ("a.b.zuv" -> "a.b",
+// "data" -> "data", ".zuv" -> "").
+std::filesystem::path PackageFolderName(const std::filesystem::path& package);
+
+// destination / PackageFolderName(package).
+std::filesystem::path PackageFolder(const std::filesystem::path& destination, const std::filesystem::path& package);
+
+// A stored name that would leave the package folder: a leading "/" or "\", a drive letter and ":" in
+// front, a ".." component, or a NUL byte (which file systems would cut the name at).
+bool IsUnsafeName(std::string_view storedName);
+
+struct EntryPaths {
+    std::filesystem::path folder;  // the entry's folder: the package folder or a folder below it
+    std::filesystem::path file;    // the output file; for an empty name or one ending in a separator, a folder
+};
+
+// The entry's folder and output file below `packageFolder`. The caller rejects unsafe names first.
+EntryPaths EntryOutputPaths(const std::filesystem::path& packageFolder, std::string_view storedName);
+
+}  // namespace zuv
