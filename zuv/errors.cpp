@@ -67,8 +67,17 @@ int IoCodeFromErrno(int osError) {
         case EPERM:
         case EISDIR: return io_code::AccessDenied;
         case ENOSPC: return io_code::DiskFull;
-        case EINVAL: return io_code::NegativeSeek;
-        default: return osError;  // "I/O error <errno>"
+        // The rest keep codes of the same meaning from the original platform's table, so that a raw
+        // errno can never be mistaken for one of the codes above.
+        case EIO: return 30;                      // read fault
+        case EBUSY:
+        case ETXTBSY: return 32;                  // the file is in use
+        case ENXIO:
+        case ENODEV: return 21;                   // the device is not ready
+        case ELOOP: return 1921;                  // the name cannot be resolved
+        case EINVAL: return 87;                   // a parameter is not valid
+        default: return 31;                       // a device does not work
+
     }
 }
 

@@ -61,6 +61,7 @@ Error OutOfMemoryError();
 std::string SystemErrorText(int osError);
 
 // The I/O code for an errno that came from opening, positioning or reading the package as a file of bytes.
+// Errors without a code of their own map to codes of the same meaning, never to the raw errno.
 int IoCodeFromErrno(int osError);
 
 }  // namespace zuv

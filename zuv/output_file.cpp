@@ -30,6 +30,8 @@ std::string TemporaryName() {
 OutputFile::OutputFile(fs::path path) : path_(std::move(path)) {
     fs::path folder = path_.parent_path();
     int osError = InjectedFault(FileCall::CreateOutput, path_);
+    // A path that ends in a separator names a folder, never a file.
+    if (osError == 0 && !path_.has_filename()) osError = EISDIR;
     while (osError == 0) {
         temporary_ = folder / TemporaryName();
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

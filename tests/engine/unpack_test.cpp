@@ -1,1 +1,297 @@
+// The unpack engine: the tree it writes, what it tells its observer, and what a failure leaves.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <set>
+
+#include "tests/support/failure_of.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
+#include "zuv/directory_walk.h"
+#include "zuv/file_faults.h"
+#include "zuv/unpack.h"
+
+namespace zuv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EmptyFile;
+using testing::FailureOf;
+using testing::FixturePackage;
+using testing::ReadFileBytes;
+using testing::StoredFile;
+using testing::TestDir;
+using testing::WriteFileBytes;
+
+// Every path below `root`, relative, with "/" after folders.
+std::set<std::string> Tree(const fs::path& root) {
+    std::set<std::string> tree;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        tree.insert(fs::relative(item.path(), root).string() + (item.is_directory() ? "/" : ""));
+    }
+    return tree;
+}
+
+struct Recorder : UnpackObserver {
+    std::vector<std::string> events;
+    std::uint64_t bytes = 0;
+    void EntryStarting(std::int32_t index, const PackageEntry& entry) override {
+        events.push_back(std::to_string(index) + ":" + entry.Name);
+    }
+    void BytesWritten(std::uint64_t count) override { bytes += count; }
+};
+
+// Writes the package into dir/in/<name>, walks it, and unpacks it into dir/out.
+struct Unpacked {
+    TestDir dir;
+    fs::path package;
+    fs::path out;
+    Recorder recorder;
+    UnpackResult result;
+    std::string failure = "(no failure)";
+
+    Unpacked(const FixturePackage& fixture, const std::string& name = "data.zuv", UnpackOptions options = {},
+             std::function<void(Unpacked&)> before = {}) {
+        fs::create_directories(dir / "in");
+        fs::create_directories(dir / "out");
+        package = fixture.WriteTo(dir / "in" / name);
+        out = dir / "out";
+        if (before) before(*this);
+        auto directory = ReadPackageDirectory(package);
+        failure = FailureOf([&] {
+            result = Unpack(package, directory->Entries, directory->EntryCount, out, &recorder, options);
+        });
+    }
+};
+
+TEST(Unpack, WritesTheTreeBelowThePackageFolder) {
+    FixturePackage package;
+    package.Add(StoredFile("maps/world/a.map", "map data"))
+        .Add(StoredFile("top.txt", "top"))
+        .Add(StoredFile("win\\style\\b.txt", "backslashes"))
+        .Add(EmptyFile("empty/none.txt"));
+    Unpacked run(package);
+    ASSERT_EQ(run.failure, "(no failure)");
+    EXPECT_EQ(run.result.packageFolder, run.out / "data");
+    EXPECT_EQ(Tree(run.out), (std::set<std::string>{"data/", "data/maps/", "data/maps/world/", "data/maps/world/a.map",
+                                                     "data/top.txt", "data/win/", "data/win/style/",
+                                                     "data/win/style/b.txt", "data/empty/", "data/empty/none.txt"}));
+    EXPECT_EQ(ReadFileBytes(run.out / "data/maps/world/a.map"), "map data");
+    EXPECT_EQ(ReadFileBytes(run.out / "data/win/style/b.txt"), "backslashes");
+    EXPECT_EQ(run.recorder.events,
+              (std::vector<std::string>{"0:maps/world/a.map", "1:top.txt", "2:win\\style\\b.txt", "3:empty/none.txt"}));
+    EXPECT_EQ(run.recorder.bytes, 8u + 3u + 11u);
+    EXPECT_EQ(run.result.filesWritten, 4);
+}
+
+TEST(Unpack, PackageFolderIsNamedAfterThePackage) {
+    FixturePackage package;
+    package.Add(StoredFile("f.txt", "x"));
+    for (auto [name, expected] : {std::pair{"a.b.zuv", "a.b/f.txt"}, {"data", "data/f.txt"}, {".zuv", "f.txt"}}) {
+        Unpacked run(package, name);
+        ASSERT_EQ(run.failure, "(no failure)") << name;
+        EXPECT_TRUE(fs::is_regular_file(run.out / expected)) << name;
+    }
+}
+
+TEST(Unpack, EntriesWithoutDataBecomeEmptyFilesAndEmptyExistingOnes) {
+    FixturePackage package;
+    package.Add(EmptyFile("size0"));
+    auto noStoredBytes = StoredFile("compressed0", "content");
+    noStoredBytes.compressedSize = 0;
+    noStoredBytes.offset = 0xFFFFFFF0u;  // never read
+    package.Add(noStoredBytes);
+    auto sizeZero = EmptyFile("size0-with-data");
+    sizeZero.stored = "garbage that is never inflated";
+    package.Add(sizeZero);
+    Unpacked run(package, "data.zuv", {}, [](Unpacked& r) {
+        fs::create_directories(r.out / "data");
+        WriteFileBytes(r.out / "data/size0", "an older, longer file");
+    });
+    ASSERT_EQ(run.failure, "(no failure)");
+    for (const char* name : {"size0", "compressed0", "size0-with-data"}) {
+        EXPECT_EQ(ReadFileBytes(run.out / "data" / name), "") << name;
+    }
+}
+
+TEST(Unpack, ReplacesExistingFilesAndTheLaterDuplicateWins) {
+    FixturePackage package;
+    package.Add(StoredFile("same.txt", "first")).Add(StoredFile("same.txt", "second"));
+    Unpacked run(package, "data.zuv", {}, [](Unpacked& r) {
+        fs::create_directories(r.out / "data");
+        WriteFileBytes(r.out / "data/same.txt", "an older, longer file");
+    });
+    ASSERT_EQ(run.failure, "(no failure)");
+    EXPECT_EQ(ReadFileBytes(run.out / "data/same.txt"), "second");
+    EXPECT_EQ(Tree(run.out / "data"), (std::set<std::string>{"same.txt"}));  // no temporary file left
+}
+
+struct FailingEntry {
+    const char* what;
+    std::function<void(FixturePackage&)> make;  // the failing entry is "bad/x.txt" unless make says otherwise
+    std::string message;                        // "%P" stands for the full package folder
+};
+
+class UnpackFailure : public ::testing::TestWithParam<FailingEntry> {};
+
+TEST_P(UnpackFailure, StopsThereAndLeavesTheOldFileUntouched) {
+    const FailingEntry& c = GetParam();
+    FixturePackage package;
+    package.Add(StoredFile("before.txt", "written"));
+    c.make(package);
+    package.Add(StoredFile("after.txt", "never written"));
+    std::string failingName = package.entries[1].name;
+    Unpacked run(package, "data.zuv", {}, [&](Unpacked& r) {
+        fs::create_directories(r.out / "data/bad");
+        WriteFileBytes(r.out / "data/bad/x.txt", "precious");
+    });
+    std::string expected = c.message;
+    if (auto at = expected.find("%P"); at != std::string::npos) expected.replace(at, 2, (run.out / "data").string());
+    EXPECT_EQ(run.failure, expected);
+    EXPECT_EQ(ReadFileBytes(run.out / "data/before.txt"), "written");
+    EXPECT_FALSE(fs::exists(run.out / "data/after.txt"));
+    EXPECT_EQ(ReadFileBytes(run.out / "data/bad/x.txt"), "precious");
+    EXPECT_EQ(Tree(run.out / "data/bad"), (std::set<std::string>{"x.txt"}));  // no temporary file left
+    EXPECT_EQ(run.recorder.events.back(), "1:" + failingName);  // announced before it failed
+}
+
+testing::FixtureEntry Bad(std::string content = "the new content") { return StoredFile("bad/x.txt", content); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, UnpackFailure,
+    ::testing::Values(
+        FailingEntry{"damaged data", [](FixturePackage& p) {
+                         auto e = Bad();
+                         e.stored[5] = static_cast<char>(e.stored[5] ^ 0x55);
+                         e.stored[6] = static_cast<char>(e.stored[6] ^ 0x55);
+                         e.stored.back() ^= 1;
+                         p.Add(e);
+                     }, "Error"},
+        FailingEntry{"stream shorter than Size", [](FixturePackage& p) {
+                         auto e = Bad();
+                         e.size = 1000;
+                         p.Add(e);
+                     }, "Stream read error"},
+        FailingEntry{"data past the end", [](FixturePackage& p) {
+                         auto e = Bad();
+                         e.offset = 100000;
+                         p.Add(e);
+                     }, "Stream read error"},
+        FailingEntry{"offset of 2^31", [](FixturePackage& p) {
+                         auto e = Bad();
+                         e.offset = 0x80000000u;
+                         p.Add(e);
+                     }, "Range check error"},
+        FailingEntry{"name ending in a slash", [](FixturePackage& p) { p.Add(StoredFile("bad/", "x")); },
+                     "Cannot create file \"%P/bad/\". Is a directory"},
+        FailingEntry{"empty name", [](FixturePackage& p) { p.Add(EmptyFile("")); },
+                     "Cannot create file \"%P/\". Is a directory"},
+        FailingEntry{"file where a folder must go", [](FixturePackage& p) { p.Add(StoredFile("bad/x.txt/y", "x")); },
+                     "Cannot create file \"%P/bad/x.txt/y\". Not a directory"}),
+    [](const auto& param_info) {
+        std::string name = param_info.param.what;
+        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        return name;
+    });
+
+TEST(Unpack, DamagedDataIsReportedBeforeAnOutputFileThatCannotBeMade) {
+    FixturePackage package;
+    auto damaged = StoredFile("blocked/x.txt", "content");
+    damaged.stored[2] = '\xFF';
+    damaged.stored[3] = '\xFF';
+    package.Add(damaged);
+    Unpacked run(package, "data.zuv", {}, [](Unpacked& r) {
+        fs::create_directories(r.out / "data");
+        WriteFileBytes(r.out / "data/blocked", "a file where a folder must go");
+    });
+    EXPECT_EQ(run.failure, "Error");
+}
+
+TEST(Unpack, WriteFailureLeavesNoHalfFileAndTheOldOneIntact) {
+    FixturePackage package;
+    package.Add(StoredFile("x.txt", std::string(300000, 'n')));
+    Unpacked run(package, "data.zuv", {}, [](Unpacked& r) {
+        fs::create_directories(r.out / "data");
+        WriteFileBytes(r.out / "data/x.txt", "precious");
+        SetFaultInjector([](FileCall call, const fs::path&) { return call == FileCall::WriteOutput ? ENOSPC : 0; });
+    });
+    SetFaultInjector({});
+    EXPECT_EQ(run.failure, "Stream write error");
+    EXPECT_EQ(ReadFileBytes(run.out / "data/x.txt"), "precious");
+    EXPECT_EQ(Tree(run.out / "data"), (std::set<std::string>{"x.txt"}));
+}
+
+TEST(Unpack, UnsafeNamesAreSkippedAndNothingLeavesThePackageFolder) {
+    const std::vector<std::string> unsafe = {"../x", "/x", "C:/x", "a/../../x", "..\\x", "\\x",
+                                             std::string("ok\0/../../x", 11)};
+    FixturePackage package;
+    package.Add(StoredFile("first.txt", "1"));
+    for (const std::string& name : unsafe) package.Add(StoredFile(name, "escaped"));
+    package.Add(StoredFile("last.txt", "2"));
+    Unpacked run(package);
+    ASSERT_EQ(run.failure, "(no failure)");
+    EXPECT_EQ(Tree(run.dir.path()), (std::set<std::string>{"in/", "in/data.zuv", "out/", "out/data/",
+                                                           "out/data/first.txt", "out/data/last.txt"}));
+    ASSERT_EQ(run.result.unsafe.size(), unsafe.size());
+    for (std::size_t i = 0; i < unsafe.size(); ++i) {
+        EXPECT_EQ(run.result.unsafe[i].index, static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(run.result.unsafe[i].name, unsafe[i]);
+    }
+    EXPECT_EQ(run.recorder.events, (std::vector<std::string>{"0:first.txt", std::to_string(unsafe.size() + 1) + ":last.txt"}));
+}
+
+TEST(Unpack, MissingPackageIsCannotOpenFileWithItsFullPath) {
+    TestDir dir;
+    std::vector<PackageEntry> none;
+    EXPECT_EQ(FailureOf([&] { Unpack(dir / "gone.zuv", none, 0, dir.path()); }),
+              "Cannot open file \"" + (dir / "gone.zuv").string() + "\". No such file or directory");
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST(Unpack, ReadOnlyPackageUnpacks) {
+    FixturePackage package;
+    package.Add(StoredFile("f.txt", "read-only is fine"));
+    Unpacked run(package, "data.zuv", {}, [](Unpacked& r) {
+        fs::permissions(r.package, fs::perms::owner_read | fs::perms::group_read);
+    });
+    ASSERT_EQ(run.failure, "(no failure)");
+    EXPECT_EQ(ReadFileBytes(run.out / "data/f.txt"), "read-only is fine");
+}
+
+TEST(Unpack, HandlesOnlyTheRowsTheTableHolds) {
+    FixturePackage package;
+    package.Add(StoredFile("a.txt", "a")).Add(StoredFile("b.txt", "b"));
+    TestDir dir;
+    package.WriteTo(dir / "p.zuv");
+    auto directory = ReadPackageDirectory(dir / "p.zuv");
+    EXPECT_EQ(Unpack(dir / "p.zuv", directory->Entries, 5, dir / "more").filesWritten, 2);
+    EXPECT_EQ(Unpack(dir / "p.zuv", directory->Entries, 1, dir / "fewer").filesWritten, 1);
+    UnpackResult none = Unpack(dir / "p.zuv", directory->Entries, 0, dir / "none");
+    EXPECT_EQ(none.filesWritten, 0);
+    EXPECT_TRUE(fs::is_directory(dir / "none/p"));  // the package folder is made all the same
+}
+
+TEST(Unpack, SelectionAndKeepingExistingFiles) {
+    FixturePackage package;
+    package.Add(StoredFile("keep.txt", "new")).Add(StoredFile("take.txt", "new")).Add(StoredFile("skip.dat", "new"));
+    UnpackOptions options;
+    options.keepExisting = true;
+    options.selects = [](const PackageEntry& e) { return e.Name.ends_with(".txt"); };
+    Unpacked run(package, "data.zuv", options, [](Unpacked& r) {
+        fs::create_directories(r.out / "data");
+        WriteFileBytes(r.out / "data/keep.txt", "old");
+    });
+    ASSERT_EQ(run.failure, "(no failure)");
+    EXPECT_EQ(ReadFileBytes(run.out / "data/keep.txt"), "old");
+    EXPECT_EQ(ReadFileBytes(run.out / "data/take.txt"), "new");
+    EXPECT_FALSE(fs::exists(run.out / "data/skip.dat"));
+    ASSERT_EQ(run.result.kept.size(), 1u);
+    EXPECT_EQ(run.result.kept[0].name, "keep.txt");
+    auto directory = ReadPackageDirectory(run.package);
+    EXPECT_EQ(UnpackTotalBytes(directory->Entries, directory->EntryCount, options), 6u);
+}
+
+}  // namespace
+}  // namespace zuv
