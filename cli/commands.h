@@ -1,0 +1,35 @@
+// The three commands of `zuv`. Each returns the exit status; a failure that ends a command is thrown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zuv::cli {
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;  // a failure, or something the user asked for was not done
+inline constexpr int ExitUsage = 2;
+
+struct ListOptions {
+    std::string package;
+    bool json = false;
+};
+
+struct ExtractOptions {
+    std::string package;
+    std::string destination = ".";
+    std::vector<std::string> patterns;
+    bool keepExisting = false;
+    bool verbose = false;
+    bool quiet = false;
+};
+
+struct TestOptions {
+    std::string package;
+};
+
+int RunList(const ListOptions& options);
+int RunExtract(const ExtractOptions& options);
+int RunTest(const TestOptions& options);
+
+}  // namespace zuv::cli

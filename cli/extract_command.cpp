@@ -1,0 +1,132 @@
+// zuv extract: the window's Unpack command with the destination from the command line.
+#include <fnmatch.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/display_text.h"
+#include "cli/messages.h"
+#include "cli/open_package.h"
+#include "cli/progress_bar.h"
+#include "zuv/ansi_text.h"
+#include "zuv/output_paths.h"
+#include "zuv/unpack.h"
+
+namespace zuv::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Patterns are matched against the decoded name, the text that `zuv list` shows and the user copies.
+// No FNM_PATHNAME: "*.txt" selects text files in every folder, as archive tools' patterns usually do.
+class PatternFilter {
+public:
+    explicit PatternFilter(const std::vector<std::string>& patterns)
+        : patterns_(patterns), matched_(patterns.size(), false) {}
+
+    bool Selects(const PackageEntry& entry) {
+        const std::string name = AnsiToUtf8(entry.Name);
+        bool selected = false;
+        // Every pattern is tried, not only up to the first match, so that each one knows whether it matched.
+        for (std::size_t i = 0; i < patterns_.size(); ++i) {
+            if (fnmatch(patterns_[i].c_str(), name.c_str(), 0) == 0) {
+                matched_[i] = true;
+                selected = true;
+            }
+        }
+        return selected;
+    }
+
+    std::vector<std::string> Unmatched() const {
+        std::vector<std::string> unmatched;
+        for (std::size_t i = 0; i < patterns_.size(); ++i) {
+            if (!matched_[i]) unmatched.push_back(patterns_[i]);
+        }
+        return unmatched;
+    }
+
+private:
+    const std::vector<std::string>& patterns_;
+    std::vector<bool> matched_;
+};
+
+class ExtractReporter : public UnpackObserver {
+public:
+    ExtractReporter(const ExtractOptions& options, std::unique_ptr<ProgressBar> bar)
+        : verbose_(options.verbose), bar_(std::move(bar)), stdoutIsTerminal_(isatty(STDOUT_FILENO) == 1) {
+        // Unpack writes below the absolute destination; -v shows paths as the user wrote the destination.
+        std::error_code ignored;
+        fs::path absolute = fs::absolute(options.destination, ignored);
+        writtenFolder_ = PackageFolder(absolute.empty() ? fs::path(options.destination) : absolute, options.package);
+        shownFolder_ = PackageFolder(options.destination, options.package);
+    }
+
+    void EntryStarting(std::int32_t, const PackageEntry& entry) override {
+        if (bar_) bar_->SetName(DisplayName(entry.Name));
+    }
+
+    void BytesWritten(std::uint64_t count) override {
+        if (bar_) bar_->Add(count);
+    }
+
+    void EntryWritten(std::int32_t, const PackageEntry&, const fs::path& file) override {
+        if (!verbose_) return;
+        // The bar and these lines share the screen only when both streams go to the terminal.
+        if (bar_ && stdoutIsTerminal_) bar_->Erase();
+        fs::path relative = file.lexically_relative(writtenFolder_);
+        fs::path shown = relative.empty() ? file : (shownFolder_ / relative).lexically_normal();
+        std::cout << EscapeControls(shown.string()) << '\n';
+        if (stdoutIsTerminal_) std::cout.flush();
+    }
+
+    // Ends the bar before the warnings that follow a complete run.
+    void Finish() { bar_.reset(); }
+
+private:
+    bool verbose_;
+    std::unique_ptr<ProgressBar> bar_;
+    bool stdoutIsTerminal_;
+    fs::path writtenFolder_;
+    fs::path shownFolder_;
+};
+
+}  // namespace
+
+int RunExtract(const ExtractOptions& options) {
+    const PackageDirectory directory = OpenPackage(options.package);
+
+    PatternFilter filter(options.patterns);
+    UnpackOptions unpackOptions;
+    unpackOptions.keepExisting = options.keepExisting;
+    if (!options.patterns.empty()) {
+        unpackOptions.selects = [&filter](const PackageEntry& entry) { return filter.Selects(entry); };
+    }
+
+    std::unique_ptr<ProgressBar> bar;
+    if (!options.quiet && isatty(STDERR_FILENO) == 1) {
+        bar = std::make_unique<ProgressBar>(
+            stderr, UnpackTotalBytes(directory.Entries, directory.EntryCount, unpackOptions));
+    }
+    ExtractReporter reporter(options, std::move(bar));
+    const UnpackResult result =
+        Unpack(options.package, directory.Entries, directory.EntryCount, options.destination, &reporter, unpackOptions);
+    reporter.Finish();
+
+    for (const SkippedEntry& skipped : result.unsafe) WarnUnsafeName(skipped.name);
+    const std::vector<std::string> unmatched = filter.Unmatched();
+    for (const std::string& pattern : unmatched) {
+        PrintError("no stored file matches \"" + EscapeControls(pattern) + "\"");
+    }
+    return result.unsafe.empty() && unmatched.empty() ? ExitSuccess : ExitFailure;
+}
+
+}  // namespace zuv::cli

@@ -1,0 +1,118 @@
+// zuv: the command-line face of ZUV Unpacker. Parses the command line and runs one command.
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "cli/messages.h"
+#include "zuv/errors.h"
+
+namespace {
+
+constexpr const char* UsageHint = "Run 'zuv --help' for the commands and their options.";
+
+constexpr const char* Examples = R"(
+Examples:
+  zuv list data.zuv               show the stored files of data.zuv
+  zuv list --json data.zuv        the same listing as one JSON object
+  zuv extract data.zuv            write every stored file below ./data/
+  zuv x -v -o out data.zuv        write below out/data/, naming each file written
+  zuv x data.zuv '*.txt' 'maps/*' write only the stored files matching a pattern
+  zuv test data.zuv               check every stored file, writing nothing
+
+Exit status: 0 success; 1 a failure, or something asked for was not done; 2 wrong usage.)";
+
+// Output that could not be written is a failure, also when it shows only at the final flush
+// (a full disk behind a redirection).
+bool FlushStdout() {
+    std::cout.flush();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zuv::cli;
+
+    // Lets shell patterns treat a multi-byte character as one character.
+    std::setlocale(LC_CTYPE, "");
+
+    CLI::App app{"List, extract and test ZUV packages.", "zuv"};
+    app.set_version_flag("--version", "zuv " ZUV_VERSION, "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.require_subcommand(1, 1);
+    app.footer(Examples);
+
+    ListOptions list;
+    CLI::App* listCommand = app.add_subcommand("list", "List the stored files of a package");
+    listCommand->alias("l");
+    listCommand->add_flag("--json", list.json, "Print one JSON object: the header values and every entry");
+    listCommand->add_option("PACKAGE", list.package, "The .zuv package to list")->required()->type_name("");
+    listCommand->footer("\nExample:\n  zuv list --json data.zuv");
+
+    ExtractOptions extract;
+    CLI::App* extractCommand =
+        app.add_subcommand("extract", "Write the stored files into DEST/<package name>/");
+    extractCommand->alias("x");
+    extractCommand->add_option("-o,--output", extract.destination,
+                               "Folder in which the package's folder is made (default: the current folder)")
+        ->type_name("DEST");
+    extractCommand->add_flag("-k,--keep-existing", extract.keepExisting,
+                             "Leave output files that already exist untouched");
+    extractCommand->add_flag("-v,--verbose", extract.verbose, "Print the path of each file written");
+    extractCommand->add_flag("-q,--quiet", extract.quiet, "Draw no progress bar on a terminal");
+    extractCommand->add_option("PACKAGE", extract.package, "The .zuv package to unpack")->required()->type_name("");
+    extractCommand->add_option("PATTERN", extract.patterns,
+                               "Write only stored names matching one of these shell patterns (* also matches /)")
+        ->type_name("");
+    extractCommand->footer("\nExample:\n  zuv extract -o out data.zuv 'maps/*'   writes out/data/maps/...");
+
+    TestOptions test;
+    CLI::App* testCommand =
+        app.add_subcommand("test", "Check that every stored file inflates, writing nothing");
+    testCommand->alias("t");
+    testCommand->add_option("PACKAGE", test.package, "The .zuv package to test")->required()->type_name("");
+    testCommand->footer("\nExample:\n  zuv test data.zuv");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        // The tool's own help lists every command with all its options, so one page is enough.
+        if (app.get_subcommands().empty()) {
+            std::cout << app.help("", CLI::AppFormatMode::All);
+        } else {
+            std::cout << app.help();
+        }
+        return FlushStdout() ? ExitSuccess : ExitFailure;
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);  // --version
+        PrintError(error.what());
+        std::fputs(UsageHint, stderr);
+        std::fputc('\n', stderr);
+        return ExitUsage;
+    }
+
+    int status = ExitFailure;
+    try {
+        if (listCommand->parsed()) status = RunList(list);
+        if (extractCommand->parsed()) status = RunExtract(extract);
+        if (testCommand->parsed()) status = RunTest(test);
+    } catch (const std::exception& failure) {
+        // Library failures carry the text the user must see; nothing is added to it.
+        std::cout.flush();
+        PrintError(failure.what());
+        return ExitFailure;
+    }
+    if (!FlushStdout()) {
+        const int osError = errno;
+        PrintError(osError != 0 ? "cannot write the output: " + zuv::SystemErrorText(osError)
+                                : std::string("cannot write the output"));
+        return ExitFailure;
+    }
+    return status;
+}
