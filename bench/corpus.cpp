@@ -1,0 +1,96 @@
+#include "bench/corpus.h"
+
+#include <zlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zuv::bench {
+
+namespace {
+void PutU16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void PutU32(std::string& out, std::uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+std::string Header(std::int32_t count, std::uint32_t directoryOffset) {
+    std::string h = ".zuv";
+    PutU16(h, 1);
+    PutU32(h, static_cast<std::uint32_t>(count));
+    PutU32(h, directoryOffset);
+    PutU16(h, 0);
+    return h;
+}
+void Record(std::string& out, const std::string& name, std::uint32_t offset, std::uint32_t size, std::uint32_t stored) {
+    PutU16(out, 1);
+    PutU16(out, static_cast<std::uint32_t>(name.size() + 1));
+    PutU32(out, offset);
+    PutU32(out, size);
+    PutU32(out, stored);
+    out += name;
+    out += '\0';
+}
+}  // namespace
+
+void WriteManyEntries(const std::filesystem::path& path, std::int32_t entries) {
+    const std::string content = "a small stored file\n";
+    std::vector<Bytef> stored(compressBound(static_cast<uLong>(content.size())));
+    uLongf storedSize = static_cast<uLongf>(stored.size());
+    compress2(stored.data(), &storedSize, reinterpret_cast<const Bytef*>(content.data()), static_cast<uLong>(content.size()), 9);
+    // Every entry shares one stored stream: the directory is what is measured.
+    std::string directory;
+    for (std::int32_t i = 0; i < entries; ++i) {
+        Record(directory, "folder" + std::to_string(i % 300) + "/file" + std::to_string(i) + ".txt", 16,
+               static_cast<std::uint32_t>(content.size()), static_cast<std::uint32_t>(storedSize));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << Header(entries, static_cast<std::uint32_t>(16 + storedSize));
+    out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(storedSize));
+    out << directory;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteOneLargeEntry(const std::filesystem::path& path, std::uint32_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << Header(1, 0);  // patched below
+    z_stream z{};
+    deflateInit(&z, 6);
+    std::vector<Bytef> in(1 << 20), buffer(1 << 20);
+    std::uint32_t x = 1, left = size;
+    std::uint64_t storedSize = 0;
+    while (true) {
+        uInt n = static_cast<uInt>(std::min<std::uint32_t>(left, static_cast<std::uint32_t>(in.size())));
+        for (uInt i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            in[i] = static_cast<Bytef>((i % 64 < 48) ? 'a' + (i % 7) : (x >> 24));  // three quarters text
+        }
+        left -= n;
+        z.next_in = in.data();
+        z.avail_in = n;
+        int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            result = deflate(&z, flush);
+            std::size_t have = buffer.size() - z.avail_out;
+            out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(have));
+            storedSize += have;
+        } while (z.avail_out == 0);
+        if (result == Z_STREAM_END) break;
+    }
+    deflateEnd(&z);
+    std::string directory;
+    Record(directory, "large.bin", 16, size, static_cast<std::uint32_t>(storedSize));
+    out << directory;
+    out.seekp(0);
+    out << Header(1, static_cast<std::uint32_t>(16 + storedSize));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace zuv::bench

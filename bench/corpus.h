@@ -1,0 +1,14 @@
+// Generated packages for the benchmarks; nothing of them is committed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace zuv::bench {
+
+// A package of `entries` small stored files below a few hundred folders.
+void WriteManyEntries(const std::filesystem::path& path, std::int32_t entries);
+// A package of one stored file of `size` bytes of mixed, partly compressible data.
+void WriteOneLargeEntry(const std::filesystem::path& path, std::uint32_t size);
+
+}  // namespace zuv::bench
