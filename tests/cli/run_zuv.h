@@ -21,6 +21,13 @@ struct ZuvRunOptions {
     std::filesystem::path stdoutFile;
 };
 
+// Options for a run in `folder`.
+inline ZuvRunOptions In(const std::filesystem::path& folder) {
+    ZuvRunOptions options;
+    options.workingDirectory = folder;
+    return options;
+}
+
 // Runs `zuv args...` with LC_ALL=C.UTF-8, so that patterns see UTF-8 as they do on a usual system.
 ZuvRun RunZuv(const std::vector<std::string>& args, const ZuvRunOptions& options = {});
 
