@@ -1,7 +1,7 @@
 #include "zuv/errors.h"
 
-#include <cerrno>
-#include <cstring>
+#include "zuv/native_file.h"
+
 #include <string_view>
 
 namespace zuv {
@@ -47,38 +47,6 @@ Error InflateError() { return Error(ErrorKind::Inflate, "Error"); }
 Error RangeCheckError() { return Error(ErrorKind::RangeCheck, "Range check error"); }
 Error OutOfMemoryError() { return Error(ErrorKind::OutOfMemory, "Out of memory"); }
 
-std::string SystemErrorText(int osError) {
-    std::string text = std::strerror(osError);
-    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n' ||
-                             text.back() == '\r' || text.back() == '\t')) {
-        text.pop_back();
-    }
-    return text;
-}
-
-int IoCodeFromErrno(int osError) {
-    switch (osError) {
-        case ENOENT: return io_code::FileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG: return io_code::InvalidFilename;
-        case EMFILE:
-        case ENFILE: return io_code::TooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EISDIR: return io_code::AccessDenied;
-        case ENOSPC: return io_code::DiskFull;
-        // The rest keep codes of the same meaning from the original platform's table, so that a raw
-        // errno can never be mistaken for one of the codes above.
-        case EIO: return 30;                      // read fault
-        case EBUSY:
-        case ETXTBSY: return 32;                  // the file is in use
-        case ENXIO:
-        case ENODEV: return 21;                   // the device is not ready
-        case ELOOP: return 1921;                  // the name cannot be resolved
-        case EINVAL: return 87;                   // a parameter is not valid
-        default: return 31;                       // a device does not work
-
-    }
-}
+std::string SystemErrorText(int osError) { return native::ErrorText(osError); }
 
 }  // namespace zuv

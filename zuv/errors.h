@@ -22,7 +22,7 @@ enum class ErrorKind {
 };
 
 // I/O codes of the package reader. They are the codes of the original platform, kept so that the
-// same situation gives the same message everywhere; IoCodeFromErrno maps POSIX errno onto them.
+// same situation gives the same message everywhere; native_file_posix.cpp maps errno onto them.
 namespace io_code {
 inline constexpr int FileNotFound = 2;
 inline constexpr int InvalidFilename = 3;
@@ -59,9 +59,5 @@ Error OutOfMemoryError();
 
 // The system's own description of an OS error, without a trailing full stop or white space.
 std::string SystemErrorText(int osError);
-
-// The I/O code for an errno that came from opening, positioning or reading the package as a file of bytes.
-// Errors without a code of their own map to codes of the same meaning, never to the raw errno.
-int IoCodeFromErrno(int osError);
 
 }  // namespace zuv

@@ -1,7 +1,7 @@
 // The package file, opened read-only for positioned reads.
 //
 // The package is never written, so it is opened read-only and a read-only package lists and unpacks.
-// Reads are positioned (pread), so one open file can serve the directory walk, the unpack loop and, later,
+// Reads are positioned, so one open file can serve the directory walk, the unpack loop and, later,
 // several decoding threads at once.
 #pragma once
 
@@ -33,11 +33,11 @@ public:
     std::size_t ReadAt(std::uint64_t position, std::span<std::byte> buffer) const;
 
 private:
-    InputFile(int fd, std::filesystem::path path, std::uint64_t size) noexcept;
-    // Opens and returns the fd, or returns -1 with the errno in osError.
-    static int OpenReadOnly(const std::filesystem::path& path, int& osError, std::uint64_t& size);
+    InputFile(std::intptr_t handle, std::filesystem::path path, std::uint64_t size) noexcept;
+    // Opens read-only and returns the handle, or -1 with the system's error in osError.
+    static std::intptr_t OpenReadOnly(const std::filesystem::path& path, int& osError, std::uint64_t& size);
 
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;
     std::filesystem::path path_;
     std::uint64_t size_ = 0;
 };

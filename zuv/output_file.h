@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 
@@ -30,7 +31,7 @@ private:
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;
 };
 
 // Makes `folder` with every missing folder above it. Whether it worked is not looked at: a folder that

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "zuv/ansi_text.h"
+#include "zuv/native_file.h"
 
 namespace zuv {
 
@@ -13,8 +13,9 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 fs::path PackageFolderName(const fs::path& package) {
-    std::string name = package.filename().string();
-    if (auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    // Not stem(): a name that is only an extension (".zuv") must give an empty folder name.
+    fs::path::string_type name = package.filename().native();
+    if (auto dot = name.rfind(fs::path::value_type('.')); dot != fs::path::string_type::npos) name.erase(dot);
     return fs::path(name);
 }
 
@@ -39,18 +40,16 @@ bool IsUnsafeName(std::string_view name) {
 EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view storedName) {
     // Build the relative path one component at a time, so "\" separates folders on POSIX too and an
     // empty component (as in "a//b") adds nothing.
-    std::string text = AnsiToUtf8(storedName);
     fs::path folder = packageFolder;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsSeparator(text[i])) {
-            if (i > start) folder /= text.substr(start, i - start);
+    for (std::size_t i = 0; i < storedName.size(); ++i) {
+        if (IsSeparator(storedName[i])) {
+            if (i > start) folder /= native::StoredNamePath(storedName.substr(start, i - start));
             start = i + 1;
         }
     }
-    std::string fileName = text.substr(start);
     // A name without a file part names its folder: the later create fails on it, as it must.
-    fs::path file = fileName.empty() ? folder / "" : folder / fileName;
+    fs::path file = folder / native::StoredNamePath(storedName.substr(start));
     return {folder, file};
 }
 

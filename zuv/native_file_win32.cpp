@@ -1,0 +1,128 @@
+// File calls on Windows. Error codes are the system's own; names go through the wide-character calls,
+// and stored names are taken in the system's ANSI code page.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cwctype>
+#include <string>
+
+#include "zuv/native_file.h"
+
+namespace zuv::native {
+
+namespace fs = std::filesystem;
+
+namespace {
+HANDLE AsHandle(Handle file) { return reinterpret_cast<HANDLE>(file); }
+Handle FromHandle(HANDLE file) { return file == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<Handle>(file); }
+int LastError() { return static_cast<int>(::GetLastError()); }
+}  // namespace
+
+Handle OpenForReading(const fs::path& path, std::uint64_t& size, int& osError) {
+    // A folder cannot be opened without backup semantics: it fails with "access denied", as it should.
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        osError = LastError();
+        return InvalidHandle;
+    }
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(file, &length)) {
+        osError = LastError();
+        ::CloseHandle(file);
+        return InvalidHandle;
+    }
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return FromHandle(file);
+}
+
+std::int64_t ReadAt(Handle file, std::uint64_t position, void* buffer, std::size_t count, int& osError) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    DWORD got = 0;
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    if (::ReadFile(AsHandle(file), buffer, want, &got, &at)) return got;
+    int error = LastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
+    osError = error;
+    return -1;
+}
+
+void Close(Handle file) noexcept { ::CloseHandle(AsHandle(file)); }
+
+Handle CreateNew(const fs::path& path, int& osError) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) osError = LastError();
+    return FromHandle(file);
+}
+
+bool AlreadyExists(int osError) noexcept { return osError == ERROR_FILE_EXISTS || osError == ERROR_ALREADY_EXISTS; }
+
+int NamesAFolderError() noexcept { return ERROR_ACCESS_DENIED; }
+
+bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        DWORD put = 0;
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+        if (!::WriteFile(AsHandle(file), bytes, want, &put, nullptr) || put == 0) {
+            osError = put == 0 ? ERROR_DISK_FULL : LastError();
+            return false;
+        }
+        bytes += put;
+        count -= put;
+    }
+    return true;
+}
+
+bool CloseWritten(Handle file, int& osError) noexcept {
+    if (::CloseHandle(AsHandle(file))) return true;
+    osError = LastError();
+    return false;
+}
+
+bool ReplaceFile(const fs::path& from, const fs::path& to, int& osError) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    osError = LastError();
+    return false;
+}
+
+void RemoveFile(const fs::path& path) noexcept { ::DeleteFileW(path.c_str()); }
+
+int IoCodeOfOpenFailure(const fs::path&, int osError) { return osError; }
+int IoCodeOfReadFailure(int osError) { return osError; }
+
+std::string ErrorText(int osError) {
+    wchar_t* text = nullptr;
+    DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(osError), 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", length);
+    if (text) ::LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'.' || std::iswspace(wide.back()))) wide.pop_back();
+    if (wide.empty()) return {};
+    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+fs::path StoredNamePath(std::string_view storedText) {
+    if (storedText.empty()) return {};
+    int chars = ::MultiByteToWideChar(CP_ACP, 0, storedText.data(), static_cast<int>(storedText.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(chars), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, storedText.data(), static_cast<int>(storedText.size()), wide.data(), chars);
+    return fs::path(wide);
+}
+
+std::string PathText(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace zuv::native
