@@ -1,0 +1,150 @@
+// Draws the window's pictures: the three tool bar images, their grey forms, and the program icon.
+//
+// Not part of the normal build: run it by hand when a picture changes, then commit the PNG files
+// (and the .ico made from the two icon sizes, see README.md in this folder).
+//   cmake --build build --target zuv_draw_pictures && build/app/pictures/zuv_draw_pictures app/pictures
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QString>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QImage Canvas(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A yellow folder with a white sheet standing out of it; `mark` draws the sign in its lower right corner.
+QImage Folder(const std::function<void(QPainter&)>& mark) {
+    QImage image = Canvas(16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor outline(150, 110, 20);
+    // Back of the folder with its tab.
+    p.setPen(outline);
+    p.setBrush(QColor(230, 180, 50));
+    p.drawPolygon(QPolygon({{0, 3}, {5, 3}, {6, 4}, {13, 4}, {13, 13}, {0, 13}}));
+    // The sheet.
+    p.setPen(QColor(120, 120, 120));
+    p.setBrush(Qt::white);
+    p.drawRect(3, 1, 8, 9);
+    p.setPen(QColor(160, 170, 200));
+    for (int y = 3; y <= 7; y += 2) p.drawLine(5, y, 9, y);
+    // Front flap.
+    p.setPen(outline);
+    p.setBrush(QColor(250, 210, 80));
+    p.drawPolygon(QPolygon({{0, 7}, {13, 7}, {13, 13}, {0, 13}}));
+    mark(p);
+    return image;
+}
+
+void PlusSign(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(11, 8, 5, 8);
+    p.drawRect(9, 10, 7, 4);
+    p.setBrush(QColor(30, 80, 210));
+    p.drawRect(12, 9, 3, 7);
+    p.drawRect(10, 11, 7, 3);
+}
+
+void MinusBar(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(8, 10, 8, 5);
+    p.setBrush(QColor(210, 30, 30));
+    p.drawRect(9, 11, 7, 3);
+}
+
+// A tray holding a sheet, with short rays around the sheet.
+QImage TrayWithRays() {
+    QImage image = Canvas(16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Rays.
+    p.setPen(QColor(230, 150, 0));
+    p.drawLine(1, 2, 2, 3);
+    p.drawLine(14, 2, 13, 3);
+    p.drawLine(0, 6, 2, 6);
+    p.drawLine(13, 6, 15, 6);
+    p.drawLine(7, 0, 7, 0);
+    p.drawLine(8, 0, 8, 0);
+    // The sheet.
+    p.setPen(QColor(120, 120, 120));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 2, 7, 8);
+    p.setPen(QColor(160, 170, 200));
+    for (int y = 4; y <= 8; y += 2) p.drawLine(6, y, 9, y);
+    // The tray.
+    p.setPen(QColor(40, 70, 130));
+    p.setBrush(QColor(90, 140, 210));
+    p.drawPolygon(QPolygon({{0, 9}, {4, 9}, {5, 11}, {10, 11}, {11, 9}, {15, 9}, {15, 15}, {0, 15}}));
+    return image;
+}
+
+// The disabled form: the same picture in light grey, keeping its transparency.
+QImage Grey(const QImage& colour) {
+    QImage grey = colour.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb pixel = grey.pixel(x, y);
+            const int level = 128 + qGray(pixel) / 2;
+            grey.setPixel(x, y, qRgba(level, level, level, qAlpha(pixel)));
+        }
+    }
+    return grey;
+}
+
+// The program icon: a parcel with its lid open and a blue arrow coming out of it.
+QImage ProgramIcon(int size) {
+    QImage image = Canvas(32);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(110, 70, 20), 1.2));
+        p.setBrush(QColor(205, 150, 80));
+        p.drawPolygon(QPolygonF({{4, 14}, {28, 14}, {28, 30}, {4, 30}}));
+        p.setBrush(QColor(230, 180, 110));
+        p.drawPolygon(QPolygonF({{4, 14}, {0, 9}, {12, 9}, {16, 14}}));
+        p.drawPolygon(QPolygonF({{28, 14}, {32, 9}, {20, 9}, {16, 14}}));
+        p.setPen(QPen(QColor(150, 100, 40), 2));
+        p.drawLine(QPointF(16, 15), QPointF(16, 30));
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(QColor(30, 80, 210));
+        p.drawPolygon(QPolygonF({{12, 20}, {12, 9}, {7, 9}, {16, 1}, {25, 9}, {20, 9}, {20, 20}}));
+    }
+    return size == 32 ? image : image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool Save(const QImage& image, const QDir& folder, const char* name) {
+    if (image.save(folder.filePath(QString::fromLatin1(name)), "PNG")) return true;
+    std::fprintf(stderr, "cannot write %s\n", name);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zuv_draw_pictures FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QImage open = Folder(PlusSign);
+    const QImage close = Folder(MinusBar);
+    const QImage unpack = TrayWithRays();
+    bool ok = Save(open, folder, "folder_plus.png") && Save(close, folder, "folder_minus.png") &&
+              Save(unpack, folder, "tray_rays.png") && Save(Grey(open), folder, "folder_plus_grey.png") &&
+              Save(Grey(close), folder, "folder_minus_grey.png") && Save(Grey(unpack), folder, "tray_rays_grey.png") &&
+              Save(ProgramIcon(32), folder, "program_icon_32.png") && Save(ProgramIcon(16), folder, "program_icon_16.png");
+    return ok ? 0 : 1;
+}
