@@ -52,9 +52,7 @@ private:
     std::size_t windowLength_ = 0;
 };
 
-}  // namespace
-
-std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package) {
+std::optional<PackageDirectory> Walk(const std::filesystem::path& package) {
     InputFile file = InputFile::OpenForRecords(package);
     DirectoryReader reader(file);
 
@@ -70,16 +68,14 @@ std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path
     if (header.EntryCount < 0 || header.EntryCount > MaxRows) throw RangeCheckError();
 
     // Size the table by what the file can hold, never by the count alone: a count beyond the records
-    // that fit fails with "Read beyond end of file" when the file runs out.
+    // that fit fails with "Read beyond end of file" when the file runs out. The first reservation is
+    // also capped, so a large file with a large count costs memory only as its records are read.
     std::int64_t fitting = 0;
     if (header.DirectoryOffset >= 0 && file.size() > static_cast<std::uint64_t>(header.DirectoryOffset)) {
         fitting = static_cast<std::int64_t>((file.size() - static_cast<std::uint64_t>(header.DirectoryOffset)) / RecordSize);
     }
-    try {
-        directory.Entries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(header.EntryCount, fitting)));
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    }
+    constexpr std::int64_t FirstReservation = 1 << 16;
+    directory.Entries.reserve(static_cast<std::size_t>(std::min({std::int64_t{header.EntryCount}, fitting, FirstReservation})));
 
     std::int64_t position = header.DirectoryOffset;
     for (std::int32_t i = 0; i < header.EntryCount; ++i) {
@@ -103,6 +99,16 @@ std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path
         position = nameStart + fixed.NameLength;
     }
     return directory;
+}
+
+}  // namespace
+
+std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package) {
+    try {
+        return Walk(package);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
 }
 
 }  // namespace zuv
