@@ -58,25 +58,30 @@ void PrintAligned(const std::vector<Row>& rows) {
 }
 
 void PrintJson(const std::string& package, const PackageDirectory& directory) {
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    using Json = nlohmann::ordered_json;
+    Json entries = Json::array();
+    entries.get_ref<Json::array_t&>().reserve(directory.Entries.size());
     for (std::size_t i = 0; i < directory.Entries.size(); ++i) {
         const PackageEntry& entry = directory.Entries[i];
-        entries.push_back({{"index", i},
-                           {"name", AnsiToUtf8(entry.Name)},
-                           {"version", entry.Version},
-                           {"name_length", entry.NameLength},
-                           {"offset", entry.Offset},
-                           {"compressed_size", entry.CompressedSize},
-                           {"size", entry.Size}});
+        // Built key by key: an initializer list copies every value once more, which shows on large packages.
+        Json& item = entries.emplace_back(Json::object());
+        item["index"] = i;
+        item["name"] = AnsiToUtf8(entry.Name);
+        item["version"] = entry.Version;
+        item["name_length"] = entry.NameLength;
+        item["offset"] = entry.Offset;
+        item["compressed_size"] = entry.CompressedSize;
+        item["size"] = entry.Size;
     }
-    nlohmann::ordered_json out = {{"package", package},
-                                  {"version", directory.Version},
-                                  {"entry_count", directory.EntryCount},
-                                  {"directory_offset", directory.DirectoryOffset},
-                                  {"entries", std::move(entries)}};
+    Json out = Json::object();
+    out["package"] = package;
+    out["version"] = directory.Version;
+    out["entry_count"] = directory.EntryCount;
+    out["directory_offset"] = directory.DirectoryOffset;
+    out["entries"] = std::move(entries);
     // Names are valid UTF-8 once decoded; the path is the user's bytes and may not be, so replace
     // what cannot be encoded instead of failing a listing that has been read completely.
-    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace
