@@ -92,5 +92,18 @@ TEST(ListCommand, EmptyPackageShowsOnlyTheHeading) {
     EXPECT_EQ(run.out, "  Filename  Version  Offset  Compressed  Size\n");
 }
 
+TEST(ListCommand, JsonOfAPathThatIsNotUtf8StillLists) {
+    TestDir dir;
+    // A Latin-1 file name: valid on the file system, not encodable as JSON text as it stands.
+    const std::string package = SamplePackage().WriteTo(dir / "caf\xE9.zuv").string();
+
+    ZuvRun run = RunZuv({"list", "--json", package});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto listing = nlohmann::json::parse(run.out);
+    EXPECT_EQ(listing["package"], (dir / "caf\xEF\xBF\xBD.zuv").string()) << "the byte becomes U+FFFD";
+    EXPECT_EQ(listing["entries"].size(), 4u);
+}
+
 }  // namespace
 }  // namespace zuv::testing
