@@ -77,7 +77,7 @@ void ProgressBar::Draw() {
     std::snprintf(percent.data(), percent.size(), "%3d%%", static_cast<int>(fraction * 100.0));
     line += percent.data();
     line += "  " + HumanBytes(static_cast<double>(done_)) + " of " + HumanBytes(static_cast<double>(total_));
-    if (seconds > 0.0) line += "  " + HumanBytes(static_cast<double>(done_) / seconds) + "/s";
+    if (seconds > 0.0 && done_ > 0) line += "  " + HumanBytes(static_cast<double>(done_) / seconds) + "/s";
     line += "  ";
 
     // Keep to one line: a line that wraps cannot be redrawn in place.
