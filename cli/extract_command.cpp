@@ -78,6 +78,16 @@ public:
         if (bar_) bar_->Add(count);
     }
 
+    // Warned at once, so that a failure further on cannot hide what was skipped before it.
+    void EntrySkipped(std::int32_t, const PackageEntry& entry, SkipReason reason) override {
+        if (reason == SkipReason::Exists) {
+            if (bar_ && entry.HasData()) bar_->Forget(entry.Size);
+            return;
+        }
+        if (bar_) bar_->Erase();
+        WarnUnsafeName(entry.Name);
+    }
+
     void EntryWritten(std::int32_t, const PackageEntry&, const fs::path& file) override {
         if (!verbose_) return;
         // The bar and these lines share the screen only when both streams go to the terminal.
@@ -121,7 +131,6 @@ int RunExtract(const ExtractOptions& options) {
         Unpack(options.package, directory.Entries, directory.EntryCount, options.destination, &reporter, unpackOptions);
     reporter.Finish();
 
-    for (const SkippedEntry& skipped : result.unsafe) WarnUnsafeName(skipped.name);
     const std::vector<std::string> unmatched = filter.Unmatched();
     for (const std::string& pattern : unmatched) {
         PrintError("no stored file matches \"" + EscapeControls(pattern) + "\"");

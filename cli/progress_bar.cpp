@@ -52,6 +52,11 @@ void ProgressBar::Add(std::uint64_t bytes) {
     Update();
 }
 
+void ProgressBar::Forget(std::uint64_t bytes) {
+    total_ -= std::min(bytes, total_);
+    Update();
+}
+
 void ProgressBar::Erase() {
     if (!drawn_) return;
     std::fputs("\r\033[K", terminal_);

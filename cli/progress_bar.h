@@ -18,6 +18,8 @@ public:
 
     void SetName(std::string displayName);
     void Add(std::uint64_t bytes);
+    // Takes bytes that will not be written after all out of the total.
+    void Forget(std::uint64_t bytes);
     // Erases the line before other output goes to the same terminal; the next update draws it again.
     void Erase();
 

@@ -66,11 +66,13 @@ UnpackResult Unpack(const fs::path& package, std::span<const PackageEntry> entri
         // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
         if (IsUnsafeName(entry.Name)) {
             result.unsafe.push_back({i, entry.Name});
+            if (observer) observer->EntrySkipped(i, entry, SkipReason::UnsafeName);
             continue;
         }
         EntryPaths paths = EntryOutputPaths(result.packageFolder, entry.Name);
         if (options.keepExisting && fs::exists(fs::symlink_status(paths.file, ignored))) {
             result.kept.push_back({i, entry.Name});
+            if (observer) observer->EntrySkipped(i, entry, SkipReason::Exists);
             continue;
         }
         if (!fs::is_directory(paths.folder, ignored)) MakeFolders(paths.folder);

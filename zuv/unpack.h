@@ -12,6 +12,11 @@
 
 namespace zuv {
 
+enum class SkipReason {
+    UnsafeName,  // the name would leave the package folder: nothing is written or made for it
+    Exists,      // an output file exists and keepExisting asks to leave it alone
+};
+
 // What a face hears while the engine works. Every call comes from the thread that called Unpack.
 class UnpackObserver {
 public:
@@ -21,6 +26,10 @@ public:
     virtual void EntryStarting(std::int32_t index, const PackageEntry& entry) { (void)index, (void)entry; }
     // After each piece of inflated data has been written.
     virtual void BytesWritten(std::uint64_t count) { (void)count; }
+    // When an entry is passed over; also for entries before a later failure, which ends the result.
+    virtual void EntrySkipped(std::int32_t index, const PackageEntry& entry, SkipReason reason) {
+        (void)index, (void)entry, (void)reason;
+    }
     // After the entry's output file is complete at its path.
     virtual void EntryWritten(std::int32_t index, const PackageEntry& entry, const std::filesystem::path& file) {
         (void)index, (void)entry, (void)file;

@@ -161,6 +161,22 @@ TEST(Extract, UnsafeNamesAreWarnedSkippedAndFailTheRun) {
     EXPECT_EQ(ReadFileBytes(dir / "dest" / "pkg" / "after.txt"), "also fine");
 }
 
+TEST(Extract, SkippedNamesAreStillWarnedWhenALaterEntryFails) {
+    TestDir dir;
+    FixturePackage package;
+    auto damaged = StoredFile("bad.txt", "some content");
+    damaged.size = 1000;  // the stream ends long before
+    package.Add(StoredFile("../evil.txt", "x")).Add(damaged);
+    const fs::path file = package.WriteTo(dir / "pkg.zuv");
+
+    ZuvRun run = RunZuv({"extract", "-o", (dir / "dest").string(), file.string()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "zuv: skipped \"../evil.txt\": the name leads outside the package folder\n"
+              "zuv: Stream read error\n");
+}
+
 struct ProgressCase {
     const char* label;
     std::vector<std::string> options;

@@ -41,6 +41,9 @@ struct Recorder : UnpackObserver {
         events.push_back(std::to_string(index) + ":" + entry.Name);
     }
     void BytesWritten(std::uint64_t count) override { bytes += count; }
+    void EntrySkipped(std::int32_t index, const PackageEntry&, SkipReason reason) override {
+        events.push_back(std::to_string(index) + (reason == SkipReason::UnsafeName ? ":unsafe" : ":kept"));
+    }
 };
 
 // Writes the package into dir/in/<name>, walks it, and unpacks it into dir/out.
@@ -239,7 +242,10 @@ TEST(Unpack, UnsafeNamesAreSkippedAndNothingLeavesThePackageFolder) {
         EXPECT_EQ(run.result.unsafe[i].index, static_cast<std::int32_t>(i + 1));
         EXPECT_EQ(run.result.unsafe[i].name, unsafe[i]);
     }
-    EXPECT_EQ(run.recorder.events, (std::vector<std::string>{"0:first.txt", std::to_string(unsafe.size() + 1) + ":last.txt"}));
+    std::vector<std::string> events = {"0:first.txt"};
+    for (std::size_t i = 1; i <= unsafe.size(); ++i) events.push_back(std::to_string(i) + ":unsafe");
+    events.push_back(std::to_string(unsafe.size() + 1) + ":last.txt");
+    EXPECT_EQ(run.recorder.events, events);
 }
 
 TEST(Unpack, MissingPackageIsCannotOpenFileWithItsFullPath) {
@@ -289,6 +295,7 @@ TEST(Unpack, SelectionAndKeepingExistingFiles) {
     EXPECT_FALSE(fs::exists(run.out / "data/skip.dat"));
     ASSERT_EQ(run.result.kept.size(), 1u);
     EXPECT_EQ(run.result.kept[0].name, "keep.txt");
+    EXPECT_EQ(run.recorder.events, (std::vector<std::string>{"0:kept", "1:take.txt"}));
     auto directory = ReadPackageDirectory(run.package);
     EXPECT_EQ(UnpackTotalBytes(directory->Entries, directory->EntryCount, options), 6u);
 }
