@@ -1,0 +1,146 @@
+// The window as it starts: its design, the state before any package is opened, and the failure text.
+#include <QFrame>
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/failure_display.h"
+#include "app/image_list.h"
+#include "tests/app/window_driver.h"
+
+using window_test::DialogAnswers;
+using window_test::Window;
+
+class WindowDesignTest : public QObject {
+    Q_OBJECT
+private slots:
+    void StartsWithHeaderRowAndOneNumberedRow() {
+        Window window;
+        QCOMPARE(window->windowTitle(), QStringLiteral("ZUV Unpacker"));
+        QCOMPARE(window.Rows(), 1);
+        QCOMPARE(window.Row(0), QStringList({"1.", "", "", "", "", ""}));
+        const QAbstractItemModel* cells = window->StringGrid1->model();
+        QStringList headers;
+        for (int column = 0; column < cells->columnCount(); ++column)
+            headers << cells->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(headers, QStringList({"", "Filename", "Version", "Offset", "Compressed", "Size"}));
+        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+        QVERIFY(window->btnAdd->isEnabled());
+        QVERIFY(!window->ToolButton3->isEnabled());
+        QVERIFY(!OpenedByDrop);
+        QVERIFY(window->acceptDrops());
+    }
+
+    void LaysOutTheDesign() {
+        Window window;
+        QTRY_COMPARE(window->frameGeometry().size(), QSize(500, 500));
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(348, 192));
+
+        QCOMPARE(window->tbarPack->height(), 38);
+        QVERIFY(!window->tbarPack->isMovable());
+        QCOMPARE(window->btnAdd->size(), QSize(57, 36));
+        QCOMPARE(window->ToolButton3->size(), QSize(57, 36));
+        QCOMPARE(window->btnPack->width(), 8);
+        // Left to right inside the bar's one-pixel edge: "Open ZUV" at 0, the separator at 57, "Unpack!" at 65.
+        QCOMPARE(window->btnPack->x() - window->btnAdd->x(), 57);
+        QCOMPARE(window->ToolButton3->x() - window->btnAdd->x(), 65);
+        QCOMPARE(window->btnAdd->text(), QStringLiteral("Open ZUV"));
+        QCOMPARE(window->ToolButton3->text(), QStringLiteral("Unpack!"));
+        QCOMPARE(window->btnAdd->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+        const QTableView* grid = window->StringGrid1;
+        QCOMPARE(grid->model()->columnCount(), 6);
+        QCOMPARE(grid->columnWidth(0), 30);
+        for (int column = 1; column < 6; ++column) QCOMPARE(grid->columnWidth(column), 64);
+        QCOMPARE(grid->rowHeight(0), 20);
+        QCOMPARE(grid->horizontalHeader()->height(), 20);
+        QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+        QVERIFY(window->StatusBar1->isSizeGripEnabled());
+
+        // The grid takes all the room between tool bar and status bar, also after a resize.
+        window->resize(700, 600);
+        QTRY_COMPARE(window->size(), QSize(700, 600));
+        QCOMPARE(grid->width(), 700);
+        QCOMPARE(grid->geometry().top(), window->tbarPack->geometry().bottom() + 1);
+        QCOMPARE(grid->geometry().bottom() + 1, window->StatusBar1->geometry().top());
+        QCOMPARE(window->tbarPack->width(), 700);
+    }
+
+    void DisabledUnpackShowsItsGreyPicture() {
+        Window window;
+        const QImage shown = window->ToolButton3->icon().pixmap(16, QIcon::Disabled).toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                 window->imglstPackTbarDis->Image(2).toImage().convertToFormat(QImage::Format_ARGB32));
+        const QImage normal = window->btnAdd->icon().pixmap(16, QIcon::Normal).toImage();
+        QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32),
+                 window->imglstPackTbar->Image(0).toImage().convertToFormat(QImage::Format_ARGB32));
+        for (const ImageList* list : {window->imglstPackTbar, window->imglstPackTbarDis}) {
+            QCOMPARE(list->Count(), 3);
+            for (int i = 0; i < 3; ++i) QCOMPARE(list->Image(i).size(), QSize(16, 16));
+        }
+    }
+
+    void ClickOnDisabledUnpackDoesNothing() {
+        Window window;
+        DialogAnswers answers;
+        window.ClickUnpack();
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.Seen().size(), 0);
+        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+    }
+
+    void EveryControlHasAnAccessibleName() {
+        Window window;
+        for (QWidget* control : std::initializer_list<QWidget*>{window->tbarPack, window->btnAdd, window->btnPack,
+                                                                window->ToolButton3, window->StringGrid1,
+                                                                window->StatusBar1})
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+
+    void FailureTextAppendsFullStopAfterLetters_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("word") << "Stream read error" << "Stream read error.";
+        QTest::newRow("quoted path") << "Cannot open file \"/x\". No such file or directory"
+                                     << "Cannot open file \"/x\". No such file or directory.";
+        QTest::newRow("digit") << "I/O error 131" << "I/O error 131.";
+        QTest::newRow("slash, code 0x2F") << "a/" << "a/.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("bracket") << "Error (5)" << "Error (5)";
+        QTest::newRow("exclamation") << "Stop!" << "Stop!";
+        QTest::newRow("comma") << "a," << "a,";
+        QTest::newRow("space") << "a " << "a ";
+        QTest::newRow("hyphen, code 0x2D") << "a-" << "a-";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("non-ASCII letter") << QString::fromUtf8("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9.");
+    }
+    void FailureTextAppendsFullStopAfterLetters() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(FailureText(message), shown);
+    }
+
+    void EscapedFailureEndsInTheStopBoxAndTheWindowCarriesOn() {
+        Window window;
+        DialogAnswers answers;
+        bool ranOn = false;
+        RunCommand(window.get(), [] { throw std::runtime_error("Stream read error"); });
+        RunCommand(window.get(), [&] { ranOn = true; });
+        QCOMPARE(answers.Seen().size(), 1);
+        const window_test::SeenDialog& box = answers.Seen().at(0);
+        QCOMPARE(box.title, QStringLiteral("ZUV Unpacker"));
+        QCOMPARE(box.text, QStringLiteral("Stream read error."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(ranOn);
+    }
+};
+
+QTEST_MAIN(WindowDesignTest)
+#include "window_design_test.moc"

@@ -1,0 +1,176 @@
+#include "tests/app/window_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/native_path.h"
+#include "app/open_file_dialog.h"
+
+namespace window_test {
+
+Window::Window() {
+    ReleaseUnit1();
+    QApplication::setQuitOnLastWindowClosed(false);
+    form_ = new TForm1;
+    form_->OpenDialog1->UseNativeDialog = false;
+    form_->OpenDialog2->UseNativeDialog = false;
+    form_->show();
+    if (!QTest::qWaitForWindowExposed(form_)) qWarning("main window not exposed");
+}
+
+Window::~Window() {
+    delete form_;
+    ReleaseUnit1();
+}
+
+int Window::Rows() const {
+    return form_->StringGrid1->model()->rowCount();
+}
+
+QString Window::Cell(int row, int column) const {
+    const QAbstractItemModel* model = form_->StringGrid1->model();
+    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+}
+
+QStringList Window::Row(int row) const {
+    QStringList cells;
+    for (int column = 0; column < form_->StringGrid1->model()->columnCount(); ++column) cells << Cell(row, column);
+    return cells;
+}
+
+QString Window::Status() const {
+    return form_->StatusBar1->currentMessage();
+}
+
+int Window::CurrentRow() const {
+    const QModelIndex current = form_->StringGrid1->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void Window::ClickOpen() const {
+    QTest::mouseClick(form_->btnAdd, Qt::LeftButton);
+}
+
+void Window::ClickUnpack() const {
+    QTest::mouseClick(form_->ToolButton3, Qt::LeftButton);
+}
+
+bool Window::Drop(const QList<QUrl>& files) const {
+    QMimeData mime;
+    mime.setUrls(files);
+    // Onto the grid, the way a drop reaches the window: the grid takes no drops, so the event goes up
+    // to the main window.
+    QWidget* target = form_->StringGrid1->viewport();
+    const QPoint point = target->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QUrl FileUrl(const std::filesystem::path& path) {
+    return QUrl::fromLocalFile(FromPath(path));
+}
+
+QString Native(const std::filesystem::path& path) {
+    return FromPath(path);
+}
+
+namespace {
+// Only the newest answers are given, so a test can set up the next ones while earlier ones still exist.
+DialogAnswers* answering = nullptr;
+}  // namespace
+
+DialogAnswers::DialogAnswers() : previous_(answering) {
+    answering = this;
+    connect(&poll_, &QTimer::timeout, this, &DialogAnswers::Answer);
+    poll_.start(10);
+}
+
+DialogAnswers::~DialogAnswers() {
+    answering = previous_;
+}
+
+DialogAnswers& DialogAnswers::Choose(const QString& file) {
+    answers_ << file;
+    return *this;
+}
+
+DialogAnswers& DialogAnswers::Cancel() {
+    answers_ << QString();
+    return *this;
+}
+
+QStringList DialogAnswers::MessageTexts() const {
+    QStringList texts;
+    for (const SeenDialog& dialog : seen_)
+        if (!dialog.isFileDialog) texts << dialog.text;
+    return texts;
+}
+
+int DialogAnswers::FileDialogsSeen() const {
+    int count = 0;
+    for (const SeenDialog& dialog : seen_) count += dialog.isFileDialog ? 1 : 0;
+    return count;
+}
+
+void DialogAnswers::Answer() {
+    if (answering != this) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == handled_) return;
+    handled_ = modal;
+
+    SeenDialog seen;
+    seen.title = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+        seen_ << seen;
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        // Queued, so the box's own event loop, not this timer, carries on.
+        QMetaObject::invokeMethod(box, [box, ok] { ok ? ok->click() : box->reject(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        seen.isFileDialog = true;
+        seen.name = dialog->objectName();
+        seen.nameFilters = dialog->nameFilters();
+        seen.acceptsExistingFilesOnly = dialog->fileMode() == QFileDialog::ExistingFile;
+        seen.fileNameShown = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        seen_ << seen;
+        const QString file = answers_.isEmpty() ? QString() : answers_.takeFirst();
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, file] {
+                if (file.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    // Typed into the file-name box, as a user would: selectFile() leaves a box that has
+                    // the focus alone.
+                    dialog->selectFile(file);
+                    if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setText(file);
+                    static_cast<QDialog*>(dialog)->accept();  // the dialog's own checks run
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    seen_ << seen;
+    QMetaObject::invokeMethod(modal, [modal] { modal->close(); }, Qt::QueuedConnection);
+}
+
+}  // namespace window_test

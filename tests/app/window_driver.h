@@ -1,0 +1,93 @@
+// Drives the real main window from a test: a fresh window per test, the dialogs it shows answered as
+// they come up, drops sent as the window system sends them, and the grid read back as text.
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVector>
+#include <filesystem>
+
+#include "app/Unit1.h"
+
+namespace window_test {
+
+// A shown main window with a fresh program state; Qt's own dialogs, which a test can answer.
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    TForm1* operator->() const { return form_; }
+    TForm1* get() const { return form_; }
+
+    // Body rows of the grid (grid row r + 1 is body row r), as the view shows them.
+    int Rows() const;
+    QString Cell(int row, int column) const;
+    QStringList Row(int row) const;
+    QString Status() const;
+    // The grid's current body row, -1 for none.
+    int CurrentRow() const;
+
+    void ClickOpen() const;
+    void ClickUnpack() const;
+    // Sends a drag over the grid and a drop of `files`, then lets the window handle it.
+    // Returns whether the window accepted the drop.
+    bool Drop(const QList<QUrl>& files) const;
+
+private:
+    TForm1* form_;
+};
+
+QUrl FileUrl(const std::filesystem::path& path);
+QString Native(const std::filesystem::path& path);
+
+// A modal window that came up while the answers were active.
+struct SeenDialog {
+    bool isFileDialog = false;
+    QString name;  // the file dialog's name: "OpenDialog1" or "OpenDialog2"
+    QString title;
+    QString text;  // a message box's text
+    QStringList nameFilters;  // a file dialog's list of file types
+    bool acceptsExistingFilesOnly = false;
+    QString fileNameShown;  // the name in a file dialog's file-name box when it came up
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers the modal dialogs of the window as they come up: file dialogs in the order of the answers
+// given (a dialog beyond them is cancelled), every message box with OK. Records all of them.
+class DialogAnswers : public QObject {
+    Q_OBJECT
+public:
+    DialogAnswers();
+    ~DialogAnswers() override;
+    DialogAnswers(const DialogAnswers&) = delete;
+    DialogAnswers& operator=(const DialogAnswers&) = delete;
+
+    DialogAnswers& Choose(const QString& file);
+    DialogAnswers& Choose(const std::filesystem::path& file) { return Choose(Native(file)); }
+    DialogAnswers& Cancel();
+
+    const QVector<SeenDialog>& Seen() const { return seen_; }
+    QStringList MessageTexts() const;
+    int FileDialogsSeen() const;
+
+private:
+    void Answer();
+
+    DialogAnswers* previous_;
+    QTimer poll_;
+    QStringList answers_;  // an empty entry cancels
+    QPointer<QWidget> handled_;
+    QVector<SeenDialog> seen_;
+};
+
+}  // namespace window_test
