@@ -1,0 +1,148 @@
+// Files dropped onto the window: which names open, which drops do nothing, and drops that fail.
+#include <QTest>
+#include <QToolButton>
+
+#include "app/open_file_dialog.h"
+#include "app/package_extension.h"
+#include "tests/app/window_driver.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
+
+using window_test::DialogAnswers;
+using window_test::FileUrl;
+using window_test::Native;
+using window_test::Window;
+using zuv::testing::FixturePackage;
+using zuv::testing::ReadFileBytes;
+using zuv::testing::StoredFile;
+using zuv::testing::TestDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path WritePackage(const fs::path& file, const std::string& entryName) {
+    FixturePackage package;
+    package.Add(StoredFile(entryName, "content of " + entryName));
+    return package.WriteTo(file);
+}
+
+}  // namespace
+
+class DropTest : public QObject {
+    Q_OBJECT
+private slots:
+    void OnlyAPackageNameOpens_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("pack.zuv") << "pack.zuv" << true;
+        QTest::newRow("bare extension") << ".zuv" << true;
+        QTest::newRow("two dots") << "a.b.zuv" << true;
+        QTest::newRow("upper case") << "PACK.ZUV" << false;
+        QTest::newRow("mixed case") << "pack.Zuv" << false;
+        QTest::newRow("further extension") << "pack.zuv.bak" << false;
+        QTest::newRow("no extension") << "pack" << false;
+        QTest::newRow("other extension") << "notes.txt" << false;
+        QTest::newRow("backslash after the dot") << "a.zuv\\pack" << false;
+        QTest::newRow("colon after the dot") << "a.zuv:pack" << false;
+    }
+    void OnlyAPackageNameOpens() {
+        QFETCH(QString, name);
+        QFETCH(bool, opens);
+        TestDir dir;
+        const fs::path file = WritePackage(dir / name.toStdString(), "inside.txt");
+        Window window;
+        DialogAnswers answers;
+
+        QVERIFY(window.Drop({FileUrl(file)}));
+        QCOMPARE(answers.Seen().size(), 0);  // never the dialog, never a message
+        QVERIFY(!OpenedByDrop);
+        if (opens) {
+            QCOMPARE(window.Rows(), 1);
+            QCOMPARE(window.Cell(0, 1), QStringLiteral("inside.txt"));
+            QCOMPARE(window->OpenDialog1->Files, QStringList({Native(file)}));
+            QVERIFY(window->ToolButton3->isEnabled());
+        } else {
+            QCOMPARE(window.Row(0), QStringList({"1.", "", "", "", "", ""}));
+            QVERIFY(window->OpenDialog1->Files.isEmpty());
+            QVERIFY(!window->ToolButton3->isEnabled());
+        }
+        // A drop leaves the dialog's own file name alone.
+        QVERIFY(window->OpenDialog1->FileName.isEmpty());
+        QCOMPARE(HasPackageExtension(name), opens);
+    }
+
+    void OnlyTheFirstDroppedFileCounts() {
+        TestDir dir;
+        const fs::path a = WritePackage(dir / "a.zuv", "from a");
+        const fs::path b = WritePackage(dir / "b.zuv", "from b");
+        const fs::path notes = dir / "notes.txt";
+        zuv::testing::WriteFileBytes(notes, "not a package");
+        Window window;
+        DialogAnswers answers;
+
+        window.Drop({FileUrl(notes), FileUrl(b)});
+        QCOMPARE(window.Cell(0, 1), QString());
+        QVERIFY(window->OpenDialog1->Files.isEmpty());
+
+        window.Drop({FileUrl(a), FileUrl(b)});
+        QCOMPARE(window.Cell(0, 1), QStringLiteral("from a"));
+        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(a)}));
+
+        // A later drop replaces the package in the file list and in the grid.
+        window.Drop({FileUrl(b)});
+        QCOMPARE(window.Cell(0, 1), QStringLiteral("from b"));
+        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(b)}));
+        QCOMPARE(answers.Seen().size(), 0);
+    }
+
+    void DroppedPackageIsTheOneUnpackUnpacks() {
+        TestDir dir;
+        const fs::path file = WritePackage(dir / "dropped.zuv", "d.txt");
+        fs::create_directory(dir / "out");
+        Window window;
+        window.Drop({FileUrl(file)});
+
+        DialogAnswers answers;
+        answers.Choose(dir / "out" / "just_select_the_directory");
+        window.ClickUnpack();
+        QCOMPARE(answers.MessageTexts(), QStringList());
+        QCOMPARE(ReadFileBytes(dir / "out" / "dropped" / "d.txt"), "content of d.txt");
+    }
+
+    // The path is taken whole, however long.
+    void LongPathIsUsedWhole() {
+        TestDir dir;
+        const fs::path folder = dir / std::string(120, 'a') / std::string(120, 'b');
+        fs::create_directories(folder);
+        const fs::path file = WritePackage(folder / "long.zuv", "deep.txt");
+        QVERIFY(Native(file).size() > 255);
+        Window window;
+        window.Drop({FileUrl(file)});
+        QCOMPARE(window.Cell(0, 1), QStringLiteral("deep.txt"));
+        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(file)}));
+    }
+
+    void FailedDropIsShownAndTheButtonShowsTheDialogAgain() {
+        TestDir dir;
+        fs::create_directory(dir / "old.zuv");
+        Window window;
+        {
+            DialogAnswers answers;
+            QVERIFY(window.Drop({FileUrl(dir / "old.zuv")}));
+            QCOMPARE(answers.MessageTexts(), QStringList({"File access denied."}));
+            QCOMPARE(answers.FileDialogsSeen(), 0);
+        }
+        QVERIFY(!OpenedByDrop);
+
+        DialogAnswers answers;
+        answers.Cancel();
+        window.ClickOpen();
+        QCOMPARE(answers.FileDialogsSeen(), 1);
+        QCOMPARE(answers.Seen().at(0).name, QStringLiteral("OpenDialog1"));
+        // The cancel keeps the path the drop left.
+        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(dir / "old.zuv")}));
+    }
+};
+
+QTEST_MAIN(DropTest)
+#include "drop_test.moc"

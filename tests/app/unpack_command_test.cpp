@@ -1,0 +1,228 @@
+// The Unpack command through the real button and destination dialog: the status bar and the grid
+// following the files, failures, unsafe names, and what is held off while it runs.
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/open_file_dialog.h"
+#include "tests/app/window_driver.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
+
+using window_test::DialogAnswers;
+using window_test::FileUrl;
+using window_test::Native;
+using window_test::Window;
+using zuv::testing::EmptyFile;
+using zuv::testing::FixtureEntry;
+using zuv::testing::FixturePackage;
+using zuv::testing::ReadFileBytes;
+using zuv::testing::StoredFile;
+using zuv::testing::TestDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Open(const Window& window, const fs::path& package) {
+    DialogAnswers answers;
+    answers.Choose(package);
+    window.ClickOpen();
+    QVERIFY(answers.MessageTexts().isEmpty());
+    QVERIFY(window->ToolButton3->isEnabled());
+}
+
+// Unpacks into `folder` through the dialog; returns what the dialogs showed.
+QVector<window_test::SeenDialog> UnpackInto(const Window& window, const fs::path& folder) {
+    DialogAnswers answers;
+    answers.Choose(folder / "just_select_the_directory");
+    window.ClickUnpack();
+    return answers.Seen();
+}
+
+QStringList MessagesOf(const QVector<window_test::SeenDialog>& seen) {
+    QStringList texts;
+    for (const auto& dialog : seen)
+        if (!dialog.isFileDialog) texts << dialog.text;
+    return texts;
+}
+
+// What the window showed each time the status bar changed during an unpack.
+struct Moment {
+    QString status;
+    int currentRow;
+    bool openEnabled;
+    bool unpackEnabled;
+};
+
+}  // namespace
+
+class UnpackCommandTest : public QObject {
+    Q_OBJECT
+private slots:
+    void StatusAndGridFollowEveryFileThenTheIdleTextComesBack() {
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("maps/world/a.map", "map data")).Add(EmptyFile("docs/empty.txt")).Add(StoredFile("readme.txt", "R"));
+        const fs::path file = package.WriteTo(dir / "data.zuv");
+        fs::create_directory(dir / "out");
+        Window window;
+        Open(window, file);
+
+        QVector<Moment> moments;
+        // Each posted call is delivered the next time the unpack lets the window's messages in.
+        QStringList deliveredDuring;
+        connect(window->StatusBar1, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+            moments.push_back({text, window.CurrentRow(), window->btnAdd->isEnabled(), window->ToolButton3->isEnabled()});
+            if (text.startsWith(QStringLiteral("Extracting File: ")))
+                QMetaObject::invokeMethod(
+                    window.get(), [&] { deliveredDuring << window.Status() + QStringLiteral(" @%1").arg(window.CurrentRow()); },
+                    Qt::QueuedConnection);
+        });
+
+        const auto seen = UnpackInto(window, dir / "out");
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.at(0).name, QStringLiteral("OpenDialog2"));
+        QCOMPARE(seen.at(0).fileNameShown, QStringLiteral("just_select_the_directory"));
+        QVERIFY(!seen.at(0).acceptsExistingFilesOnly);
+        QVERIFY(seen.at(0).nameFilters.join(QString()).contains(u'*'));
+
+        QCOMPARE(moments.size(), 4);
+        const QStringList texts{"Extracting File: maps/world/a.map", "Extracting File: docs/empty.txt",
+                                "Extracting File: readme.txt", "Ready"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(moments.at(i).status, texts.at(i));
+            // The name is shown first, then the grid moves to its row.
+            if (i > 0) QCOMPARE(moments.at(i).currentRow, i - 1);
+            QVERIFY(!moments.at(i).openEnabled);
+            QVERIFY(!moments.at(i).unpackEnabled);
+        }
+        QCOMPARE(moments.at(3).status, QStringLiteral("Ready"));
+        // Messages are let in for files with data only: what the empty file posted waits for readme.txt.
+        QCOMPARE(deliveredDuring, QStringList({texts.at(0) + " @0", texts.at(2) + " @2", texts.at(2) + " @2"}));
+
+        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+        QCOMPARE(window.CurrentRow(), 2);
+        QVERIFY(window->btnAdd->isEnabled());
+        QVERIFY(window->ToolButton3->isEnabled());
+        QCOMPARE(ReadFileBytes(dir / "out" / "data" / "maps" / "world" / "a.map"), "map data");
+        QCOMPARE(ReadFileBytes(dir / "out" / "data" / "docs" / "empty.txt"), "");
+        QCOMPARE(ReadFileBytes(dir / "out" / "data" / "readme.txt"), "R");
+        // The dialog starts next time in the folder chosen, with the same name.
+        QCOMPARE(window->OpenDialog2->FileName, Native(dir / "out" / "just_select_the_directory"));
+    }
+
+    void FailingEntryEndsTheUnpackWithTheCurrentRowOnIt() {
+        TestDir dir;
+        FixturePackage package;
+        FixtureEntry damaged;
+        damaged.name = "bad.bin";
+        damaged.stored = "this is no zlib stream";
+        damaged.contentSize = 10;
+        package.Add(StoredFile("good.txt", "good")).Add(damaged).Add(StoredFile("after.txt", "after"));
+        const fs::path file = package.WriteTo(dir / "damaged.zuv");
+        fs::create_directory(dir / "out");
+        Window window;
+        Open(window, file);
+
+        QCOMPARE(MessagesOf(UnpackInto(window, dir / "out")), QStringList({"Error."}));
+        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+        QCOMPARE(window.CurrentRow(), 1);
+        QCOMPARE(ReadFileBytes(dir / "out" / "damaged" / "good.txt"), "good");
+        QVERIFY(!fs::exists(dir / "out" / "damaged" / "bad.bin"));
+        QVERIFY(!fs::exists(dir / "out" / "damaged" / "after.txt"));
+        QVERIFY(window->btnAdd->isEnabled());
+        QVERIFY(window->ToolButton3->isEnabled());
+    }
+
+    void CancelledDestinationDoesNothing() {
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("a.txt", "a"));
+        Window window;
+        Open(window, package.WriteTo(dir / "pkg.zuv"));
+        window->StatusBar1->showMessage(QStringLiteral("before"));
+
+        DialogAnswers answers;
+        answers.Cancel();
+        window.ClickUnpack();
+        QCOMPARE(answers.FileDialogsSeen(), 1);
+        QCOMPARE(answers.MessageTexts(), QStringList());
+        QCOMPARE(window.Status(), QStringLiteral("before"));
+        QVERIFY(!fs::exists(fs::current_path() / "pkg"));
+    }
+
+    void DestinationFolderMustExist() {
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("a.txt", "a"));
+        Window window;
+        Open(window, package.WriteTo(dir / "pkg.zuv"));
+
+        DialogAnswers answers;
+        answers.Choose(dir / "missing" / "just_select_the_directory").Cancel();
+        window.ClickUnpack();
+        // The dialog refuses the name, stays open, and is then cancelled.
+        QCOMPARE(answers.Seen().size(), 3);
+        QVERIFY(answers.Seen().at(1).text.contains(QStringLiteral("does not exist")));
+        QVERIFY(answers.Seen().at(2).isFileDialog);
+        QVERIFY(!fs::exists(dir / "missing"));
+    }
+
+    void UnsafeNamesAreSkippedAndToldInOneBoxAtTheEnd() {
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("../escape.txt", "x")).Add(StoredFile("ok.txt", "ok")).Add(StoredFile("/root.txt", "y"));
+        fs::create_directory(dir / "out");
+        Window window;
+        Open(window, package.WriteTo(dir / "pkg.zuv"));
+
+        const auto seen = UnpackInto(window, dir / "out");
+        QCOMPARE(seen.size(), 2);
+        const window_test::SeenDialog& box = seen.at(1);
+        QCOMPARE(box.title, QStringLiteral("ZUV Unpacker"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QVERIFY(box.text.contains(QStringLiteral("../escape.txt")));
+        QVERIFY(box.text.contains(QStringLiteral("/root.txt")));
+        QVERIFY(!box.text.contains(QStringLiteral("ok.txt")));
+        QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "ok.txt"), "ok");
+        QVERIFY(!fs::exists(dir / "out" / "escape.txt"));
+        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+    }
+
+    // While the unpack lets messages in, a close request waits for its end and a drop changes nothing.
+    void CloseRequestIsKeptUntilTheUnpackEnds() {
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("one.txt", "1")).Add(StoredFile("two.txt", "2")).Add(StoredFile("three.txt", "3"));
+        FixturePackage other;
+        other.Add(StoredFile("other.txt", "o"));
+        const fs::path otherFile = other.WriteTo(dir / "other.zuv");
+        const fs::path file = package.WriteTo(dir / "pkg.zuv");
+        fs::create_directory(dir / "out");
+        Window window;
+        Open(window, file);
+
+        QVector<bool> visibleAt;
+        bool dropAccepted = true;
+        connect(window->StatusBar1, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+            visibleAt << window->isVisible();
+            if (text == QStringLiteral("Extracting File: one.txt")) {
+                QMetaObject::invokeMethod(window.get(), "close", Qt::QueuedConnection);
+                dropAccepted = window.Drop({FileUrl(otherFile)});
+            }
+        });
+
+        QCOMPARE(MessagesOf(UnpackInto(window, dir / "out")), QStringList());
+        QCOMPARE(visibleAt, QVector<bool>({true, true, true, true}));
+        QVERIFY(!dropAccepted);
+        QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "three.txt"), "3");
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window.Rows(), 3);
+        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(file)}));
+        QVERIFY(!OpenedByDrop);
+    }
+};
+
+QTEST_MAIN(UnpackCommandTest)
+#include "unpack_command_test.moc"
