@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -125,6 +126,7 @@ void TForm1::BuildDesign() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setAccessibleName(tr("Status"));
     StatusBar1->setSizeGripEnabled(true);
+    if (auto* grip = StatusBar1->findChild<QSizeGrip*>()) grip->setAccessibleName(tr("Size grip"));
     StatusBar1->setFont(QApplication::font(StatusBar1));
     StatusBar1->showMessage(QString::fromUtf8(IdleText));
     setStatusBar(StatusBar1);
@@ -154,6 +156,9 @@ void TForm1::BuildDesign() {
     tbarPack->addWidget(btnAdd);
     tbarPack->addWidget(btnPack);
     tbarPack->addWidget(ToolButton3);
+    // The bar's own button for buttons that do not fit; screen readers list it even while hidden.
+    if (auto* more = tbarPack->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More commands"));
 
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

@@ -1,8 +1,10 @@
 // Draws the window's pictures: the three tool bar images, their grey forms, and the program icon.
 //
-// Not part of the normal build: run it by hand when a picture changes, then commit the PNG files
-// (and the .ico made from the two icon sizes, see README.md in this folder).
-//   cmake --build build --target zuv_draw_pictures && build/app/pictures/zuv_draw_pictures app/pictures
+// Not part of the normal build: run it by hand when a picture changes, then commit the PNG files and
+// the Windows icon made from the two icon sizes:
+//   cmake --build build --target zuv_draw_pictures
+//   QT_QPA_PLATFORM=offscreen build/app/pictures/zuv_draw_pictures app/pictures
+//   convert app/pictures/program_icon_32.png app/pictures/program_icon_16.png app/windows/program_icon.ico
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
