@@ -267,27 +267,31 @@ void TForm1::ToolButton3Click() {
     const std::filesystem::path package = ToPath(OpenDialog1->Files.constFirst());
     const std::shared_ptr<const EntryTable> table = Entries;
 
-    zuv::UnpackResult result;
-    {
-        // While the unpack lets the window's messages in, nothing may start another command or change
-        // the table under it; the idle text comes back however the unpack ends.
-        struct HoldCommandsOff {
-            TForm1* form;
-            explicit HoldCommandsOff(TForm1* f) : form(f) {
-                form->unpacking_ = true;
-                form->UpdateCommandStates();
-            }
-            ~HoldCommandsOff() {
-                form->StatusBar1->showMessage(QString::fromUtf8(IdleText));
-                form->unpacking_ = false;
-                form->UpdateCommandStates();
-            }
-        } holdCommandsOff(this);
+    // While the unpack lets the window's messages in, nothing may start another command or change the
+    // table under it; the idle text comes back however the unpack ends.
+    struct HoldCommandsOff {
+        TForm1* form;
+        explicit HoldCommandsOff(TForm1* f) : form(f) {
+            form->unpacking_ = true;
+            form->UpdateCommandStates();
+        }
+        ~HoldCommandsOff() {
+            form->StatusBar1->showMessage(QString::fromUtf8(IdleText));
+            form->unpacking_ = false;
+            form->UpdateCommandStates();
+        }
+    };
 
-        UnpackProgress progress(StatusBar1, StringGrid1);
-        result = zuv::Unpack(package, *table, EntryCount, destination, &progress);
+    UnpackProgress progress(StatusBar1, StringGrid1);
+    try {
+        HoldCommandsOff holdCommandsOff(this);
+        zuv::Unpack(package, *table, EntryCount, destination, &progress);
+    } catch (...) {
+        // The names skipped before a failure are told as well; the failure goes on to its own box.
+        ShowSkippedNames(this, progress.UnsafeNames());
+        throw;
     }
-    ShowSkippedNames(this, result.unsafe);
+    ShowSkippedNames(this, progress.UnsafeNames());
 }
 
 void TForm1::WMDropFiles(const QString& firstFile) {

@@ -20,3 +20,7 @@ void UnpackProgress::EntryStarting(std::int32_t index, const zuv::PackageEntry& 
     // once and lets nothing in. The window holds its commands and drops off meanwhile.
     if (entry.HasData()) QCoreApplication::processEvents();
 }
+
+void UnpackProgress::EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) {
+    if (reason == zuv::SkipReason::UnsafeName) unsafeNames_.push_back({index, entry.Name});
+}

@@ -190,6 +190,27 @@ private slots:
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
     }
 
+    void NamesSkippedBeforeAFailureAreToldToo() {
+        TestDir dir;
+        FixturePackage package;
+        FixtureEntry damaged;
+        damaged.name = "bad.bin";
+        damaged.stored = "this is no zlib stream";
+        damaged.contentSize = 10;
+        package.Add(StoredFile("../escape.txt", "x")).Add(damaged);
+        fs::create_directory(dir / "out");
+        Window window;
+        Open(window, package.WriteTo(dir / "pkg.zuv"));
+
+        const auto seen = UnpackInto(window, dir / "out");
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen.at(1).icon, QMessageBox::Warning);
+        QVERIFY(seen.at(1).text.contains(QStringLiteral("../escape.txt")));
+        QCOMPARE(seen.at(2).icon, QMessageBox::Critical);
+        QCOMPARE(seen.at(2).text, QStringLiteral("Error."));
+        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+    }
+
     // While the unpack lets messages in, a close request waits for its end and a drop changes nothing.
     void CloseRequestIsKeptUntilTheUnpackEnds() {
         TestDir dir;
