@@ -47,7 +47,7 @@ private:
     }
 
     const InputFile& file_;
-    std::array<std::byte, 64 * 1024> window_{};
+    std::array<std::byte, std::size_t{64} * 1024> window_{};
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
 };

@@ -12,7 +12,7 @@
 namespace zuv {
 
 namespace {
-constexpr std::size_t OutputPiece = 256 * 1024;
+constexpr std::size_t OutputPiece = std::size_t{256} * 1024;
 }  // namespace
 
 void InflateEntry(const InputFile& package, const PackageEntry& entry, const ByteSink& sink) {
