@@ -10,6 +10,13 @@ namespace fs = std::filesystem;
 
 namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// "C:" in front of a component is a drive on Windows, where appending such a component to a path
+// replaces the path: "a/C:/x" would land on drive C. It is refused everywhere, so that every system
+// writes the same tree for one package.
+bool HasDrivePrefix(std::string_view component) {
+    return component.size() >= 2 && component[1] == ':' && std::isalpha(static_cast<unsigned char>(component[0]));
+}
 }  // namespace
 
 fs::path PackageFolderName(const fs::path& package) {
@@ -26,12 +33,12 @@ fs::path PackageFolder(const fs::path& destination, const fs::path& package) {
 bool IsUnsafeName(std::string_view name) {
     if (name.find('\0') != std::string_view::npos) return true;
     if (!name.empty() && IsSeparator(name.front())) return true;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return true;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = start;
         while (end < name.size() && !IsSeparator(name[end])) ++end;
-        if (name.substr(start, end - start) == "..") return true;
+        std::string_view component = name.substr(start, end - start);
+        if (component == ".." || HasDrivePrefix(component)) return true;
         start = end + 1;
     }
     return false;
