@@ -17,6 +17,12 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 bool HasDrivePrefix(std::string_view component) {
     return component.size() >= 2 && component[1] == ':' && std::isalpha(static_cast<unsigned char>(component[0]));
 }
+
+// Windows drops trailing dots and spaces from a component, so ".. " or "..." would act as "..".
+bool ActsAsParent(std::string_view component) {
+    return component.find("..") != std::string_view::npos &&
+           component.find_first_not_of(". ") == std::string_view::npos;
+}
 }  // namespace
 
 fs::path PackageFolderName(const fs::path& package) {
@@ -38,7 +44,7 @@ bool IsUnsafeName(std::string_view name) {
         std::size_t end = start;
         while (end < name.size() && !IsSeparator(name[end])) ++end;
         std::string_view component = name.substr(start, end - start);
-        if (component == ".." || HasDrivePrefix(component)) return true;
+        if (ActsAsParent(component) || HasDrivePrefix(component)) return true;
         start = end + 1;
     }
     return false;

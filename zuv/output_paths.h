@@ -20,8 +20,8 @@ std::filesystem::path PackageFolderName(const std::filesystem::path& package);
 std::filesystem::path PackageFolder(const std::filesystem::path& destination, const std::filesystem::path& package);
 
 // A stored name that would leave the package folder: a leading "/" or "\", a drive letter and ":" in
-// front of the name or of any of its components, a ".." component, or a NUL byte (which file systems
-// would cut the name at).
+// front of the name or of any of its components, a ".." component (also "..." or ".. ", which Windows
+// reads as ".."), or a NUL byte (which file systems would cut the name at).
 bool IsUnsafeName(std::string_view storedName);
 
 struct EntryPaths {
