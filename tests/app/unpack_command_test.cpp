@@ -24,6 +24,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A stored file whose data is no zlib stream: inflating it fails with "Error".
+FixtureEntry Damaged() {
+    FixtureEntry entry;
+    entry.name = "bad.bin";
+    entry.stored = "this is no zlib stream";
+    entry.contentSize = 10;
+    return entry;
+}
+
 void Open(const Window& window, const fs::path& package) {
     DialogAnswers answers;
     answers.Choose(package);
@@ -115,11 +124,7 @@ private slots:
     void FailingEntryEndsTheUnpackWithTheCurrentRowOnIt() {
         TestDir dir;
         FixturePackage package;
-        FixtureEntry damaged;
-        damaged.name = "bad.bin";
-        damaged.stored = "this is no zlib stream";
-        damaged.contentSize = 10;
-        package.Add(StoredFile("good.txt", "good")).Add(damaged).Add(StoredFile("after.txt", "after"));
+        package.Add(StoredFile("good.txt", "good")).Add(Damaged()).Add(StoredFile("after.txt", "after"));
         const fs::path file = package.WriteTo(dir / "damaged.zuv");
         fs::create_directory(dir / "out");
         Window window;
@@ -193,11 +198,7 @@ private slots:
     void NamesSkippedBeforeAFailureAreToldToo() {
         TestDir dir;
         FixturePackage package;
-        FixtureEntry damaged;
-        damaged.name = "bad.bin";
-        damaged.stored = "this is no zlib stream";
-        damaged.contentSize = 10;
-        package.Add(StoredFile("../escape.txt", "x")).Add(damaged);
+        package.Add(StoredFile("../escape.txt", "x")).Add(Damaged());
         fs::create_directory(dir / "out");
         Window window;
         Open(window, package.WriteTo(dir / "pkg.zuv"));
