@@ -288,10 +288,10 @@ void TForm1::ToolButton3Click() {
         zuv::Unpack(package, *table, EntryCount, destination, &progress);
     } catch (...) {
         // The names skipped before a failure are told as well; the failure goes on to its own box.
-        ShowSkippedNames(this, progress.UnsafeNames());
+        ShowSkippedNames(this, progress.SkippedNames());
         throw;
     }
-    ShowSkippedNames(this, progress.UnsafeNames());
+    ShowSkippedNames(this, progress.SkippedNames());
 }
 
 void TForm1::WMDropFiles(const QString& firstFile) {

@@ -12,13 +12,15 @@ namespace {
 constexpr std::size_t ListedInText = 10;
 }  // namespace
 
-void ShowSkippedNames(QWidget* owner, const std::vector<zuv::SkippedEntry>& skipped) {
+void ShowSkippedNames(QWidget* owner, const std::vector<SkippedName>& skipped) {
     if (skipped.empty()) return;
     QStringList all;
-    for (const zuv::SkippedEntry& entry : skipped) all << QString::fromStdString(zuv::AnsiToUtf8(entry.name));
+    for (const SkippedName& entry : skipped) {
+        all << QString::fromStdString(zuv::AnsiToUtf8(entry.name)) + QStringLiteral(": ") +
+                   QString::fromStdString(zuv::SkipReasonText(entry.reason));
+    }
 
-    QString text = QObject::tr("%n stored file(s) were not unpacked because their names would leave the package folder:",
-                               nullptr, static_cast<int>(skipped.size()));
+    QString text = QObject::tr("%n stored file(s) were not unpacked:", nullptr, static_cast<int>(skipped.size()));
     for (std::size_t i = 0; i < skipped.size() && i < ListedInText; ++i)
         text += u'\n' + all.at(static_cast<qsizetype>(i));
     if (skipped.size() > ListedInText)

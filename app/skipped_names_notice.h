@@ -1,11 +1,11 @@
-// Tells the user, once at the end of an unpack, which stored files were not written because their
-// names would have left the package folder.
+// Tells the user, once at the end of an unpack, which stored files were not written: names that would
+// have left the package folder, and entries below a link in the package folder.
 #pragma once
 
 #include <vector>
 
-#include "zuv/unpack.h"
+#include "app/unpack_progress.h"
 
 class QWidget;
 
-void ShowSkippedNames(QWidget* owner, const std::vector<zuv::SkippedEntry>& skipped);
+void ShowSkippedNames(QWidget* owner, const std::vector<SkippedName>& skipped);

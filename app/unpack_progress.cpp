@@ -22,5 +22,7 @@ void UnpackProgress::EntryStarting(std::int32_t index, const zuv::PackageEntry& 
 }
 
 void UnpackProgress::EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) {
-    if (reason == zuv::SkipReason::UnsafeName) unsafeNames_.push_back({index, entry.Name});
+    (void)index;
+    // The window never keeps existing files, so every skip is one the user must hear of.
+    skipped_.push_back({entry.Name, reason});
 }

@@ -37,7 +37,7 @@ void UnpackLargeEntry(benchmark::State& state) {
     const fs::path out = Corpus() / "out";
     auto directory = zuv::ReadPackageDirectory(package);
     for (auto _ : state) {
-        zuv::UnpackResult result = zuv::Unpack(package, directory->Entries, directory->EntryCount, out);
+        zuv::UnpackOutcome result = zuv::Unpack(package, directory->Entries, directory->EntryCount, out);
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(directory->Entries[0].Size));

@@ -16,8 +16,8 @@
 #include "cli/messages.h"
 #include "cli/open_package.h"
 #include "cli/progress_bar.h"
+#include "cli/stop_signals.h"
 #include "zuv/ansi_text.h"
-#include "zuv/output_paths.h"
 #include "zuv/unpack.h"
 
 namespace zuv::cli {
@@ -62,12 +62,19 @@ private:
 class ExtractReporter : public UnpackObserver {
 public:
     ExtractReporter(const ExtractOptions& options, std::unique_ptr<ProgressBar> bar)
-        : verbose_(options.verbose), bar_(std::move(bar)), stdoutIsTerminal_(isatty(STDOUT_FILENO) == 1) {
-        // Unpack writes below the absolute destination; -v shows paths as the user wrote the destination.
+        : verbose_(options.verbose),
+          bar_(std::move(bar)),
+          stdoutIsTerminal_(isatty(STDOUT_FILENO) == 1),
+          destination_(options.destination) {}
+
+    bool Skipped() const { return skipped_; }
+
+    void PackageFolderReady(const fs::path& packageFolder) override {
+        // The engine writes below the absolute destination; -v shows paths as the user wrote it.
+        writtenFolder_ = packageFolder;
         std::error_code ignored;
-        fs::path absolute = fs::absolute(options.destination, ignored);
-        writtenFolder_ = PackageFolder(absolute.empty() ? fs::path(options.destination) : absolute, options.package);
-        shownFolder_ = PackageFolder(options.destination, options.package);
+        fs::path relative = packageFolder.lexically_relative(fs::absolute(destination_, ignored));
+        shownFolder_ = relative.empty() ? packageFolder : (destination_ / relative).lexically_normal();
     }
 
     void EntryStarting(std::int32_t, const PackageEntry& entry) override {
@@ -84,8 +91,9 @@ public:
             if (bar_ && entry.HasData()) bar_->Forget(entry.Size);
             return;
         }
+        skipped_ = true;
         if (bar_) bar_->Erase();
-        WarnUnsafeName(entry.Name);
+        WarnSkipped(entry.Name, reason);
     }
 
     void EntryWritten(std::int32_t, const PackageEntry&, const fs::path& file) override {
@@ -105,8 +113,10 @@ private:
     bool verbose_;
     std::unique_ptr<ProgressBar> bar_;
     bool stdoutIsTerminal_;
+    fs::path destination_;
     fs::path writtenFolder_;
     fs::path shownFolder_;
+    bool skipped_ = false;
 };
 
 }  // namespace
@@ -127,15 +137,18 @@ int RunExtract(const ExtractOptions& options) {
             stderr, UnpackTotalBytes(directory.Entries, directory.EntryCount, unpackOptions));
     }
     ExtractReporter reporter(options, std::move(bar));
-    const UnpackResult result =
+    StopSignals stopSignals;
+    unpackOptions.stopRequested = &StopSignals::Requested;
+    const UnpackOutcome outcome =
         Unpack(options.package, directory.Entries, directory.EntryCount, options.destination, &reporter, unpackOptions);
     reporter.Finish();
+    if (outcome == UnpackOutcome::Stopped) return StopSignals::ExitStatus();
 
     const std::vector<std::string> unmatched = filter.Unmatched();
     for (const std::string& pattern : unmatched) {
         PrintError("no stored file matches \"" + EscapeControls(pattern) + "\"");
     }
-    return result.unsafe.empty() && unmatched.empty() ? ExitSuccess : ExitFailure;
+    return !reporter.Skipped() && unmatched.empty() ? ExitSuccess : ExitFailure;
 }
 
 }  // namespace zuv::cli

@@ -1,5 +1,6 @@
 // zuv: the command-line face of ZUV Unpacker. Parses the command line and runs one command.
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -28,10 +29,15 @@ Examples:
 Exit status: 0 success; 1 a failure, or something asked for was not done; 2 wrong usage.)";
 
 // Output that could not be written is a failure, also when it shows only at the final flush
-// (a full disk behind a redirection).
+// (a full disk behind a redirection). Reported on stderr; false then.
 bool FlushStdout() {
+    errno = 0;
     std::cout.flush();
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return true;
+    const int osError = errno;
+    zuv::cli::PrintError(osError != 0 ? "cannot write the output: " + zuv::SystemErrorText(osError)
+                                      : std::string("cannot write the output"));
+    return false;
 }
 
 }  // namespace
@@ -41,6 +47,9 @@ int main(int argc, char** argv) {
 
     // Lets shell patterns treat a multi-byte character as one character.
     std::setlocale(LC_CTYPE, "");
+    // A file-size limit then fails the write ("Stream write error") instead of killing the tool with
+    // its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app{"List, extract and test ZUV packages.", "zuv"};
     app.set_version_flag("--version", "zuv " ZUV_VERSION, "Print the version and exit");
@@ -90,7 +99,10 @@ int main(int argc, char** argv) {
         }
         return FlushStdout() ? ExitSuccess : ExitFailure;
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error);  // --version
+        if (error.get_exit_code() == 0) {  // --version
+            app.exit(error);
+            return FlushStdout() ? ExitSuccess : ExitFailure;
+        }
         PrintError(error.what());
         std::fputs(UsageHint, stderr);
         std::fputc('\n', stderr);
@@ -103,16 +115,10 @@ int main(int argc, char** argv) {
         if (extractCommand->parsed()) status = RunExtract(extract);
         if (testCommand->parsed()) status = RunTest(test);
     } catch (const std::exception& failure) {
-        // Library failures carry the text the user must see; nothing is added to it.
+        // Library failures carry the text the user must see, first and unchanged.
         std::cout.flush();
-        PrintError(failure.what());
+        PrintFailure(failure);
         return ExitFailure;
     }
-    if (!FlushStdout()) {
-        const int osError = errno;
-        PrintError(osError != 0 ? "cannot write the output: " + zuv::SystemErrorText(osError)
-                                : std::string("cannot write the output"));
-        return ExitFailure;
-    }
-    return status;
+    return FlushStdout() ? status : ExitFailure;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/display_text.h"
+#include "zuv/errors.h"
 
 namespace zuv::cli {
 
@@ -14,8 +15,20 @@ void PrintError(std::string_view message) {
     std::fputs(line.c_str(), stderr);
 }
 
-void WarnUnsafeName(std::string_view storedName) {
-    PrintError("skipped \"" + DisplayName(storedName) + "\": the name leads outside the package folder");
+void PrintFailure(const std::exception& failure) {
+    std::string message = failure.what();
+    if (const auto* error = dynamic_cast<const Error*>(&failure); error && !error->detail().empty()) {
+        message += " (" + EscapeControls(error->detail()) + ")";
+    }
+    PrintError(message);
+}
+
+void WarnSkipped(std::string_view storedName, SkipReason reason) {
+    PrintError("skipped \"" + DisplayName(storedName) + "\": " + SkipReasonText(reason));
+}
+
+void WarnDamage(std::string_view storedName, ToleratedDamage damage) {
+    PrintError("warning: \"" + DisplayName(storedName) + "\": " + ToleratedDamageText(damage));
 }
 
 }  // namespace zuv::cli

@@ -1,4 +1,5 @@
-// zuv test: inflates every stored file as extract would, writes nothing, and reports every bad entry.
+// zuv test: decides every stored file exactly as extract into an empty folder would, writes nothing,
+// reports every bad entry, and warns of damage that extraction tolerates.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -7,47 +8,64 @@
 #include "cli/display_text.h"
 #include "cli/messages.h"
 #include "cli/open_package.h"
-#include "zuv/entry_data.h"
-#include "zuv/errors.h"
-#include "zuv/input_file.h"
-#include "zuv/output_paths.h"
+#include "cli/stop_signals.h"
+#include "zuv/unpack.h"
 
 namespace zuv::cli {
+
+namespace {
+
+class TestReporter : public UnpackObserver {
+public:
+    std::size_t good = 0;
+    std::size_t failed = 0;
+    std::size_t skipped = 0;
+    std::size_t damaged = 0;
+
+    void EntryWritten(std::int32_t, const PackageEntry&, const std::filesystem::path&) override { ++good; }
+
+    void EntrySkipped(std::int32_t, const PackageEntry& entry, SkipReason reason) override {
+        WarnSkipped(entry.Name, reason);
+        ++skipped;
+    }
+
+    // One bad entry does not make the others bad: report it and go on.
+    void EntryFailed(std::int32_t, const PackageEntry& entry, const Error& failure) override {
+        std::fputs((DisplayName(entry.Name) + ": " + failure.what() + "\n").c_str(), stderr);
+        ++failed;
+    }
+
+    void DamageTolerated(std::int32_t, const PackageEntry& entry, ToleratedDamage damage) override {
+        WarnDamage(entry.Name, damage);
+        ++damaged;
+    }
+};
+
+}  // namespace
 
 int RunTest(const TestOptions& options) {
     // A package that cannot be opened or walked is unusable: that failure ends the command.
     const PackageDirectory directory = OpenPackage(options.package);
-    const InputFile package = InputFile::OpenForStream(options.package);
 
-    std::size_t good = 0;
-    std::size_t failed = 0;
-    std::size_t skipped = 0;
-    for (const PackageEntry& entry : directory.Entries) {
-        // extract would skip this entry, so it cannot pass; its data is not looked at, as there.
-        if (IsUnsafeName(entry.Name)) {
-            WarnUnsafeName(entry.Name);
-            ++skipped;
-            continue;
-        }
-        if (!entry.HasData()) {
-            ++good;  // becomes an empty file: nothing of the package is read for it
-            continue;
-        }
-        try {
-            InflateEntry(package, entry, nullptr);
-            ++good;
-        } catch (const Error& failure) {
-            // One bad entry does not make the others bad: report it and go on.
-            std::fputs((DisplayName(entry.Name) + ": " + failure.what() + "\n").c_str(), stderr);
-            ++failed;
-        }
+    TestReporter reporter;
+    UnpackOptions check;
+    check.mode = UnpackMode::Check;
+    check.continueAfterFailure = true;
+    StopSignals stopSignals;
+    check.stopRequested = &StopSignals::Requested;
+    // Into the current folder, as `zuv extract` without -o, so the paths in failures are the same.
+    if (Unpack(options.package, directory.Entries, directory.EntryCount, ".", &reporter, check) ==
+        UnpackOutcome::Stopped) {
+        return StopSignals::ExitStatus();
     }
 
-    std::cout << directory.Entries.size() << (directory.Entries.size() == 1 ? " entry" : " entries") << " tested: "
-              << good << " OK, " << failed << " failed";
-    if (skipped > 0) std::cout << ", " << skipped << " skipped";
+    const std::size_t count = directory.Entries.size();
+    std::cout << count << (count == 1 ? " entry" : " entries") << " tested: " << reporter.good << " OK, "
+              << reporter.failed << " failed";
+    if (reporter.skipped > 0) std::cout << ", " << reporter.skipped << " skipped";
+    if (reporter.damaged > 0) std::cout << ", " << reporter.damaged << " with warnings";
     std::cout << '\n';
-    return failed == 0 && skipped == 0 ? ExitSuccess : ExitFailure;
+    return reporter.failed == 0 && reporter.skipped == 0 ? ExitSuccess : ExitFailure;
 }
 
 }  // namespace zuv::cli

@@ -13,9 +13,24 @@ namespace zuv {
 
 namespace {
 constexpr std::size_t OutputPiece = std::size_t{256} * 1024;
+
+// What follows the Size bytes: nothing but the trailer, which inflate then compares, or damage.
+std::optional<ToleratedDamage> InspectPastSize(InflateStream& stream) {
+    if (stream.Ended()) return std::nullopt;
+    std::array<std::byte, 4096> scratch;
+    try {
+        if (stream.Read(scratch) > 0) return ToleratedDamage::LongerThanSize;
+        if (!stream.Ended()) return ToleratedDamage::ChecksumMissing;
+    } catch (const Error& failure) {
+        if (failure.kind() != ErrorKind::Inflate) throw;
+        return stream.ChecksumFailed() ? ToleratedDamage::ChecksumMismatch : ToleratedDamage::ChecksumMissing;
+    }
+    return std::nullopt;
+}
 }  // namespace
 
-void InflateEntry(const InputFile& package, const PackageEntry& entry, const ByteSink& sink) {
+InflateOutcome InflateEntry(const InputFile& package, const PackageEntry& entry, const ByteSink& sink,
+                            bool inspectPastSize) {
     const std::uint64_t offset = static_cast<std::uint64_t>(AsSigned32(entry.Offset));
     // All stored bytes must be there before any is decoded, as when they were read whole first.
     if (offset + entry.CompressedSize > package.size()) throw StreamReadError();
@@ -36,15 +51,21 @@ void InflateEntry(const InputFile& package, const PackageEntry& entry, const Byt
         return got;
     });
 
+    InflateOutcome outcome;
     std::vector<std::byte> piece(std::min<std::size_t>(OutputPiece, entry.Size));
     std::uint64_t remaining = entry.Size;
     while (remaining > 0) {
         std::span<std::byte> out(piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), remaining)));
         std::size_t got = stream.Read(out);
         if (got != out.size()) throw StreamReadError();
-        if (sink) sink(out);
+        if (sink && !sink(out)) {
+            outcome.stopped = true;
+            return outcome;
+        }
         remaining -= got;
     }
+    if (inspectPastSize) outcome.damage = InspectPastSize(stream);
+    return outcome;
 }
 
 }  // namespace zuv

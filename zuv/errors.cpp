@@ -47,6 +47,15 @@ Error InflateError() { return Error(ErrorKind::Inflate, "Error"); }
 Error RangeCheckError() { return Error(ErrorKind::RangeCheck, "Range check error"); }
 Error OutOfMemoryError() { return Error(ErrorKind::OutOfMemory, "Out of memory"); }
 
+Error UnsafePackageFolderError(const std::string& packageFileName) {
+    return Error(ErrorKind::UnsafePackageFolder,
+                 "The package \"" + packageFileName + "\" cannot be unpacked: its folder would lie outside the destination folder");
+}
+
+std::string PathAndReason(const std::string& path, int osError) {
+    return "\"" + path + "\": " + SystemErrorText(osError);
+}
+
 std::string SystemErrorText(int osError) { return native::ErrorText(osError); }
 
 }  // namespace zuv

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zuv {
 
@@ -19,6 +20,7 @@ enum class ErrorKind {
     OutOfMemoryStream,  // "Out of memory while expanding memory stream"
     RangeCheck,         // "Range check error"
     OutOfMemory,        // "Out of memory"
+    UnsafePackageFolder,  // the package's folder name would leave the destination folder
 };
 
 // I/O codes of the package reader. They are the codes of the original platform, kept so that the
@@ -42,9 +44,19 @@ public:
     // The I/O code for ErrorKind::Io, otherwise 0.
     int ioCode() const noexcept { return ioCode_; }
 
+    // What lies behind the message, for a face that can show more than the message itself: the path
+    // and the system's reason ("\"out/data/a.bin\": No space left on device"). Empty when the message
+    // says it all. The window shows what() alone; `zuv` adds the detail after it.
+    const std::string& detail() const noexcept { return detail_; }
+    Error& WithDetail(std::string detail) {
+        detail_ = std::move(detail);
+        return *this;
+    }
+
 private:
     ErrorKind kind_;
     int ioCode_;
+    std::string detail_;
 };
 
 // Builders: the only places that know the message texts.
@@ -56,6 +68,10 @@ Error StreamWriteError();
 Error InflateError();
 Error RangeCheckError();
 Error OutOfMemoryError();
+Error UnsafePackageFolderError(const std::string& packageFileName);
+
+// "\"<path>\": <the system's reason>", the usual form of a detail.
+std::string PathAndReason(const std::string& path, int osError);
 
 // The system's own description of an OS error, without a trailing full stop or white space.
 std::string SystemErrorText(int osError);

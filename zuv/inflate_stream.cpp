@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "zuv/errors.h"
@@ -15,6 +16,7 @@ struct InflateStream::State {
     z_stream z{};
     std::array<Bytef, InflateInputPiece> input{};
     bool ended = false;
+    bool checksumFailed = false;
 };
 
 InflateStream::InflateStream(Source source) : state_(std::make_unique<State>()) {
@@ -39,10 +41,16 @@ std::size_t InflateStream::Read(std::span<std::byte> out) {
         }
         int result = inflate(&z, Z_NO_FLUSH);
         // A preset dictionary is no part of the format; without one inflate could never go on.
-        if (result < 0 || result == Z_NEED_DICT) throw InflateError();
+        if (result < 0 || result == Z_NEED_DICT) {
+            s.checksumFailed = result == Z_DATA_ERROR && z.msg != nullptr && std::strcmp(z.msg, "incorrect data check") == 0;
+            throw InflateError();
+        }
         if (result == Z_STREAM_END) s.ended = true;
     }
     return out.size() - z.avail_out;
 }
+
+bool InflateStream::Ended() const noexcept { return state_->ended; }
+bool InflateStream::ChecksumFailed() const noexcept { return state_->checksumFailed; }
 
 }  // namespace zuv

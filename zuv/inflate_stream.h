@@ -32,6 +32,11 @@ public:
     // block or code, a stream that asks for a preset dictionary, a trailer that does not match.
     std::size_t Read(std::span<std::byte> out);
 
+    // Whether inflate has reached the end of the stream, its trailer compared.
+    bool Ended() const noexcept;
+    // Whether the last "Error" was a trailer that does not match the data.
+    bool ChecksumFailed() const noexcept;
+
 private:
     struct State;
     std::unique_ptr<State> state_;

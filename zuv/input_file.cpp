@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "zuv/errors.h"
-#include "zuv/file_faults.h"
 #include "zuv/native_file.h"
 
 namespace zuv {
@@ -32,10 +31,6 @@ InputFile::~InputFile() {
 }
 
 std::intptr_t InputFile::OpenReadOnly(const fs::path& path, int& osError, std::uint64_t& size) {
-    if (int fault = InjectedFault(FileCall::OpenPackage, path)) {
-        osError = fault;
-        return native::InvalidHandle;
-    }
     return native::OpenForReading(path, size, osError);
 }
 
@@ -60,7 +55,6 @@ InputFile InputFile::OpenForStream(const fs::path& path) {
 }
 
 std::size_t InputFile::ReadAt(std::uint64_t position, std::span<std::byte> buffer) const {
-    if (int fault = InjectedFault(FileCall::ReadPackage, path_)) throw IoError(native::IoCodeOfReadFailure(fault));
     std::size_t done = 0;
     while (done < buffer.size()) {
         int osError = 0;

@@ -1,7 +1,8 @@
 // The operating system's file calls, behind one small interface: native_file_posix.cpp and
 // native_file_win32.cpp. Everything above this layer is the same on every platform.
 //
-// Error codes are the system's own (errno on POSIX, GetLastError() on Windows).
+// Error codes are the system's own (errno on POSIX, GetLastError() on Windows). Every call that can fail
+// passes the test seam of file_fault_seam.h first.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +22,38 @@ Handle OpenForReading(const std::filesystem::path& path, std::uint64_t& size, in
 std::int64_t ReadAt(Handle file, std::uint64_t position, void* buffer, std::size_t count, int& osError);
 void Close(Handle file) noexcept;
 
-// Creates a new file that must not exist yet, for writing.
+// What stands at a path, a link itself rather than what it points to.
+enum class PathKind { Missing, Folder, Link, Other };
+// False with osError set when the system cannot tell (no permission to look, an I/O error). A path
+// below a file is Missing.
+bool InspectPath(const std::filesystem::path& path, PathKind& kind, int& osError);
+// Makes one folder; its parent must exist.
+bool MakeFolder(const std::filesystem::path& path, int& osError);
+// Whether a failure of MakeFolder was for want of the parent folder.
+bool ParentMissing(int osError) noexcept;
+
+// Creates a new file that must not exist yet, for writing, and holds it so that RemoveIfStale() leaves
+// it alone until it is closed.
 Handle CreateNew(const std::filesystem::path& path, int& osError);
 bool AlreadyExists(int osError) noexcept;
-// The error for a path that names a folder where a file was to be made.
+// Removes a file unless a writer still holds it (see CreateNew); a file that a killed writer left is
+// held by nobody. Errors are not reported: the file then simply stays.
+void RemoveIfStale(const std::filesystem::path& path) noexcept;
+
+// The errors that a file call would report for these situations, for the checks that decide a path
+// before the system is asked: a path that names a folder where a file is to be made, a folder on the
+// path that is a file, a name or path too long for the system.
 int NamesAFolderError() noexcept;
+int NotAFolderError() noexcept;
+int NameTooLongError() noexcept;
+// The longest component and the longest path, in native characters, that the system takes.
+std::size_t MaxComponentLength() noexcept;
+std::size_t MaxPathLength() noexcept;
 // Writes all of `count` bytes; false with osError set when the file takes fewer.
 bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError);
+// A second handle that keeps a file made by CreateNew held while `file` is closed and the file renamed,
+// so that no sweep can remove it in between; close it with Close(). InvalidHandle where none is needed.
+Handle KeepHeld(Handle file) noexcept;
 // Closes a written file; false when a delayed write failed.
 bool CloseWritten(Handle file, int& osError) noexcept;
 // Puts `from` at `to`, replacing a file that stands there.

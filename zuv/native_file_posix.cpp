@@ -2,6 +2,8 @@
 // the same message: a missing file 2, a missing folder on the way 3, too many open files 4, a folder or
 // no permission 5.
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "zuv/ansi_text.h"
 #include "zuv/errors.h"
+#include "zuv/file_fault_seam.h"
 #include "zuv/native_file.h"
 
 namespace zuv::native {
@@ -19,6 +22,7 @@ namespace zuv::native {
 namespace fs = std::filesystem;
 
 Handle OpenForReading(const fs::path& path, std::uint64_t& size, int& osError) {
+    if (FaultInjected(FileCall::OpenPackage, path, osError)) return InvalidHandle;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         osError = errno;
@@ -35,6 +39,7 @@ Handle OpenForReading(const fs::path& path, std::uint64_t& size, int& osError) {
 }
 
 std::int64_t ReadAt(Handle file, std::uint64_t position, void* buffer, std::size_t count, int& osError) {
+    if (FaultInjected(FileCall::ReadPackage, {}, osError)) return -1;
     while (true) {
         ssize_t got = ::pread(static_cast<int>(file), buffer, count, static_cast<off_t>(position));
         if (got >= 0) return got;
@@ -47,17 +52,74 @@ std::int64_t ReadAt(Handle file, std::uint64_t position, void* buffer, std::size
 
 void Close(Handle file) noexcept { ::close(static_cast<int>(file)); }
 
+bool InspectPath(const fs::path& path, PathKind& kind, int& osError) {
+    if (FaultInjected(FileCall::InspectPath, path, osError)) return false;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            osError = errno;
+            return false;
+        }
+        kind = PathKind::Missing;
+        return true;
+    }
+    kind = S_ISLNK(info.st_mode) ? PathKind::Link : S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+    return true;
+}
+
+bool MakeFolder(const fs::path& path, int& osError) {
+    if (FaultInjected(FileCall::MakeFolder, path, osError)) return false;
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    osError = errno;
+    return false;
+}
+
+bool ParentMissing(int osError) noexcept { return osError == ENOENT; }
+
+// The writer holds an exclusive flock on its temporary file from the moment it exists until it has been
+// renamed into place (KeepHeld), and a sweep removes only files whose lock it can take. A sweep may take
+// the lock in the moment between the writer's create and its lock; the writer then finds its file
+// unlinked and makes another.
 Handle CreateNew(const fs::path& path, int& osError) {
+    if (FaultInjected(FileCall::CreateOutput, path, osError)) return InvalidHandle;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) osError = errno;
-    return fd < 0 ? InvalidHandle : fd;
+    if (fd < 0) {
+        osError = errno;
+        return InvalidHandle;
+    }
+    struct stat info {};
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0 || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+        ::close(fd);
+        osError = EEXIST;  // the caller tries another name
+        return InvalidHandle;
+    }
+    return fd;
 }
 
 bool AlreadyExists(int osError) noexcept { return osError == EEXIST; }
 
+void RemoveIfStale(const fs::path& path) noexcept {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(path.c_str());
+    }
+    ::close(fd);
+}
+
 int NamesAFolderError() noexcept { return EISDIR; }
+int NotAFolderError() noexcept { return ENOTDIR; }
+int NameTooLongError() noexcept { return ENAMETOOLONG; }
+std::size_t MaxComponentLength() noexcept { return NAME_MAX; }
+// PATH_MAX counts the terminating zero.
+std::size_t MaxPathLength() noexcept { return PATH_MAX - 1; }
 
 bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError) {
+    if (FaultInjected(FileCall::WriteOutput, {}, osError)) return false;
     const auto* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         ssize_t put = ::write(static_cast<int>(file), bytes, count);
@@ -72,13 +134,25 @@ bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError) 
     return true;
 }
 
+// A duplicate shares the open file and with it the flock, which lasts until the last of them is closed.
+// close() still reports a delayed write error for the first one.
+Handle KeepHeld(Handle file) noexcept {
+    int copy = ::fcntl(static_cast<int>(file), F_DUPFD_CLOEXEC, 0);
+    return copy < 0 ? InvalidHandle : copy;
+}
+
 bool CloseWritten(Handle file, int& osError) noexcept {
+    if (FaultInjected(FileCall::CloseOutput, {}, osError)) {
+        ::close(static_cast<int>(file));
+        return false;
+    }
     if (::close(static_cast<int>(file)) == 0) return true;
     osError = errno;
     return false;
 }
 
 bool ReplaceFile(const fs::path& from, const fs::path& to, int& osError) {
+    if (FaultInjected(FileCall::RenameOutput, to, osError)) return false;
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     osError = errno;
     return false;

@@ -10,6 +10,7 @@
 #include <cwctype>
 #include <string>
 
+#include "zuv/file_fault_seam.h"
 #include "zuv/native_file.h"
 
 namespace zuv::native {
@@ -23,6 +24,7 @@ int LastError() { return static_cast<int>(::GetLastError()); }
 }  // namespace
 
 Handle OpenForReading(const fs::path& path, std::uint64_t& size, int& osError) {
+    if (FaultInjected(FileCall::OpenPackage, path, osError)) return InvalidHandle;
     // A folder cannot be opened without backup semantics: it fails with "access denied", as it should.
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -41,6 +43,7 @@ Handle OpenForReading(const fs::path& path, std::uint64_t& size, int& osError) {
 }
 
 std::int64_t ReadAt(Handle file, std::uint64_t position, void* buffer, std::size_t count, int& osError) {
+    if (FaultInjected(FileCall::ReadPackage, {}, osError)) return -1;
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
     at.OffsetHigh = static_cast<DWORD>(position >> 32);
@@ -55,7 +58,37 @@ std::int64_t ReadAt(Handle file, std::uint64_t position, void* buffer, std::size
 
 void Close(Handle file) noexcept { ::CloseHandle(AsHandle(file)); }
 
+bool InspectPath(const fs::path& path, PathKind& kind, int& osError) {
+    if (FaultInjected(FileCall::InspectPath, path, osError)) return false;
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        int error = LastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            osError = error;
+            return false;
+        }
+        kind = PathKind::Missing;
+        return true;
+    }
+    // Symbolic links and junctions alike are reparse points.
+    kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? PathKind::Link
+           : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? PathKind::Folder
+                                                       : PathKind::Other;
+    return true;
+}
+
+bool MakeFolder(const fs::path& path, int& osError) {
+    if (FaultInjected(FileCall::MakeFolder, path, osError)) return false;
+    if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
+    osError = LastError();
+    return false;
+}
+
+bool ParentMissing(int osError) noexcept { return osError == ERROR_PATH_NOT_FOUND; }
+
+// Opened without FILE_SHARE_DELETE: while the writer has it open, nobody can delete it.
 Handle CreateNew(const fs::path& path, int& osError) {
+    if (FaultInjected(FileCall::CreateOutput, path, osError)) return InvalidHandle;
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) osError = LastError();
     return FromHandle(file);
@@ -63,9 +96,20 @@ Handle CreateNew(const fs::path& path, int& osError) {
 
 bool AlreadyExists(int osError) noexcept { return osError == ERROR_FILE_EXISTS || osError == ERROR_ALREADY_EXISTS; }
 
+void RemoveIfStale(const fs::path& path) noexcept { ::DeleteFileW(path.c_str()); }
+
 int NamesAFolderError() noexcept { return ERROR_ACCESS_DENIED; }
+int NotAFolderError() noexcept { return ERROR_PATH_NOT_FOUND; }
+int NameTooLongError() noexcept { return ERROR_FILENAME_EXCED_RANGE; }
+std::size_t MaxComponentLength() noexcept { return 255; }
+std::size_t MaxPathLength() noexcept { return 32767 - 1; }
+
+// The file is closed before it is renamed, since a rename needs the only handle; a sweep can then
+// remove it in between, and the rename fails with the system's reason.
+Handle KeepHeld(Handle) noexcept { return InvalidHandle; }
 
 bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError) {
+    if (FaultInjected(FileCall::WriteOutput, {}, osError)) return false;
     const auto* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         DWORD put = 0;
@@ -81,12 +125,17 @@ bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError) 
 }
 
 bool CloseWritten(Handle file, int& osError) noexcept {
+    if (FaultInjected(FileCall::CloseOutput, {}, osError)) {
+        ::CloseHandle(AsHandle(file));
+        return false;
+    }
     if (::CloseHandle(AsHandle(file))) return true;
     osError = LastError();
     return false;
 }
 
 bool ReplaceFile(const fs::path& from, const fs::path& to, int& osError) {
+    if (FaultInjected(FileCall::RenameOutput, to, osError)) return false;
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     osError = LastError();
     return false;

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "zuv/errors.h"
-#include "zuv/file_faults.h"
 #include "zuv/native_file.h"
 
 namespace zuv {
@@ -15,26 +14,48 @@ namespace zuv {
 namespace fs = std::filesystem;
 
 namespace {
+constexpr std::string_view TemporaryPrefix = ".zuv-";
+constexpr std::string_view TemporarySuffix = ".part";
+constexpr std::size_t TemporaryDigits = 16;
+
 std::string TemporaryName() {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     char text[32];
     std::snprintf(text, sizeof text, ".zuv-%016llx.part", static_cast<unsigned long long>(random()));
     return text;
 }
+
+std::string PathText(const fs::path& path) { return native::PathText(path); }
 }  // namespace
 
+bool IsTemporaryName(const fs::path& fileName) {
+    const std::string name = fileName.string();
+    if (name.size() != TemporaryPrefix.size() + TemporaryDigits + TemporarySuffix.size()) return false;
+    if (!name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix)) return false;
+    for (std::size_t i = TemporaryPrefix.size(); i < TemporaryPrefix.size() + TemporaryDigits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+void RemoveStaleTemporaries(const fs::path& folder) noexcept {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (IsTemporaryName(it->path().filename())) native::RemoveIfStale(it->path());
+    }
+}
+
 OutputFile::OutputFile(fs::path path) : path_(std::move(path)) {
-    fs::path folder = path_.parent_path();
-    int osError = InjectedFault(FileCall::CreateOutput, path_);
-    // A path that ends in a separator names a folder, never a file.
-    if (osError == 0 && !path_.has_filename()) osError = native::NamesAFolderError();
-    while (osError == 0) {
+    const fs::path folder = path_.parent_path();
+    int osError = 0;
+    while (true) {
         temporary_ = folder / TemporaryName();
         handle_ = native::CreateNew(temporary_, osError);
         if (handle_ != native::InvalidHandle) return;
-        if (native::AlreadyExists(osError)) osError = 0;  // another name, once more
+        if (!native::AlreadyExists(osError)) break;  // otherwise another name, once more
     }
-    throw CannotCreateFile(native::PathText(path_), osError);
+    throw CannotCreateFile(PathText(path_), osError);
 }
 
 OutputFile::~OutputFile() { Discard(); }
@@ -46,26 +67,30 @@ void OutputFile::Discard() noexcept {
 }
 
 void OutputFile::Write(std::span<const std::byte> bytes) {
-    int osError = InjectedFault(FileCall::WriteOutput, path_);
-    if (osError != 0 || !native::WriteAll(handle_, bytes.data(), bytes.size(), osError)) throw StreamWriteError();
+    int osError = 0;
+    if (!native::WriteAll(handle_, bytes.data(), bytes.size(), osError)) {
+        throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+    }
 }
 
 void OutputFile::Commit() {
+    // The file stays held until it stands at its path, so that no sweep takes it away in between.
+    struct Held {
+        native::Handle handle;
+        ~Held() {
+            if (handle != native::InvalidHandle) native::Close(handle);
+        }
+    } held{native::KeepHeld(handle_)};
+
     int osError = 0;
     // A delayed write error shows at close: the file did not take all its bytes.
     if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
         native::RemoveFile(temporary_);
-        throw StreamWriteError();
+        throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
     }
-    osError = InjectedFault(FileCall::CommitOutput, path_);
-    if (osError == 0 && native::ReplaceFile(temporary_, path_, osError)) return;
+    if (native::ReplaceFile(temporary_, path_, osError)) return;
     native::RemoveFile(temporary_);
-    throw CannotCreateFile(native::PathText(path_), osError);
-}
-
-void MakeFolders(const fs::path& folder) noexcept {
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
+    throw CannotCreateFile(PathText(path_), osError);
 }
 
 }  // namespace zuv

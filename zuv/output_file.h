@@ -2,7 +2,9 @@
 //
 // Data goes to a temporary file beside the output path and is renamed over it once complete, so a
 // failure never leaves a half-written file and never damages a file that stood at the path. A rename
-// also replaces a link standing at the path instead of writing through it.
+// also replaces a link standing at the path instead of writing through it. The temporary file is held
+// while it is written, so that a later run can tell one that a killed run left behind (and remove it
+// with RemoveStaleTemporaries) from one that another run is still writing.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,8 @@ public:
     // Throws "Stream write error" when the file takes fewer bytes (disk full, I/O error).
     void Write(std::span<const std::byte> bytes);
 
-    // Puts the complete file at its path. Throws "Cannot create file "<path>". <reason>".
+    // Puts the complete file at its path. Throws "Stream write error" when a delayed write failed,
+    // "Cannot create file "<path>". <reason>" when the file cannot be put at its path.
     void Commit();
 
 private:
@@ -34,8 +37,11 @@ private:
     std::intptr_t handle_ = -1;
 };
 
-// Makes `folder` with every missing folder above it. Whether it worked is not looked at: a folder that
-// cannot be made shows as the create failure of the file that needs it.
-void MakeFolders(const std::filesystem::path& folder) noexcept;
+// Whether a file name is one that OutputFile gives its temporary files.
+bool IsTemporaryName(const std::filesystem::path& fileName);
+
+// Removes the temporary files in `folder` that no writer holds any more. Never touches another file,
+// nor a temporary file that another run is still writing.
+void RemoveStaleTemporaries(const std::filesystem::path& folder) noexcept;
 
 }  // namespace zuv

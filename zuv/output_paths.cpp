@@ -1,7 +1,9 @@
 #include "zuv/output_paths.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "zuv/errors.h"
 #include "zuv/native_file.h"
 
 namespace zuv {
@@ -19,10 +21,16 @@ bool HasDrivePrefix(std::string_view component) {
 }
 
 // Windows drops trailing dots and spaces from a component, so ".. " or "..." would act as "..".
-bool ActsAsParent(std::string_view component) {
-    return component.find("..") != std::string_view::npos &&
-           component.find_first_not_of(". ") == std::string_view::npos;
+template <typename Char>
+bool ActsAsParent(std::basic_string_view<Char> component) {
+    const Char dots[] = {Char('.'), Char('.'), Char(0)};
+    const Char dotsAndSpaces[] = {Char('.'), Char(' '), Char(0)};
+    return component.find(dots) != std::basic_string_view<Char>::npos &&
+           component.find_first_not_of(dotsAndSpaces) == std::basic_string_view<Char>::npos;
 }
+
+// The length of the temporary file name that OutputFile makes beside an output file, with its separator.
+constexpr std::size_t TemporaryNameLength = 1 + 26;
 }  // namespace
 
 fs::path PackageFolderName(const fs::path& package) {
@@ -33,7 +41,13 @@ fs::path PackageFolderName(const fs::path& package) {
 }
 
 fs::path PackageFolder(const fs::path& destination, const fs::path& package) {
-    return destination / PackageFolderName(package);
+    const fs::path name = PackageFolderName(package);
+    const fs::path::string_type& text = name.native();
+    if (ActsAsParent(std::basic_string_view<fs::path::value_type>(text))) {
+        throw UnsafePackageFolderError(native::PathText(package.filename()));
+    }
+    if (text.empty() || name == fs::path(".")) return destination;
+    return destination / name;
 }
 
 bool IsUnsafeName(std::string_view name) {
@@ -52,18 +66,32 @@ bool IsUnsafeName(std::string_view name) {
 
 EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view storedName) {
     // Build the relative path one component at a time, so "\" separates folders on POSIX too and an
-    // empty component (as in "a//b") adds nothing.
+    // empty or "." component (as in "a//b" or "./a") adds nothing.
     fs::path folder = packageFolder;
     std::size_t start = 0;
     for (std::size_t i = 0; i < storedName.size(); ++i) {
         if (IsSeparator(storedName[i])) {
-            if (i > start) folder /= native::StoredNamePath(storedName.substr(start, i - start));
+            std::string_view component = storedName.substr(start, i - start);
+            if (!component.empty() && component != ".") folder /= native::StoredNamePath(component);
             start = i + 1;
         }
     }
-    // A name without a file part names its folder: the later create fails on it, as it must.
+    // A name without a file part names its folder: CheckOutputPath refuses it.
     fs::path file = folder / native::StoredNamePath(storedName.substr(start));
     return {folder, file};
+}
+
+void CheckOutputPath(const fs::path& file) {
+    const fs::path name = file.filename();
+    if (name.empty() || name == "." || name == "..") {
+        throw CannotCreateFile(native::PathText(file), native::NamesAFolderError());
+    }
+    bool tooLong = std::max(file.native().size(), file.parent_path().native().size() + TemporaryNameLength) >
+                   native::MaxPathLength();
+    for (const fs::path& component : file) {
+        tooLong = tooLong || component.native().size() > native::MaxComponentLength();
+    }
+    if (tooLong) throw CannotCreateFile(native::PathText(file), native::NameTooLongError());
 }
 
 }  // namespace zuv

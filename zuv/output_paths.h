@@ -6,7 +6,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +15,9 @@ namespace zuv {
 // "data" -> "data", ".zuv" -> "").
 std::filesystem::path PackageFolderName(const std::filesystem::path& package);
 
-// destination / PackageFolderName(package).
+// destination / PackageFolderName(package); the destination itself when that name is empty or ".", so
+// that the files go straight into the destination. Throws before anything is made when the name is ".."
+// or one that Windows reads as ".." ("...", ".. "): such a folder would lie outside the destination.
 std::filesystem::path PackageFolder(const std::filesystem::path& destination, const std::filesystem::path& package);
 
 // A stored name that would leave the package folder: a leading "/" or "\", a drive letter and ":" in
@@ -29,7 +30,15 @@ struct EntryPaths {
     std::filesystem::path file;    // the output file; for an empty name or one ending in a separator, a folder
 };
 
-// The entry's folder and output file below `packageFolder`. The caller rejects unsafe names first.
+// The entry's folder and output file below `packageFolder`. Empty and "." components add nothing to
+// the folder. The caller rejects unsafe names first.
 EntryPaths EntryOutputPaths(const std::filesystem::path& packageFolder, std::string_view storedName);
+
+// Decides, before the system is asked, the output paths that no system could make a file at, with the
+// failure the file's creation would meet there: "Cannot create file "<file>". <reason>" for a path that
+// names a folder (an empty file name, ".", a name ending in a separator) or a name or path longer than
+// the system takes (counting the temporary file made beside it). Both the unpack to disk and its check
+// use it, so that they fail alike.
+void CheckOutputPath(const std::filesystem::path& file);
 
 }  // namespace zuv

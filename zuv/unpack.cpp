@@ -1,14 +1,14 @@
 #include "zuv/unpack.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <system_error>
 
 #include "zuv/entry_data.h"
-#include "zuv/errors.h"
 #include "zuv/input_file.h"
-#include "zuv/output_file.h"
 #include "zuv/output_paths.h"
+#include "zuv/unpack_target.h"
 
 namespace zuv {
 
@@ -25,68 +25,107 @@ bool Selected(const UnpackOptions& options, const PackageEntry& entry) {
     return !options.selects || options.selects(entry);
 }
 
-void WriteEntryData(const InputFile& package, const PackageEntry& entry, const fs::path& file,
-                    UnpackObserver* observer, UnpackResult& result) {
-    // The output file is made before decoding only so that data can stream to it. When it cannot be
-    // made, decoding still runs first, so that damaged data reports "Error" ahead of the create failure,
-    // exactly as when the file was created only after the whole entry had been decoded.
-    std::optional<OutputFile> out;
-    std::optional<Error> createFailure;
-    try {
-        out.emplace(file);
-    } catch (const Error& failure) {
-        createFailure = failure;
+class Run {
+public:
+    Run(const InputFile& package, UnpackTarget& target, UnpackObserver* observer, const UnpackOptions& options)
+        : package_(package), target_(target), observer_(observer), options_(options) {}
+
+    bool StopRequested() const { return options_.stopRequested && options_.stopRequested(); }
+
+    // False when the run was asked to stop part way through the entry.
+    bool Entry(std::int32_t index, const PackageEntry& entry, const fs::path& packageFolder) {
+        // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
+        if (IsUnsafeName(entry.Name)) return Skip(index, entry, SkipReason::UnsafeName);
+        const EntryPaths paths = EntryOutputPaths(packageFolder, entry.Name);
+        if (!target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
+        if (options_.keepExisting && target_.Exists(paths.file)) return Skip(index, entry, SkipReason::Exists);
+
+        if (observer_) observer_->EntryStarting(index, entry);
+        if (entry.HasData()) {
+            if (!WriteData(index, entry, paths.file)) return false;
+        } else {
+            target_.Create(paths.file)->Commit();  // an empty file, emptying one that stood there
+        }
+        if (observer_) observer_->EntryWritten(index, entry, paths.file);
+        return true;
     }
-    InflateEntry(package, entry, [&](std::span<const std::byte> bytes) {
-        if (!out) return;
-        out->Write(bytes);
-        result.bytesWritten += bytes.size();
-        if (observer) observer->BytesWritten(bytes.size());
-    });
-    if (createFailure) throw *createFailure;
-    out->Commit();
-}
+
+private:
+    bool Skip(std::int32_t index, const PackageEntry& entry, SkipReason reason) {
+        if (observer_) observer_->EntrySkipped(index, entry, reason);
+        return true;
+    }
+
+    bool WriteData(std::int32_t index, const PackageEntry& entry, const fs::path& file) {
+        // The output file is made before decoding only so that data can stream to it. When it cannot be
+        // made, decoding still runs first, so that damaged data reports "Error" ahead of the create
+        // failure, exactly as when the file was created only after the whole entry had been decoded.
+        std::unique_ptr<EntryOutput> out;
+        std::optional<Error> createFailure;
+        try {
+            out = target_.Create(file);
+        } catch (const Error& failure) {
+            createFailure = failure;
+        }
+        const bool checking = options_.mode == UnpackMode::Check;
+        InflateOutcome outcome = InflateEntry(
+            package_, entry,
+            [&](std::span<const std::byte> bytes) {
+                if (out) {
+                    out->Write(bytes);
+                    if (observer_) observer_->BytesWritten(bytes.size());
+                }
+                return !StopRequested();
+            },
+            checking);
+        if (outcome.stopped) return false;  // `out` goes without a trace
+        if (createFailure) throw *createFailure;
+        out->Commit();
+        if (outcome.damage && observer_) observer_->DamageTolerated(index, entry, *outcome.damage);
+        return true;
+    }
+
+    const InputFile& package_;
+    UnpackTarget& target_;
+    UnpackObserver* observer_;
+    const UnpackOptions& options_;
+};
 
 }  // namespace
 
-UnpackResult Unpack(const fs::path& package, std::span<const PackageEntry> entries, std::int32_t entryCount,
-                    const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
-    InputFile packageFile = InputFile::OpenForStream(package);
-
+UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entries, std::int32_t entryCount,
+                     const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
     std::error_code ignored;
     fs::path absoluteDestination = fs::absolute(destination, ignored);
-    UnpackResult result;
-    result.packageFolder = PackageFolder(absoluteDestination.empty() ? destination : absoluteDestination, package);
-    if (!fs::is_directory(result.packageFolder, ignored)) MakeFolders(result.packageFolder);
+    if (absoluteDestination.empty()) absoluteDestination = destination;
+    const fs::path packageFolder = PackageFolder(absoluteDestination, package);
 
+    const InputFile packageFile = InputFile::OpenForStream(package);
+    std::unique_ptr<UnpackTarget> target = options.mode == UnpackMode::Check
+                                               ? MakeCheckTarget(packageFolder)
+                                               : MakeDiskTarget(packageFolder, packageFolder == absoluteDestination);
+    target->PreparePackageFolder();
+    if (observer) observer->PackageFolderReady(packageFolder);
+
+    Run run(packageFile, *target, observer, options);
     std::int32_t index = 0;
     for (const PackageEntry& entry : EntriesToHandle(entries, entryCount)) {
         const std::int32_t i = index++;
-        if (!Selected(options, entry)) continue;
-        // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
-        if (IsUnsafeName(entry.Name)) {
-            result.unsafe.push_back({i, entry.Name});
-            if (observer) observer->EntrySkipped(i, entry, SkipReason::UnsafeName);
-            continue;
+        bool stopped = run.StopRequested();
+        if (!stopped && Selected(options, entry)) {
+            try {
+                stopped = !run.Entry(i, entry, packageFolder);
+            } catch (const Error& failure) {
+                if (!options.continueAfterFailure) throw;
+                if (observer) observer->EntryFailed(i, entry, failure);
+            }
         }
-        EntryPaths paths = EntryOutputPaths(result.packageFolder, entry.Name);
-        if (options.keepExisting && fs::exists(fs::symlink_status(paths.file, ignored))) {
-            result.kept.push_back({i, entry.Name});
-            if (observer) observer->EntrySkipped(i, entry, SkipReason::Exists);
-            continue;
+        if (stopped) {
+            if (observer) observer->Stopped();
+            return UnpackOutcome::Stopped;
         }
-        if (!fs::is_directory(paths.folder, ignored)) MakeFolders(paths.folder);
-
-        if (observer) observer->EntryStarting(i, entry);
-        if (entry.HasData()) {
-            WriteEntryData(packageFile, entry, paths.file, observer, result);
-        } else {
-            OutputFile(paths.file).Commit();  // an empty file, emptying one that stood there
-        }
-        ++result.filesWritten;
-        if (observer) observer->EntryWritten(i, entry, paths.file);
     }
-    return result;
+    return UnpackOutcome::Completed;
 }
 
 std::uint64_t UnpackTotalBytes(std::span<const PackageEntry> entries, std::int32_t entryCount,

@@ -46,6 +46,7 @@ std::string Inflate(const std::string& stored, std::uint32_t size, std::optional
     std::string out;
     InflateEntry(InputFile::OpenForStream(dir / "p.zuv"), table, [&](std::span<const std::byte> bytes) {
         out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return true;
     });
     return out;
 }

@@ -7,7 +7,7 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/file_faults.h"
+#include "tests/support/file_faults.h"
 #include "zuv/package_header.h"
 
 namespace zuv {
@@ -68,12 +68,10 @@ TEST_P(ReadPackageHeaderOpenFailure, GivesTheIoErrorOfTheSituation) {
     std::string what = c.what;
     if (what == "missing folder") path = dir / "no-such-folder/p.zuv";
     if (what == "folder") std::filesystem::create_directory(path);
-    if (c.injected) {
-        WriteFileBytes(path, SixteenBytes);
-        SetFaultInjector([&](FileCall call, const std::filesystem::path&) {
-            return call == FileCall::OpenPackage ? c.injected : 0;
-        });
-    }
+    if (c.injected) WriteFileBytes(path, SixteenBytes);
+    testing::InjectedFaults faults([&](testing::FileCall call, const std::filesystem::path&) {
+        return call == testing::FileCall::OpenPackage ? c.injected : 0;
+    });
     PackageHeader header{};
     try {
         ReadPackageHeader(path, header);
@@ -83,7 +81,6 @@ TEST_P(ReadPackageHeaderOpenFailure, GivesTheIoErrorOfTheSituation) {
         EXPECT_EQ(failure.ioCode(), c.code);
         EXPECT_EQ(failure.kind(), ErrorKind::Io);
     }
-    SetFaultInjector({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, ReadPackageHeaderOpenFailure,

@@ -25,9 +25,8 @@ TEST(SamplePackage, ListsAndUnpacks) {
     EXPECT_EQ(directory->Entries[1].Name, "docs/guide/intro.txt");
 
     TestDir dir;
-    UnpackResult result = Unpack(ZUV_SAMPLE_PACKAGE, directory->Entries, directory->EntryCount, dir.path());
-    EXPECT_EQ(result.packageFolder, dir / "sample");
-    EXPECT_EQ(result.filesWritten, 4);
+    EXPECT_EQ(Unpack(ZUV_SAMPLE_PACKAGE, directory->Entries, directory->EntryCount, dir.path()),
+              UnpackOutcome::Completed);
     EXPECT_EQ(ReadFileBytes(dir / "sample/readme.txt"),
               "This is a sample ZUV package.\nIt holds a few nested files.\n");
     EXPECT_EQ(ReadFileBytes(dir / "sample/images/pattern.bin").size(), 4096u);

@@ -10,7 +10,7 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/directory_walk.h"
-#include "zuv/file_faults.h"
+#include "tests/support/file_faults.h"
 #include "zuv/unpack.h"
 
 namespace zuv {
@@ -37,12 +37,18 @@ std::set<std::string> Tree(const fs::path& root) {
 struct Recorder : UnpackObserver {
     std::vector<std::string> events;
     std::uint64_t bytes = 0;
+    fs::path packageFolder;
+    int filesWritten = 0;
+    void PackageFolderReady(const fs::path& folder) override { packageFolder = folder; }
+    void EntryWritten(std::int32_t, const PackageEntry&, const fs::path&) override { ++filesWritten; }
     void EntryStarting(std::int32_t index, const PackageEntry& entry) override {
         events.push_back(std::to_string(index) + ":" + entry.Name);
     }
     void BytesWritten(std::uint64_t count) override { bytes += count; }
     void EntrySkipped(std::int32_t index, const PackageEntry&, SkipReason reason) override {
-        events.push_back(std::to_string(index) + (reason == SkipReason::UnsafeName ? ":unsafe" : ":kept"));
+        events.push_back(std::to_string(index) + (reason == SkipReason::UnsafeName ? ":unsafe"
+                                                  : reason == SkipReason::Link     ? ":link"
+                                                                                   : ":kept"));
     }
 };
 
@@ -52,7 +58,7 @@ struct Unpacked {
     fs::path package;
     fs::path out;
     Recorder recorder;
-    UnpackResult result;
+    UnpackOutcome outcome = UnpackOutcome::Completed;
     std::string failure = "(no failure)";
 
     Unpacked(const FixturePackage& fixture, const std::string& name = "data.zuv", UnpackOptions options = {},
@@ -64,7 +70,7 @@ struct Unpacked {
         if (before) before(*this);
         auto directory = ReadPackageDirectory(package);
         failure = FailureOf([&] {
-            result = Unpack(package, directory->Entries, directory->EntryCount, out, &recorder, options);
+            outcome = Unpack(package, directory->Entries, directory->EntryCount, out, &recorder, options);
         });
     }
 };
@@ -77,7 +83,7 @@ TEST(Unpack, WritesTheTreeBelowThePackageFolder) {
         .Add(EmptyFile("empty/none.txt"));
     Unpacked run(package);
     ASSERT_EQ(run.failure, "(no failure)");
-    EXPECT_EQ(run.result.packageFolder, run.out / "data");
+    EXPECT_EQ(run.recorder.packageFolder, run.out / "data");
     EXPECT_EQ(Tree(run.out), (std::set<std::string>{"data/", "data/maps/", "data/maps/world/", "data/maps/world/a.map",
                                                      "data/top.txt", "data/win/", "data/win/style/",
                                                      "data/win/style/b.txt", "data/empty/", "data/empty/none.txt"}));
@@ -86,7 +92,7 @@ TEST(Unpack, WritesTheTreeBelowThePackageFolder) {
     EXPECT_EQ(run.recorder.events,
               (std::vector<std::string>{"0:maps/world/a.map", "1:top.txt", "2:win\\style\\b.txt", "3:empty/none.txt"}));
     EXPECT_EQ(run.recorder.bytes, 8u + 3u + 11u);
-    EXPECT_EQ(run.result.filesWritten, 4);
+    EXPECT_EQ(run.recorder.filesWritten, 4);
 }
 
 TEST(Unpack, PackageFolderIsNamedAfterThePackage) {
@@ -215,12 +221,12 @@ TEST(Unpack, DamagedDataIsReportedBeforeAnOutputFileThatCannotBeMade) {
 TEST(Unpack, WriteFailureLeavesNoHalfFileAndTheOldOneIntact) {
     FixturePackage package;
     package.Add(StoredFile("x.txt", std::string(300000, 'n')));
+    testing::InjectedFaults faults(
+        [](testing::FileCall call, const fs::path&) { return call == testing::FileCall::WriteOutput ? ENOSPC : 0; });
     Unpacked run(package, "data.zuv", {}, [](Unpacked& r) {
         fs::create_directories(r.out / "data");
         WriteFileBytes(r.out / "data/x.txt", "precious");
-        SetFaultInjector([](FileCall call, const fs::path&) { return call == FileCall::WriteOutput ? ENOSPC : 0; });
     });
-    SetFaultInjector({});
     EXPECT_EQ(run.failure, "Stream write error");
     EXPECT_EQ(ReadFileBytes(run.out / "data/x.txt"), "precious");
     EXPECT_EQ(Tree(run.out / "data"), (std::set<std::string>{"x.txt"}));
@@ -237,11 +243,6 @@ TEST(Unpack, UnsafeNamesAreSkippedAndNothingLeavesThePackageFolder) {
     ASSERT_EQ(run.failure, "(no failure)");
     EXPECT_EQ(Tree(run.dir.path()), (std::set<std::string>{"in/", "in/data.zuv", "out/", "out/data/",
                                                            "out/data/first.txt", "out/data/last.txt"}));
-    ASSERT_EQ(run.result.unsafe.size(), unsafe.size());
-    for (std::size_t i = 0; i < unsafe.size(); ++i) {
-        EXPECT_EQ(run.result.unsafe[i].index, static_cast<std::int32_t>(i + 1));
-        EXPECT_EQ(run.result.unsafe[i].name, unsafe[i]);
-    }
     std::vector<std::string> events = {"0:first.txt"};
     for (std::size_t i = 1; i <= unsafe.size(); ++i) events.push_back(std::to_string(i) + ":unsafe");
     events.push_back(std::to_string(unsafe.size() + 1) + ":last.txt");
@@ -272,11 +273,12 @@ TEST(Unpack, HandlesOnlyTheRowsTheTableHolds) {
     TestDir dir;
     package.WriteTo(dir / "p.zuv");
     auto directory = ReadPackageDirectory(dir / "p.zuv");
-    EXPECT_EQ(Unpack(dir / "p.zuv", directory->Entries, 5, dir / "more").filesWritten, 2);
-    EXPECT_EQ(Unpack(dir / "p.zuv", directory->Entries, 1, dir / "fewer").filesWritten, 1);
-    UnpackResult none = Unpack(dir / "p.zuv", directory->Entries, 0, dir / "none");
-    EXPECT_EQ(none.filesWritten, 0);
-    EXPECT_TRUE(fs::is_directory(dir / "none/p"));  // the package folder is made all the same
+    for (auto [count, written] : {std::pair{5, 2}, {1, 1}, {0, 0}}) {
+        Recorder recorder;
+        Unpack(dir / "p.zuv", directory->Entries, count, dir / std::to_string(count), &recorder);
+        EXPECT_EQ(recorder.filesWritten, written) << count;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "0/p"));  // the package folder is made all the same
 }
 
 TEST(Unpack, SelectionAndKeepingExistingFiles) {
@@ -293,8 +295,6 @@ TEST(Unpack, SelectionAndKeepingExistingFiles) {
     EXPECT_EQ(ReadFileBytes(run.out / "data/keep.txt"), "old");
     EXPECT_EQ(ReadFileBytes(run.out / "data/take.txt"), "new");
     EXPECT_FALSE(fs::exists(run.out / "data/skip.dat"));
-    ASSERT_EQ(run.result.kept.size(), 1u);
-    EXPECT_EQ(run.result.kept[0].name, "keep.txt");
     EXPECT_EQ(run.recorder.events, (std::vector<std::string>{"0:kept", "1:take.txt"}));
     auto directory = ReadPackageDirectory(run.package);
     EXPECT_EQ(UnpackTotalBytes(directory->Entries, directory->EntryCount, options), 6u);
