@@ -37,7 +37,8 @@ public:
         // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
         if (IsUnsafeName(entry.Name)) return Skip(index, entry, SkipReason::UnsafeName);
         const EntryPaths paths = EntryOutputPaths(packageFolder, entry.Name);
-        if (!target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
+        // No folder is made for a file that no system could make; its creation fails below.
+        if (Creatable(paths.file) && !target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
         if (options_.keepExisting && target_.Exists(paths.file)) return Skip(index, entry, SkipReason::Exists);
 
         if (observer_) observer_->EntryStarting(index, entry);
@@ -51,6 +52,15 @@ public:
     }
 
 private:
+    static bool Creatable(const fs::path& file) {
+        try {
+            CheckOutputPath(file);
+            return true;
+        } catch (const Error&) {
+            return false;  // thrown again, in its turn, by the creation of the file
+        }
+    }
+
     bool Skip(std::int32_t index, const PackageEntry& entry, SkipReason reason) {
         if (observer_) observer_->EntrySkipped(index, entry, reason);
         return true;
@@ -71,11 +81,13 @@ private:
         InflateOutcome outcome = InflateEntry(
             package_, entry,
             [&](std::span<const std::byte> bytes) {
+                // Asked before each piece, so that an entry whose last piece has come is completed.
+                if (StopRequested()) return false;
                 if (out) {
                     out->Write(bytes);
                     if (observer_) observer_->BytesWritten(bytes.size());
                 }
-                return !StopRequested();
+                return true;
             },
             checking);
         if (outcome.stopped) return false;  // `out` goes without a trace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -46,23 +48,83 @@ void Drain(int outFd, int errFd, ZuvRun& run) {
     }
 }
 
+// The command line and the environment of a run: zuv, after the wrapper if there is one, in C.UTF-8.
+struct Command {
+    std::vector<std::string> argStrings;
+    std::vector<std::string> envStrings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+    Command(const std::vector<std::string>& wrapper, const std::vector<std::string>& args) : argStrings(wrapper) {
+        argStrings.emplace_back(ZUV_BINARY);
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        for (std::string& arg : argStrings) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0) envStrings.emplace_back(*e);
+        }
+        envStrings.emplace_back("LC_ALL=C.UTF-8");
+        for (std::string& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+
+void Finish(int status, ZuvRun& run) {
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 }  // namespace
 
-ZuvRun RunZuv(const std::vector<std::string>& args, const ZuvRunOptions& options) {
-    std::vector<std::string> argStrings = {ZUV_BINARY};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0) envStrings.emplace_back(*e);
+ZuvProcess::ZuvProcess(const std::vector<std::string>& args, const std::filesystem::path& workingDirectory,
+                       const std::filesystem::path& outputFile)
+    : outputFile_(outputFile) {
+    Command command({}, args);
+    int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Check(output >= 0, "open output file");
+    pid_t child = fork();
+    Check(child >= 0, "fork");
+    if (child == 0) {
+        if (chdir(workingDirectory.c_str()) != 0) _exit(127);
+        int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+        execve(command.argv[0], command.argv.data(), command.envp.data());
+        _exit(127);
     }
-    envStrings.emplace_back("LC_ALL=C.UTF-8");
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    close(output);
+    pid_ = child;
+}
+
+ZuvProcess::~ZuvProcess() {
+    if (pid_ < 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void ZuvProcess::Signal(int signal) { kill(pid_, signal); }
+
+ZuvRun ZuvProcess::Wait() {
+    ZuvRun run;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0) Check(errno == EINTR, "waitpid");
+    pid_ = -1;
+    Finish(status, run);
+    std::FILE* file = std::fopen(outputFile_.c_str(), "rb");
+    Check(file != nullptr, "open output file");
+    std::array<char, 4096> buffer;
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) run.out.append(buffer.data(), got);
+    std::fclose(file);
+    return run;
+}
+
+ZuvRun RunZuv(const std::vector<std::string>& args, const ZuvRunOptions& options) {
+    Command command(options.wrapper, args);
+    std::vector<char*>& argv = command.argv;
+    std::vector<char*>& envp = command.envp;
 
     std::array<int, 2> outPipe{-1, -1};
     int outFile = -1;
@@ -102,7 +164,7 @@ ZuvRun RunZuv(const std::vector<std::string>& args, const ZuvRunOptions& options
     Drain(outPipe[0], errEnds[0], run);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) Check(errno == EINTR, "waitpid");
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Finish(status, run);
     return run;
 }
 

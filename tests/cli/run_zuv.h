@@ -9,6 +9,7 @@ namespace zuv::testing {
 
 struct ZuvRun {
     int status = -1;  // exit status, or -1 when the tool did not exit normally
+    int signal = 0;   // the signal that ended the tool, if one did
     std::string out;
     std::string err;
 };
@@ -19,6 +20,9 @@ struct ZuvRunOptions {
     bool stderrIsTerminal = false;
     // stdout into this file instead of a pipe (for example /dev/full).
     std::filesystem::path stdoutFile;
+    // A command that runs zuv, given by its absolute path, for example {"/usr/bin/setpriv", ...}: zuv's
+    // path and arguments follow it.
+    std::vector<std::string> wrapper;
 };
 
 // Options for a run in `folder`.
@@ -30,5 +34,23 @@ inline ZuvRunOptions In(const std::filesystem::path& folder) {
 
 // Runs `zuv args...` with LC_ALL=C.UTF-8, so that patterns see UTF-8 as they do on a usual system.
 ZuvRun RunZuv(const std::vector<std::string>& args, const ZuvRunOptions& options = {});
+
+// A zuv started in the background, its stdout and stderr going to files, for tests that signal it.
+class ZuvProcess {
+public:
+    ZuvProcess(const std::vector<std::string>& args, const std::filesystem::path& workingDirectory,
+               const std::filesystem::path& outputFile);
+    ~ZuvProcess();  // kills and reaps the process if it is still running
+    ZuvProcess(const ZuvProcess&) = delete;
+    ZuvProcess& operator=(const ZuvProcess&) = delete;
+
+    void Signal(int signal);
+    // Waits for the end; `out` holds stdout and stderr together.
+    ZuvRun Wait();
+
+private:
+    int pid_ = -1;
+    std::filesystem::path outputFile_;
+};
 
 }  // namespace zuv::testing

@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenDirectory{"negative count", [](FixturePackage& p) { p.entryCount = -1; }, "Range check error"},
         BrokenDirectory{"table beyond 2 GiB", [](FixturePackage& p) { p.entryCount = 107374183; }, "Range check error"},
+        BrokenDirectory{"largest count", [](FixturePackage& p) { p.entryCount = INT32_MAX; }, "Range check error"},
         // The largest count that may be sized still fails only when the file runs out, and is not allocated.
         BrokenDirectory{"count beyond the records", [](FixturePackage& p) { p.entryCount = 107374182; },
                         "Read beyond end of file"},

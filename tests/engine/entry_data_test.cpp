@@ -65,7 +65,7 @@ std::string StoredBlocks(const std::string& content, const std::vector<std::size
         out += content.substr(at, n);
         at += n;
     }
-    uLong adler = adler32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+    uLong adler = adler32(1, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
     if (!goodTrailer) adler ^= 1;
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xFF);
     return out;
@@ -112,6 +112,55 @@ TEST(InflateEntry, TrailerIsComparedOnlyWhenInTheSameInputPiece) {
     EXPECT_EQ(check(65524 - 4), "Error");          // trailer ends at byte 65,535: compared
     EXPECT_EQ(check(65524 - 1), "(no failure)");   // trailer straddles the pieces: not compared
     EXPECT_EQ(check(65524), "(no failure)");       // trailer wholly in the next piece: not compared
+}
+
+TEST(InflateEntry, InspectionPastSizeTellsTheDamageUnpackingTolerates) {
+    const std::string content = Pattern(65524);  // with header and block heads: the trailer starts a piece
+    const std::string sound = StoredBlocks(content, {40000, content.size() - 40000});
+    const std::string badTrailer = StoredBlocks(content, {40000, content.size() - 40000}, false);
+    const std::string small = ZlibCompress("small content");
+    struct Case {
+        const char* label;
+        std::string stored;
+        std::uint32_t size;
+        std::uint32_t compressedSize;
+        std::optional<ToleratedDamage> damage;
+    };
+    const Case cases[] = {
+        {"sound, trailer in the next piece", sound, 65524, static_cast<std::uint32_t>(sound.size()), std::nullopt},
+        {"sound, all in one piece", small, 13, static_cast<std::uint32_t>(small.size()), std::nullopt},
+        {"bad trailer in the next piece", badTrailer, 65524, static_cast<std::uint32_t>(badTrailer.size()),
+         ToleratedDamage::ChecksumMismatch},
+        {"longer than Size", small, 5, static_cast<std::uint32_t>(small.size()), ToleratedDamage::LongerThanSize},
+        {"trailer cut off", small, 13, static_cast<std::uint32_t>(small.size() - 4), ToleratedDamage::ChecksumMissing},
+    };
+    for (const Case& c : cases) {
+        FixtureEntry entry;
+        entry.name = "f";
+        entry.stored = c.stored;
+        entry.size = c.size;
+        entry.compressedSize = c.compressedSize;
+        TestDir dir;
+        FixturePackage{}.Add(entry).WriteTo(dir / "p.zuv");
+        const PackageEntry table{1, 2, 16, c.size, c.compressedSize, "f"};
+        const InputFile package = InputFile::OpenForStream(dir / "p.zuv");
+        EXPECT_FALSE(InflateEntry(package, table, nullptr).damage) << c.label;  // unpacking does not look
+        EXPECT_EQ(InflateEntry(package, table, nullptr, true).damage, c.damage) << c.label;
+    }
+}
+
+TEST(InflateEntry, SinkThatAsksToStopEndsTheEntryAtOnce) {
+    const std::string content = Pattern(2 * 1024 * 1024);
+    FixtureEntry entry = testing::StoredFile("f", content);
+    TestDir dir;
+    FixturePackage{}.Add(entry).WriteTo(dir / "p.zuv");
+    const PackageEntry table{1, 2, 16, static_cast<std::uint32_t>(content.size()),
+                             static_cast<std::uint32_t>(entry.stored.size()), "f"};
+    std::size_t pieces = 0;
+    InflateOutcome outcome = InflateEntry(InputFile::OpenForStream(dir / "p.zuv"), table,
+                                          [&](std::span<const std::byte>) { return ++pieces < 2; });
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(pieces, 2u);
 }
 
 TEST(InflateEntry, StoredDataCutShortIsStreamReadErrorBeforeDecoding) {

@@ -6,74 +6,13 @@
 #include <cerrno>
 #include <set>
 
-#include "tests/support/failure_of.h"
-#include "tests/support/package_writer.h"
-#include "tests/support/test_dir.h"
-#include "zuv/directory_walk.h"
+#include "tests/engine/unpack_fixture.h"
 #include "tests/support/file_faults.h"
-#include "zuv/unpack.h"
 
 namespace zuv {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::EmptyFile;
-using testing::FailureOf;
-using testing::FixturePackage;
-using testing::ReadFileBytes;
-using testing::StoredFile;
-using testing::TestDir;
-using testing::WriteFileBytes;
-
-// Every path below `root`, relative, with "/" after folders.
-std::set<std::string> Tree(const fs::path& root) {
-    std::set<std::string> tree;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        tree.insert(fs::relative(item.path(), root).string() + (item.is_directory() ? "/" : ""));
-    }
-    return tree;
-}
-
-struct Recorder : UnpackObserver {
-    std::vector<std::string> events;
-    std::uint64_t bytes = 0;
-    fs::path packageFolder;
-    int filesWritten = 0;
-    void PackageFolderReady(const fs::path& folder) override { packageFolder = folder; }
-    void EntryWritten(std::int32_t, const PackageEntry&, const fs::path&) override { ++filesWritten; }
-    void EntryStarting(std::int32_t index, const PackageEntry& entry) override {
-        events.push_back(std::to_string(index) + ":" + entry.Name);
-    }
-    void BytesWritten(std::uint64_t count) override { bytes += count; }
-    void EntrySkipped(std::int32_t index, const PackageEntry&, SkipReason reason) override {
-        events.push_back(std::to_string(index) + (reason == SkipReason::UnsafeName ? ":unsafe"
-                                                  : reason == SkipReason::Link     ? ":link"
-                                                                                   : ":kept"));
-    }
-};
-
-// Writes the package into dir/in/<name>, walks it, and unpacks it into dir/out.
-struct Unpacked {
-    TestDir dir;
-    fs::path package;
-    fs::path out;
-    Recorder recorder;
-    UnpackOutcome outcome = UnpackOutcome::Completed;
-    std::string failure = "(no failure)";
-
-    Unpacked(const FixturePackage& fixture, const std::string& name = "data.zuv", UnpackOptions options = {},
-             std::function<void(Unpacked&)> before = {}) {
-        fs::create_directories(dir / "in");
-        fs::create_directories(dir / "out");
-        package = fixture.WriteTo(dir / "in" / name);
-        out = dir / "out";
-        if (before) before(*this);
-        auto directory = ReadPackageDirectory(package);
-        failure = FailureOf([&] {
-            outcome = Unpack(package, directory->Entries, directory->EntryCount, out, &recorder, options);
-        });
-    }
-};
+using namespace unpack_fixture;
 
 TEST(Unpack, WritesTheTreeBelowThePackageFolder) {
     FixturePackage package;

@@ -1,0 +1,193 @@
+// What the engine never does: write through a link, unpack beside the destination, leave a temporary
+// file behind, or hide why a file could not be made; and how it stops when asked.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/engine/unpack_fixture.h"
+#include "tests/support/file_faults.h"
+
+namespace zuv {
+namespace {
+
+using namespace unpack_fixture;
+
+FixturePackage LinkProbe() {
+    FixturePackage package;
+    package.Add(StoredFile("top.txt", "top")).Add(StoredFile("sub/x", "x")).Add(StoredFile("sub/deeper/y", "y"));
+    return package;
+}
+
+TEST(UnpackLinks, NothingIsWrittenThroughALinkInThePackageFolder) {
+    struct Case {
+        const char* label;
+        std::function<void(Unpacked&)> plant;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"a folder of the path is a link",
+         [](Unpacked& r) {
+             fs::create_directories(r.out / "data");
+             fs::create_directory_symlink(r.dir / "elsewhere", r.out / "data" / "sub");
+         },
+         {"0:top.txt", "1:link", "2:link"}},
+        {"the package folder is a link",
+         [](Unpacked& r) { fs::create_directory_symlink(r.dir / "elsewhere", r.out / "data"); },
+         {"0:link", "1:link", "2:link"}},
+        {"a dangling link on the path",
+         [](Unpacked& r) {
+             fs::create_directories(r.out / "data");
+             fs::create_directory_symlink(r.dir / "elsewhere" / "missing", r.out / "data" / "sub");
+         },
+         {"0:top.txt", "1:link", "2:link"}},
+    };
+    for (const Case& c : cases) {
+        Unpacked run(LinkProbe(), "data.zuv", {}, [&](Unpacked& r) {
+            fs::create_directory(r.dir / "elsewhere");
+            c.plant(r);
+        });
+        EXPECT_EQ(run.failure, "(no failure)") << c.label;
+        EXPECT_EQ(run.recorder.events, c.events) << c.label;
+        EXPECT_TRUE(fs::is_empty(run.dir / "elsewhere")) << c.label;
+    }
+}
+
+TEST(UnpackLinks, TheDestinationMayBeALink) {
+    TestDir dir;
+    fs::create_directory(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "dest");
+    const fs::path package = LinkProbe().WriteTo(dir / "data.zuv");
+    auto directory = ReadPackageDirectory(package);
+    Unpack(package, directory->Entries, directory->EntryCount, dir / "dest");
+    EXPECT_EQ(ReadFileBytes(dir / "real/data/sub/deeper/y"), "y");
+    // With an empty package folder name the files go straight into the destination, link or not.
+    const fs::path bare = LinkProbe().WriteTo(dir / ".zuv");
+    Unpack(bare, directory->Entries, directory->EntryCount, dir / "dest");
+    EXPECT_EQ(ReadFileBytes(dir / "real/sub/x"), "x");
+}
+
+TEST(UnpackLinks, ALinkAtTheOutputPathIsReplacedNotWrittenThrough) {
+    Unpacked run(LinkProbe(), "data.zuv", {}, [](Unpacked& r) {
+        WriteFileBytes(r.dir / "precious", "keep me");
+        fs::create_directories(r.out / "data");
+        fs::create_symlink(r.dir / "precious", r.out / "data" / "top.txt");
+    });
+    ASSERT_EQ(run.failure, "(no failure)");
+    EXPECT_EQ(ReadFileBytes(run.dir / "precious"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(run.out / "data/top.txt"));
+    EXPECT_EQ(ReadFileBytes(run.out / "data/top.txt"), "top");
+}
+
+TEST(UnpackPackageFolder, ANameThatActsAsTheParentIsRefusedBeforeAnythingIsMade) {
+    for (const char* name : {"...zuv", "....zuv", ".. .zuv", ".. . .zuv"}) {
+        Unpacked run(LinkProbe(), name);
+        EXPECT_EQ(run.failure, std::string("The package \"") + name +
+                                   "\" cannot be unpacked: its folder would lie outside the destination folder")
+            << name;
+        EXPECT_TRUE(fs::is_empty(run.out)) << name;
+        EXPECT_EQ(Tree(run.dir.path()), (std::set<std::string>{"in/", "in/" + std::string(name), "out/"})) << name;
+    }
+    // "" and "." put the files straight into the destination.
+    for (const char* name : {".zuv", "..zuv"}) {
+        Unpacked run(LinkProbe(), name);
+        EXPECT_EQ(run.failure, "(no failure)") << name;
+        EXPECT_EQ(ReadFileBytes(run.out / "top.txt"), "top") << name;
+    }
+}
+
+TEST(UnpackStop, AStopRequestEndsTheRunAtTheNextPieceAndLeavesNoTrace) {
+    FixturePackage package;
+    std::string big(8 * 1024 * 1024, 'z');
+    package.Add(StoredFile("first.txt", "one")).Add(StoredFile("big.bin", big)).Add(StoredFile("last.txt", "3"));
+    std::uint64_t written = 0;
+    UnpackOptions options;
+    options.stopRequested = [&] { return written > 3; };  // once a piece of big.bin is written
+    struct StopRecorder : Recorder {
+        std::uint64_t* written;
+        bool stopped = false;
+        void BytesWritten(std::uint64_t count) override { *written += count; }
+        void Stopped() override { stopped = true; }
+    };
+    TestDir dir;
+    const fs::path file = package.WriteTo(dir / "data.zuv");
+    fs::create_directories(dir / "out/data");
+    WriteFileBytes(dir / "out/data/big.bin", "old");
+    auto directory = ReadPackageDirectory(file);
+    StopRecorder recorder;
+    recorder.written = &written;
+    EXPECT_EQ(Unpack(file, directory->Entries, directory->EntryCount, dir / "out", &recorder, options),
+              UnpackOutcome::Stopped);
+    EXPECT_TRUE(recorder.stopped);
+    EXPECT_LT(written, big.size());  // stopped within the entry, not at its end
+    EXPECT_EQ(Tree(dir / "out"), (std::set<std::string>{"data/", "data/first.txt", "data/big.bin"}));
+    EXPECT_EQ(ReadFileBytes(dir / "out/data/big.bin"), "old");
+}
+
+TEST(UnpackTemporaries, StaleOnesAreRemovedAndThoseStillHeldAreLeftAlone) {
+    Unpacked run(LinkProbe(), "data.zuv", {}, [](Unpacked& r) {
+        fs::create_directories(r.out / "data/sub");
+        WriteFileBytes(r.out / "data/.zuv-0123456789abcdef.part", "left by a killed run");
+        WriteFileBytes(r.out / "data/sub/.zuv-fedcba9876543210.part", "left by a killed run");
+        WriteFileBytes(r.out / "data/.zuv-notours.part", "not a temporary name");
+    });
+    EXPECT_EQ(Tree(run.out / "data"), (std::set<std::string>{".zuv-notours.part", "top.txt", "sub/", "sub/x",
+                                                             "sub/deeper/", "sub/deeper/y"}));
+
+    // One that a writer still holds stays.
+    TestDir dir;
+    FixturePackage package = LinkProbe();
+    const fs::path file = package.WriteTo(dir / "data.zuv");
+    fs::create_directories(dir / "out/data");
+    WriteFileBytes(dir / "out/data/.zuv-0123456789abcdef.part", "stale");
+    WriteFileBytes(dir / "out/data/.zuv-00000000000000aa.part", "being written");
+    WriteFileBytes(dir / "out/data/.zuv-notours.part", "not a temporary name");
+    int held = open((dir / "out/data/.zuv-00000000000000aa.part").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    // A lock belongs to the open file, so the engine's own attempt from this process is refused as well.
+    auto directory = ReadPackageDirectory(file);
+    Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
+    close(held);
+    EXPECT_EQ(Tree(dir / "out/data"), (std::set<std::string>{".zuv-00000000000000aa.part", ".zuv-notours.part",
+                                                             "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
+}
+
+TEST(UnpackFailureCause, AFolderThatCannotBeMadeIsNamedInTheDetail) {
+    testing::InjectedFaults faults([](testing::FileCall call, const fs::path& path) {
+        return call == testing::FileCall::MakeFolder && path.filename() == "data" ? EACCES : 0;
+    });
+    TestDir dir;
+    const fs::path file = LinkProbe().WriteTo(dir / "data.zuv");
+    auto directory = ReadPackageDirectory(file);
+    try {
+        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
+        ADD_FAILURE() << "no failure";
+    } catch (const Error& failure) {
+        EXPECT_EQ(std::string(failure.what()), "Cannot create file \"" + (dir / "out/data/top.txt").string() + "\". " +
+                                                   SystemErrorText(ENOENT));
+        EXPECT_EQ(failure.detail(),
+                  "cannot make the folder \"" + (dir / "out/data").string() + "\": " + SystemErrorText(EACCES));
+    }
+}
+
+TEST(UnpackFailureCause, AWriteFailureNamesTheFileAndTheReason) {
+    testing::InjectedFaults faults(
+        [](testing::FileCall call, const fs::path&) { return call == testing::FileCall::WriteOutput ? ENOSPC : 0; });
+    TestDir dir;
+    const fs::path file = LinkProbe().WriteTo(dir / "data.zuv");
+    auto directory = ReadPackageDirectory(file);
+    try {
+        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
+        ADD_FAILURE() << "no failure";
+    } catch (const Error& failure) {
+        EXPECT_EQ(std::string(failure.what()), "Stream write error");
+        EXPECT_EQ(failure.detail(), "\"" + (dir / "out/data/top.txt").string() + "\": " + SystemErrorText(ENOSPC));
+    }
+    EXPECT_EQ(Tree(dir / "out"), (std::set<std::string>{"data/"}));
+}
+
+}  // namespace
+}  // namespace zuv
