@@ -31,7 +31,6 @@ Exit status: 0 success; 1 a failure, or something asked for was not done; 2 wron
 // Output that could not be written is a failure, also when it shows only at the final flush
 // (a full disk behind a redirection). Reported on stderr; false then.
 bool FlushStdout() {
-    errno = 0;
     std::cout.flush();
     if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return true;
     const int osError = errno;

@@ -25,6 +25,19 @@ bool Selected(const UnpackOptions& options, const PackageEntry& entry) {
     return !options.selects || options.selects(entry);
 }
 
+// The destination as an absolute path, for messages the user can follow. "." components go ("./x" is
+// "x"); ".." stay, since a link before them decides where they lead.
+fs::path AbsoluteFolder(const fs::path& destination) {
+    std::error_code ignored;
+    fs::path absolute = fs::absolute(destination, ignored);
+    if (absolute.empty()) return destination;
+    fs::path folder;
+    for (const fs::path& component : absolute) {
+        if (component != ".") folder /= component;
+    }
+    return folder;
+}
+
 class Run {
 public:
     Run(const InputFile& package, UnpackTarget& target, UnpackObserver* observer, const UnpackOptions& options)
@@ -107,9 +120,7 @@ private:
 
 UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entries, std::int32_t entryCount,
                      const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
-    std::error_code ignored;
-    fs::path absoluteDestination = fs::absolute(destination, ignored);
-    if (absoluteDestination.empty()) absoluteDestination = destination;
+    const fs::path absoluteDestination = AbsoluteFolder(destination);
     const fs::path packageFolder = PackageFolder(absoluteDestination, package);
 
     const InputFile packageFile = InputFile::OpenForStream(package);

@@ -9,6 +9,7 @@
 #include "tests/app/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
+#include "zuv/entry_notices.h"
 
 using window_test::DialogAnswers;
 using window_test::FileUrl;
@@ -209,6 +210,42 @@ private slots:
         QVERIFY(seen.at(1).text.contains(QStringLiteral("../escape.txt")));
         QCOMPARE(seen.at(2).icon, QMessageBox::Critical);
         QCOMPARE(seen.at(2).text, QStringLiteral("Error."));
+        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+    }
+
+    void EntriesBelowALinkAreSkippedAndToldWithTheirReason() {
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("sub/x.txt", "x")).Add(StoredFile("ok.txt", "ok"));
+        fs::create_directories(dir / "out" / "pkg");
+        fs::create_directory(dir / "elsewhere");
+        fs::create_directory_symlink(dir / "elsewhere", dir / "out" / "pkg" / "sub");
+        Window window;
+        Open(window, package.WriteTo(dir / "pkg.zuv"));
+
+        const auto seen = UnpackInto(window, dir / "out");
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).icon, QMessageBox::Warning);
+        QVERIFY(seen.at(1).text.contains(QStringLiteral("sub/x.txt: ") +
+                                         QString::fromStdString(zuv::SkipReasonText(zuv::SkipReason::Link))));
+        QVERIFY(fs::is_empty(dir / "elsewhere"));
+        QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "ok.txt"), "ok");
+    }
+
+    void APackageWhoseFolderWouldBeTheParentIsRefused() {
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("x.txt", "x"));
+        fs::create_directories(dir / "downloads" / "out");
+        Window window;
+        Open(window, package.WriteTo(dir / "downloads" / "...zuv"));
+
+        const auto seen = UnpackInto(window, dir / "downloads" / "out");
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).icon, QMessageBox::Critical);
+        QVERIFY(seen.at(1).text.startsWith(QStringLiteral("The package \"...zuv\" cannot be unpacked")));
+        QVERIFY(fs::is_empty(dir / "downloads" / "out"));
+        QVERIFY(!fs::exists(dir / "downloads" / "x.txt"));
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
     }
 

@@ -177,9 +177,12 @@ INSTANTIATE_TEST_SUITE_P(Families, Failure, ::testing::ValuesIn(Cases), [](const
 TEST(OutputFailure, StdoutThatCannotBeWrittenIsAFailure) {
     ZuvRunOptions options;
     options.stdoutFile = "/dev/full";
-    ZuvRun run = RunZuv({"list", ZUV_SAMPLE_PACKAGE}, options);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "zuv: cannot write the output: " + SystemErrorText(ENOSPC) + "\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", ZUV_SAMPLE_PACKAGE},
+                                                 {"--help"}, {"list", "--help"}, {"--version"}}) {
+        ZuvRun run = RunZuv(args, options);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.err, "zuv: cannot write the output: " + SystemErrorText(ENOSPC) + "\n") << args[0];
+    }
 }
 
 }  // namespace

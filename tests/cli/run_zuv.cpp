@@ -107,6 +107,11 @@ ZuvProcess::~ZuvProcess() {
 
 void ZuvProcess::Signal(int signal) { kill(pid_, signal); }
 
+bool ZuvProcess::HasExited() const {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+}
+
 ZuvRun ZuvProcess::Wait() {
     ZuvRun run;
     int status = 0;

@@ -45,6 +45,8 @@ public:
     ZuvProcess& operator=(const ZuvProcess&) = delete;
 
     void Signal(int signal);
+    // Whether it has ended; it stays unreaped until Wait().
+    bool HasExited() const;
     // Waits for the end; `out` holds stdout and stderr together.
     ZuvRun Wait();
 

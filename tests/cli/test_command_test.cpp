@@ -45,6 +45,18 @@ FixtureEntry EmptyAtNowhere(std::string name) {
     return entry;
 }
 
+FixtureEntry Longer(std::string name) {
+    FixtureEntry entry = StoredFile(std::move(name), "content that goes on");
+    entry.size = 7;
+    return entry;
+}
+
+FixtureEntry TrailerCut(std::string name) {
+    FixtureEntry entry = StoredFile(std::move(name), "content");
+    entry.compressedSize = static_cast<std::uint32_t>(entry.stored.size() - 4);
+    return entry;
+}
+
 class TestCommand : public ::testing::TestWithParam<TestCase> {};
 
 TEST_P(TestCommand, ReportsEveryBadEntryAndWritesNothing) {
@@ -82,8 +94,76 @@ INSTANTIATE_TEST_SUITE_P(
                  FixturePackage{}.Add(StoredFile("../up.txt", "x")).Add(StoredFile("a", "alpha")),
                  "2 entries tested: 1 OK, 0 failed, 1 skipped\n",
                  "zuv: skipped \"../up.txt\": the name leads outside the package folder\n", 1},
-        TestCase{"no_entries", FixturePackage{}, "0 entries tested: 0 OK, 0 failed\n", "", 0}),
+        TestCase{"no_entries", FixturePackage{}, "0 entries tested: 0 OK, 0 failed\n", "", 0},
+        // Extraction writes exactly Size bytes and succeeds; the check tells what it did not look at.
+        TestCase{"damage_that_extract_tolerates",
+                 FixturePackage{}.Add(Longer("longer.txt")).Add(TrailerCut("cut.txt")).Add(StoredFile("a", "alpha")),
+                 "3 entries tested: 3 OK, 0 failed, 2 with warnings\n",
+                 "zuv: warning: \"longer.txt\": the stored data goes on past its size, which alone is unpacked\n"
+                 "zuv: warning: \"cut.txt\": the stored data ends before its checksum\n",
+                 0}),
     [](const auto& test) { return std::string(test.param.label); });
+
+FixtureEntry WithNameLength(std::uint16_t length) {
+    FixtureEntry entry = EmptyFile("");
+    entry.nameLength = length;
+    entry.rawNameBytes = std::string(length, '\0');
+    return entry;
+}
+
+std::string Components(int count) {
+    std::string name = "a";
+    for (int i = 1; i < count; ++i) name += "/a";
+    return name;
+}
+
+struct ExtractFailure {
+    const char* label;
+    FixturePackage package;
+};
+
+FixturePackage Of(std::vector<FixtureEntry> entries) {
+    FixturePackage package;
+    for (FixtureEntry& entry : entries) package.Add(std::move(entry));
+    return package;
+}
+
+// Every package that `extract` into an empty folder fails on, `test` fails on too, at the same entry
+// with the same message, and writes nothing.
+TEST(TestCommandMatchesExtract, FailsWhereExtractFailsWithTheSameMessage) {
+    FixturePackage headerAsDirectory = Of({EmptyFile("e")});
+    headerAsDirectory.directoryOffset = 6;  // its record's NameLength is the high half of EntryCount: 0
+    const ExtractFailure cases[] = {
+        {"empty name", Of({StoredFile("", "x")})},
+        {"dot", Of({StoredFile(".", "x")})},
+        {"trailing slash", Of({StoredFile("a/", "x")})},
+        {"trailing backslash", Of({StoredFile("a\\", "x")})},
+        {"dot at the end", Of({StoredFile("sub/.", "x")})},
+        {"component of 256 bytes", Of({StoredFile(std::string(256, 'n'), "x")})},
+        {"path of 2,100 components", Of({StoredFile(Components(2100), "x")})},
+        {"NameLength 0", Of({WithNameLength(0)})},
+        {"NameLength 1", Of({WithNameLength(1)})},
+        {"directory offset inside the header", headerAsDirectory},
+        {"a, then a/b", Of({StoredFile("a", "1"), StoredFile("a/b", "2")})},
+        {"a/b, then a", Of({StoredFile("a/b", "1"), StoredFile("a", "2")})},
+        {"x/, then x/y", Of({StoredFile("ok", "0"), StoredFile("x/", "1"), StoredFile("x/y", "2")})},
+    };
+    for (const ExtractFailure& c : cases) {
+        TestDir dir;
+        const fs::path package = c.package.WriteTo(dir / "pkg.zuv");
+        fs::create_directory(dir / "cwd");
+        const ZuvRun tested = RunZuv({"test", package.string()}, In(dir / "cwd"));
+        EXPECT_TRUE(fs::is_empty(dir / "cwd")) << c.label;
+        const ZuvRun extracted = RunZuv({"extract", package.string()}, In(dir / "cwd"));
+
+        EXPECT_EQ(extracted.status, 1) << c.label;
+        ASSERT_TRUE(extracted.err.starts_with("zuv: ") && extracted.err.ends_with("\n")) << c.label << extracted.err;
+        const std::string message = extracted.err.substr(5, extracted.err.size() - 6);
+        EXPECT_EQ(tested.status, 1) << c.label;
+        const std::string firstLine = tested.err.substr(0, tested.err.find('\n'));
+        EXPECT_TRUE(firstLine.ends_with(": " + message)) << c.label << "\n  test: " << firstLine << "\n  extract: " << message;
+    }
+}
 
 TEST(TestCommandSample, ShippedSamplePasses) {
     ZuvRun run = RunZuv({"t", ZUV_SAMPLE_PACKAGE});
