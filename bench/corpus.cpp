@@ -93,4 +93,43 @@ void WriteOneLargeEntry(const std::filesystem::path& path, std::uint32_t size) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+void WriteClaimingHeader(const std::filesystem::path& path, std::int32_t count) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << Header(count, 16) << std::string(1024 - 16, '\x5A');
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteFourGigabyteEntry(const std::filesystem::path& path) {
+    constexpr std::uint32_t Size = 0xFFFFFFFFu;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << Header(1, 0);  // patched below
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<Bytef> zeros(1 << 20, 0), buffer(1 << 20);
+    std::uint64_t left = Size;
+    std::uint64_t storedSize = 0;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        const uInt n = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+        left -= n;
+        z.next_in = zeros.data();
+        z.avail_in = n;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            result = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            const std::size_t have = buffer.size() - z.avail_out;
+            out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(have));
+            storedSize += have;
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    std::string directory;
+    Record(directory, "huge.bin", 16, Size, static_cast<std::uint32_t>(storedSize));
+    out << directory;
+    out.seekp(0);
+    out << Header(1, static_cast<std::uint32_t>(16 + storedSize));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace zuv::bench

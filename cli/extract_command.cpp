@@ -87,10 +87,9 @@ public:
 
     // Warned at once, so that a failure further on cannot hide what was skipped before it.
     void EntrySkipped(std::int32_t, const PackageEntry& entry, SkipReason reason) override {
-        if (reason == SkipReason::Exists) {
-            if (bar_ && entry.HasData()) bar_->Forget(entry.Size);
-            return;
-        }
+        // Unsafe names never counted in the total; the others did.
+        if (bar_ && entry.HasData() && reason != SkipReason::UnsafeName) bar_->Forget(entry.Size);
+        if (reason == SkipReason::Exists) return;
         skipped_ = true;
         if (bar_) bar_->Erase();
         WarnSkipped(entry.Name, reason);
