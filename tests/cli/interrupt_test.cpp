@@ -52,6 +52,13 @@ FixtureEntry Filled(std::string name, std::size_t size, char fill) {
     return entry;
 }
 
+// Files f0.bin, f1.bin, ... of `size` bytes of 'a', 'b', ...
+fs::path WriteFilledPackage(const fs::path& path, int files, std::size_t size) {
+    FixturePackage fixture;
+    for (int i = 0; i < files; ++i) fixture.Add(Filled("f" + std::to_string(i) + ".bin", size, static_cast<char>('a' + i)));
+    return fixture.WriteTo(path);
+}
+
 std::vector<fs::path> Temporaries(const fs::path& root) {
     std::vector<fs::path> found;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
@@ -114,9 +121,7 @@ TEST(Interrupt, AKillLeavesWholeFilesAndTheNextRunSweepsItsTemporaryFiles) {
     constexpr int Files = 6;
     constexpr std::size_t Size = std::size_t{8} << 20;
     TestDir dir;
-    FixturePackage fixture;
-    for (int i = 0; i < Files; ++i) fixture.Add(Filled("f" + std::to_string(i) + ".bin", Size, static_cast<char>('a' + i)));
-    const fs::path package = fixture.WriteTo(dir / "pkg.zuv");
+    const fs::path package = WriteFilledPackage(dir / "pkg.zuv", Files, Size);
     auto prepare = [&](const fs::path& cwd) {
         fs::remove_all(cwd);
         fs::create_directories(cwd / "pkg");
@@ -157,9 +162,7 @@ TEST(Interrupt, TwoExtractsIntoTheSameFolderAtOnceBothSucceed) {
     constexpr int Files = 4;
     constexpr std::size_t Size = std::size_t{16} << 20;
     TestDir dir;
-    FixturePackage fixture;
-    for (int i = 0; i < Files; ++i) fixture.Add(Filled("f" + std::to_string(i) + ".bin", Size, static_cast<char>('a' + i)));
-    const fs::path package = fixture.WriteTo(dir / "pkg.zuv");
+    const fs::path package = WriteFilledPackage(dir / "pkg.zuv", Files, Size);
     fs::create_directory(dir / "cwd");
     for (int round = 0; round < 3; ++round) {
         ZuvProcess first({"extract", "-q", package.string()}, dir / "cwd", dir / "first.txt");

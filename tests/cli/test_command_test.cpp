@@ -104,13 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const auto& test) { return std::string(test.param.label); });
 
-FixtureEntry WithNameLength(std::uint16_t length) {
-    FixtureEntry entry = EmptyFile("");
-    entry.nameLength = length;
-    entry.rawNameBytes = std::string(length, '\0');
-    return entry;
-}
-
 std::string Components(int count) {
     std::string name = "a";
     for (int i = 1; i < count; ++i) name += "/a";
@@ -122,31 +115,25 @@ struct ExtractFailure {
     FixturePackage package;
 };
 
-FixturePackage Of(std::vector<FixtureEntry> entries) {
-    FixturePackage package;
-    for (FixtureEntry& entry : entries) package.Add(std::move(entry));
-    return package;
-}
-
 // Every package that `extract` into an empty folder fails on, `test` fails on too, at the same entry
 // with the same message, and writes nothing.
 TEST(TestCommandMatchesExtract, FailsWhereExtractFailsWithTheSameMessage) {
-    FixturePackage headerAsDirectory = Of({EmptyFile("e")});
+    FixturePackage headerAsDirectory = PackageOf({EmptyFile("e")});
     headerAsDirectory.directoryOffset = 6;  // its record's NameLength is the high half of EntryCount: 0
     const ExtractFailure cases[] = {
-        {"empty name", Of({StoredFile("", "x")})},
-        {"dot", Of({StoredFile(".", "x")})},
-        {"trailing slash", Of({StoredFile("a/", "x")})},
-        {"trailing backslash", Of({StoredFile("a\\", "x")})},
-        {"dot at the end", Of({StoredFile("sub/.", "x")})},
-        {"component of 256 bytes", Of({StoredFile(std::string(256, 'n'), "x")})},
-        {"path of 2,100 components", Of({StoredFile(Components(2100), "x")})},
-        {"NameLength 0", Of({WithNameLength(0)})},
-        {"NameLength 1", Of({WithNameLength(1)})},
+        {"empty name", PackageOf({StoredFile("", "x")})},
+        {"dot", PackageOf({StoredFile(".", "x")})},
+        {"trailing slash", PackageOf({StoredFile("a/", "x")})},
+        {"trailing backslash", PackageOf({StoredFile("a\\", "x")})},
+        {"dot at the end", PackageOf({StoredFile("sub/.", "x")})},
+        {"component of 256 bytes", PackageOf({StoredFile(std::string(256, 'n'), "x")})},
+        {"path of 2,100 components", PackageOf({StoredFile(Components(2100), "x")})},
+        {"NameLength 0", PackageOf({WithNameLength(0)})},
+        {"NameLength 1", PackageOf({WithNameLength(1)})},
         {"directory offset inside the header", headerAsDirectory},
-        {"a, then a/b", Of({StoredFile("a", "1"), StoredFile("a/b", "2")})},
-        {"a/b, then a", Of({StoredFile("a/b", "1"), StoredFile("a", "2")})},
-        {"x/, then x/y", Of({StoredFile("ok", "0"), StoredFile("x/", "1"), StoredFile("x/y", "2")})},
+        {"a, then a/b", PackageOf({StoredFile("a", "1"), StoredFile("a/b", "2")})},
+        {"a/b, then a", PackageOf({StoredFile("a/b", "1"), StoredFile("a", "2")})},
+        {"x/, then x/y", PackageOf({StoredFile("ok", "0"), StoredFile("x/", "1"), StoredFile("x/y", "2")})},
     };
     for (const ExtractFailure& c : cases) {
         TestDir dir;

@@ -28,23 +28,10 @@ Outcome UnpackAs(const fs::path& package, const fs::path& destination, UnpackMod
     return outcome;
 }
 
-FixtureEntry WithNameLength(std::uint16_t length) {
-    FixtureEntry entry = EmptyFile("");
-    entry.nameLength = length;
-    entry.rawNameBytes = std::string(length, '\0');
-    return entry;
-}
-
 struct CheckCase {
     const char* label;
     FixturePackage package;
 };
-
-FixturePackage Of(std::vector<FixtureEntry> entries) {
-    FixturePackage package;
-    for (FixtureEntry& entry : entries) package.Add(std::move(entry));
-    return package;
-}
 
 std::string LongPath(int components) {
     std::string name;
@@ -53,29 +40,29 @@ std::string LongPath(int components) {
 }
 
 const CheckCase Cases[] = {
-    {"empty name", Of({StoredFile("", "x")})},
-    {"dot", Of({StoredFile(".", "x")})},
-    {"trailing slash", Of({StoredFile("a/", "x")})},
-    {"trailing backslash", Of({StoredFile("a\\", "x")})},
-    {"dot at the end", Of({StoredFile("sub/.", "x")})},
-    {"component of 256 bytes", Of({StoredFile("ok.txt", "1"), StoredFile(std::string(256, 'n'), "x")})},
-    {"component that grows past 255 when decoded", Of({StoredFile(std::string(200, '\xE9'), "x")})},
-    {"component of 255 bytes", Of({StoredFile(std::string(255, 'n'), "x")})},
-    {"a path longer than the system takes", Of({StoredFile(LongPath(2100), "x")})},
-    {"NameLength 0", Of({StoredFile("a", "1"), WithNameLength(0)})},
-    {"NameLength 1", Of({WithNameLength(1)})},
-    {"a file, then a folder of that name", Of({StoredFile("a", "1"), StoredFile("a/b", "2")})},
-    {"a folder, then a file of that name", Of({StoredFile("a/b", "1"), StoredFile("a", "2")})},
-    {"a folder name, then a file below it", Of({StoredFile("x/", "1"), StoredFile("x/y", "2")})},
-    {"a file, then a file two below it", Of({StoredFile("a", "1"), StoredFile("a/b/c", "2")})},
-    {"the same name twice", Of({StoredFile("d/a", "1"), StoredFile("d\\a", "2"), StoredFile("./d//a", "3")})},
-    {"unsafe names", Of({StoredFile("../x", "1"), StoredFile("ok", "2"), StoredFile("C:/x", "3")})},
-    {"damage before a create failure", Of({[] {
+    {"empty name", PackageOf({StoredFile("", "x")})},
+    {"dot", PackageOf({StoredFile(".", "x")})},
+    {"trailing slash", PackageOf({StoredFile("a/", "x")})},
+    {"trailing backslash", PackageOf({StoredFile("a\\", "x")})},
+    {"dot at the end", PackageOf({StoredFile("sub/.", "x")})},
+    {"component of 256 bytes", PackageOf({StoredFile("ok.txt", "1"), StoredFile(std::string(256, 'n'), "x")})},
+    {"component that grows past 255 when decoded", PackageOf({StoredFile(std::string(200, '\xE9'), "x")})},
+    {"component of 255 bytes", PackageOf({StoredFile(std::string(255, 'n'), "x")})},
+    {"a path longer than the system takes", PackageOf({StoredFile(LongPath(2100), "x")})},
+    {"NameLength 0", PackageOf({StoredFile("a", "1"), WithNameLength(0)})},
+    {"NameLength 1", PackageOf({WithNameLength(1)})},
+    {"a file, then a folder of that name", PackageOf({StoredFile("a", "1"), StoredFile("a/b", "2")})},
+    {"a folder, then a file of that name", PackageOf({StoredFile("a/b", "1"), StoredFile("a", "2")})},
+    {"a folder name, then a file below it", PackageOf({StoredFile("x/", "1"), StoredFile("x/y", "2")})},
+    {"a file, then a file two below it", PackageOf({StoredFile("a", "1"), StoredFile("a/b/c", "2")})},
+    {"the same name twice", PackageOf({StoredFile("d/a", "1"), StoredFile("d\\a", "2"), StoredFile("./d//a", "3")})},
+    {"unsafe names", PackageOf({StoredFile("../x", "1"), StoredFile("ok", "2"), StoredFile("C:/x", "3")})},
+    {"damage before a create failure", PackageOf({[] {
          FixtureEntry entry = StoredFile("a/", "content");
          entry.stored[3] ^= 0x55;
          return entry;
      }()})},
-    {"a good package", Of({StoredFile("maps/a.map", "a"), EmptyFile("maps/empty"), StoredFile("top", "t")})},
+    {"a good package", PackageOf({StoredFile("maps/a.map", "a"), EmptyFile("maps/empty"), StoredFile("top", "t")})},
 };
 
 TEST(UnpackCheck, DecidesEveryEntryAsAnUnpackIntoAnEmptyFolder) {
@@ -93,7 +80,7 @@ TEST(UnpackCheck, DecidesEveryEntryAsAnUnpackIntoAnEmptyFolder) {
 
 TEST(UnpackCheck, TheDirectoryOffsetInsideTheHeaderFailsAlike) {
     for (std::int32_t offset : {0, 2, 4, 6, 8}) {
-        FixturePackage package = Of({EmptyFile("e")});
+        FixturePackage package = PackageOf({EmptyFile("e")});
         package.directoryOffset = offset;
         TestDir dir;
         const fs::path file = package.WriteTo(dir / "pkg.zuv");
@@ -116,7 +103,7 @@ TEST(UnpackCheck, GoesOnAfterAFailureWhenAskedAndTellsTheDamageWritingTolerates)
     FixtureEntry damaged = StoredFile("damaged", "content");
     damaged.stored[3] ^= 0x55;
     TestDir dir;
-    const fs::path package = Of({longer, damaged, cut, StoredFile("good", "g")}).WriteTo(dir / "pkg.zuv");
+    const fs::path package = PackageOf({longer, damaged, cut, StoredFile("good", "g")}).WriteTo(dir / "pkg.zuv");
     auto directory = ReadPackageDirectory(package);
 
     struct Notes : Recorder {

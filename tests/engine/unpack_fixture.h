@@ -20,6 +20,8 @@ using testing::EmptyFile;
 using testing::FailureOf;
 using testing::FixtureEntry;
 using testing::FixturePackage;
+using testing::PackageOf;
+using testing::WithNameLength;
 using testing::ReadFileBytes;
 using testing::StoredFile;
 using testing::TestDir;

@@ -155,37 +155,39 @@ TEST(UnpackTemporaries, StaleOnesAreRemovedAndThoseStillHeldAreLeftAlone) {
                                                              "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
 }
 
+// The failure of unpacking the probe package from dir into dir/out.
+std::optional<Error> FailureOfProbe(const TestDir& dir) {
+    const fs::path file = LinkProbe().WriteTo(dir / "data.zuv");
+    auto directory = ReadPackageDirectory(file);
+    try {
+        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
+    } catch (const Error& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
+
 TEST(UnpackFailureCause, AFolderThatCannotBeMadeIsNamedInTheDetail) {
     testing::InjectedFaults faults([](testing::FileCall call, const fs::path& path) {
         return call == testing::FileCall::MakeFolder && path.filename() == "data" ? EACCES : 0;
     });
     TestDir dir;
-    const fs::path file = LinkProbe().WriteTo(dir / "data.zuv");
-    auto directory = ReadPackageDirectory(file);
-    try {
-        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
-        ADD_FAILURE() << "no failure";
-    } catch (const Error& failure) {
-        EXPECT_EQ(std::string(failure.what()), "Cannot create file \"" + (dir / "out/data/top.txt").string() + "\". " +
-                                                   SystemErrorText(ENOENT));
-        EXPECT_EQ(failure.detail(),
-                  "cannot make the folder \"" + (dir / "out/data").string() + "\": " + SystemErrorText(EACCES));
-    }
+    const std::optional<Error> failure = FailureOfProbe(dir);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(std::string(failure->what()),
+              "Cannot create file \"" + (dir / "out/data/top.txt").string() + "\". " + SystemErrorText(ENOENT));
+    EXPECT_EQ(failure->detail(),
+              "cannot make the folder \"" + (dir / "out/data").string() + "\": " + SystemErrorText(EACCES));
 }
 
 TEST(UnpackFailureCause, AWriteFailureNamesTheFileAndTheReason) {
     testing::InjectedFaults faults(
         [](testing::FileCall call, const fs::path&) { return call == testing::FileCall::WriteOutput ? ENOSPC : 0; });
     TestDir dir;
-    const fs::path file = LinkProbe().WriteTo(dir / "data.zuv");
-    auto directory = ReadPackageDirectory(file);
-    try {
-        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
-        ADD_FAILURE() << "no failure";
-    } catch (const Error& failure) {
-        EXPECT_EQ(std::string(failure.what()), "Stream write error");
-        EXPECT_EQ(failure.detail(), "\"" + (dir / "out/data/top.txt").string() + "\": " + SystemErrorText(ENOSPC));
-    }
+    const std::optional<Error> failure = FailureOfProbe(dir);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(std::string(failure->what()), "Stream write error");
+    EXPECT_EQ(failure->detail(), "\"" + (dir / "out/data/top.txt").string() + "\": " + SystemErrorText(ENOSPC));
     EXPECT_EQ(Tree(dir / "out"), (std::set<std::string>{"data/"}));
 }
 

@@ -56,6 +56,19 @@ FixtureEntry EmptyFile(std::string name) {
     return entry;
 }
 
+FixtureEntry WithNameLength(std::uint16_t length) {
+    FixtureEntry entry = EmptyFile("");
+    entry.nameLength = length;
+    entry.rawNameBytes = std::string(length, '\0');
+    return entry;
+}
+
+FixturePackage PackageOf(std::vector<FixtureEntry> entries) {
+    FixturePackage package;
+    for (FixtureEntry& entry : entries) package.Add(std::move(entry));
+    return package;
+}
+
 std::string FixturePackage::Bytes() const {
     std::string data;
     std::vector<std::uint32_t> offsets;

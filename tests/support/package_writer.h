@@ -35,6 +35,8 @@ struct FixtureEntry {
 FixtureEntry StoredFile(std::string name, std::string_view content);
 // An entry with Size 0 and no stored bytes.
 FixtureEntry EmptyFile(std::string name);
+// An empty entry whose NameLength is `length`, with that many zero bytes after its fixed part.
+FixtureEntry WithNameLength(std::uint16_t length);
 
 struct FixturePackage {
     std::string signature = ".zuv";
@@ -56,6 +58,9 @@ struct FixturePackage {
 
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// A package of these entries, in order, with every other field as a correct package holds it.
+FixturePackage PackageOf(std::vector<FixtureEntry> entries);
 
 // The package shipped as examples/sample.zuv: nested text, binary and empty files.
 FixturePackage SamplePackage();
