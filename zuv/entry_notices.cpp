@@ -6,6 +6,7 @@ std::string SkipReasonText(SkipReason reason) {
     switch (reason) {
         case SkipReason::UnsafeName: return "the name leads outside the package folder";
         case SkipReason::Link: return "a symbolic link stands on its path in the package folder";
+        case SkipReason::TemporaryName: return "the name is one that unpacking gives its temporary files";
         case SkipReason::Exists: return "the file exists";
     }
     return {};

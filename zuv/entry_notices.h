@@ -10,6 +10,8 @@ namespace zuv {
 enum class SkipReason {
     UnsafeName,  // the name would leave the package folder: nothing is written or made for it
     Link,        // a symbolic link stands at the package folder or at a folder of the entry's path
+    TemporaryName,  // the file name is one that unpacking gives its temporary files, which a later
+                    // unpack into the folder would take for one left by a killed run and remove
     Exists,      // an output file exists and keepExisting asks to leave it alone
 };
 

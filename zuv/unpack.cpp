@@ -7,6 +7,7 @@
 
 #include "zuv/entry_data.h"
 #include "zuv/input_file.h"
+#include "zuv/output_file.h"
 #include "zuv/output_paths.h"
 #include "zuv/unpack_target.h"
 
@@ -50,6 +51,7 @@ public:
         // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
         if (IsUnsafeName(entry.Name)) return Skip(index, entry, SkipReason::UnsafeName);
         const EntryPaths paths = EntryOutputPaths(packageFolder, entry.Name);
+        if (IsTemporaryName(paths.file.filename())) return Skip(index, entry, SkipReason::TemporaryName);
         // No folder is made for a file that no system could make; its creation fails below.
         if (Creatable(paths.file) && !target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
         if (options_.keepExisting && target_.Exists(paths.file)) return Skip(index, entry, SkipReason::Exists);

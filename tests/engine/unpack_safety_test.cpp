@@ -155,6 +155,26 @@ TEST(UnpackTemporaries, StaleOnesAreRemovedAndThoseStillHeldAreLeftAlone) {
                                                              "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
 }
 
+TEST(UnpackTemporaries, AStoredFileUnderATemporaryNameIsSkipped) {
+    FixturePackage package = PackageOf({StoredFile("d/.zuv-0123456789abcdef.part", "would be swept"),
+                                        StoredFile("d/.zuv-0123456789abcdef.part.txt", "kept")});
+    struct Reasons : Recorder {
+        std::vector<SkipReason> reasons;
+        void EntrySkipped(std::int32_t, const PackageEntry&, SkipReason reason) override { reasons.push_back(reason); }
+    };
+    for (UnpackMode mode : {UnpackMode::Write, UnpackMode::Check}) {
+        TestDir dir;
+        const fs::path file = package.WriteTo(dir / "pkg.zuv");
+        auto directory = ReadPackageDirectory(file);
+        Reasons reasons;
+        UnpackOptions options;
+        options.mode = mode;
+        Unpack(file, directory->Entries, directory->EntryCount, dir / "out", &reasons, options);
+        EXPECT_EQ(reasons.reasons, std::vector<SkipReason>{SkipReason::TemporaryName});
+        EXPECT_EQ(reasons.filesWritten, 1);
+    }
+}
+
 // The failure of unpacking the probe package from dir into dir/out.
 std::optional<Error> FailureOfProbe(const TestDir& dir) {
     const fs::path file = LinkProbe().WriteTo(dir / "data.zuv");
