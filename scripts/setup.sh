@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need from Debian's packages, when it is missing.
+# Installs what the build and the tests need from Debian's packages, when it is missing. clang and its
+# runtime (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) serve the sanitizer build.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   zlib1g-dev libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev
+  clang clang-14 libclang-rt-14-dev
 )
 
 missing=()

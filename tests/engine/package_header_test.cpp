@@ -26,10 +26,11 @@ TEST(ReadPackageHeader, DecodesAllFieldsLittleEndianAndAnyValues) {
     WriteFileBytes(dir / "p.zuv", SixteenBytes);
     PackageHeader header{};
     ASSERT_TRUE(ReadPackageHeader(dir / "p.zuv", header));
+    // The records are packed: each field is copied (+) before EXPECT_EQ binds a reference to it.
     EXPECT_EQ(std::string(header.Signature, 4), ".zuv");
-    EXPECT_EQ(header.Version, 0x0102);
-    EXPECT_EQ(header.EntryCount, -2);  // a negative count is no concern of the header check
-    EXPECT_EQ(header.DirectoryOffset, 0x40302010);
+    EXPECT_EQ(+header.Version, 0x0102);
+    EXPECT_EQ(+header.EntryCount, -2);  // a negative count is no concern of the header check
+    EXPECT_EQ(+header.DirectoryOffset, 0x40302010);
     EXPECT_EQ(header.Reserved[0], 0xEE);
     EXPECT_EQ(header.Reserved[1], 0xDD);
 }
@@ -41,7 +42,7 @@ TEST(ReadPackageHeader, MismatchReturnsFalseAndLeavesHeaderUntouched) {
         PackageHeader header{};
         header.Version = 77;
         EXPECT_FALSE(ReadPackageHeader(dir / "p.zuv", header)) << signature;
-        EXPECT_EQ(header.Version, 77);
+        EXPECT_EQ(+header.Version, 77);
     }
 }
 
@@ -105,11 +106,11 @@ TEST(ReadEntryHeader, ReadsSixteenBytesAndReturnsPositionPlusSeventeen) {
     WriteFileBytes(dir / "p.zuv", std::string(5, 'x') + record);
     EntryHeader header{};
     EXPECT_EQ(ReadEntryHeader(dir / "p.zuv", 5, header), 22);  // exactly 16 bytes left
-    EXPECT_EQ(header.Version, 3);
-    EXPECT_EQ(header.NameLength, 5);
-    EXPECT_EQ(header.Offset, 0x44332211u);
-    EXPECT_EQ(header.Size, 0x80000000u);
-    EXPECT_EQ(header.CompressedSize, 0xFFFFFFFFu);
+    EXPECT_EQ(+header.Version, 3);
+    EXPECT_EQ(+header.NameLength, 5);
+    EXPECT_EQ(+header.Offset, 0x44332211u);
+    EXPECT_EQ(+header.Size, 0x80000000u);
+    EXPECT_EQ(+header.CompressedSize, 0xFFFFFFFFu);
 
     EXPECT_EQ(ReadEntryHeader(dir / "p.zuv", 0, header), 17);  // the package header read as a record
 }
