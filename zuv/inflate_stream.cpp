@@ -14,12 +14,15 @@ namespace zuv {
 struct InflateStream::State {
     Source source;
     z_stream z{};
-    std::array<Bytef, InflateInputPiece> input{};
+    // Left uninitialised: inflate reads only what the source has put there. Zeroing 64 KiB for every
+    // stored file cost more than inflating a small one.
+    std::array<Bytef, InflateInputPiece> input;
     bool ended = false;
     bool checksumFailed = false;
 };
 
-InflateStream::InflateStream(Source source) : state_(std::make_unique<State>()) {
+// Default-initialised (new State, not make_unique's value-initialisation), so that `input` stays unset.
+InflateStream::InflateStream(Source source) : state_(new State) {
     state_->source = std::move(source);
     // Default window bits: a zlib header and trailer, windows of up to 32 KiB.
     if (inflateInit(&state_->z) != Z_OK) throw InflateError();

@@ -86,11 +86,21 @@ void CheckOutputPath(const fs::path& file) {
     if (name.empty() || name == "." || name == "..") {
         throw CannotCreateFile(native::PathText(file), native::NamesAFolderError());
     }
-    bool tooLong = std::max(file.native().size(), file.parent_path().native().size() + TemporaryNameLength) >
-                   native::MaxPathLength();
-    for (const fs::path& component : file) {
-        tooLong = tooLong || component.native().size() > native::MaxComponentLength();
+    // One pass over the text, since this runs for every entry: the longest component, and where the
+    // file's folder ends (its temporary file goes there).
+    const fs::path::string_type& text = file.native();
+    std::size_t longest = 0;
+    std::size_t folderEnd = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == fs::path::preferred_separator || text[i] == fs::path::value_type('/')) {
+            longest = std::max(longest, i - start);
+            if (i < text.size()) folderEnd = i;
+            start = i + 1;
+        }
     }
+    const bool tooLong = longest > native::MaxComponentLength() ||
+                         std::max(text.size(), folderEnd + TemporaryNameLength) > native::MaxPathLength();
     if (tooLong) throw CannotCreateFile(native::PathText(file), native::NameTooLongError());
 }
 
