@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,34 @@ void Record(std::string& out, const std::string& name, std::uint32_t offset, std
     out += name;
     out += '\0';
 }
+
+// Deflates `size` bytes that `fill` makes a piece at a time into `out`; returns the stream's length.
+template <typename Fill>
+std::uint64_t DeflateInto(std::ofstream& out, std::uint64_t size, int level, Fill fill) {
+    z_stream z{};
+    deflateInit(&z, level);
+    std::vector<Bytef> in(1 << 20), buffer(1 << 20);
+    std::uint64_t left = size;
+    std::uint64_t storedSize = 0;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        const uInt n = static_cast<uInt>(std::min<std::uint64_t>(left, in.size()));
+        fill(in.data(), n);
+        left -= n;
+        z.next_in = in.data();
+        z.avail_in = n;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            result = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            const std::size_t have = buffer.size() - z.avail_out;
+            out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(have));
+            storedSize += have;
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return storedSize;
+}
 }  // namespace
 
 void WriteManyEntries(const std::filesystem::path& path, std::int32_t entries) {
@@ -58,33 +87,13 @@ void WriteManyEntries(const std::filesystem::path& path, std::int32_t entries) {
 void WriteOneLargeEntry(const std::filesystem::path& path, std::uint32_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Header(1, 0);  // patched below
-    z_stream z{};
-    deflateInit(&z, 6);
-    std::vector<Bytef> in(1 << 20), buffer(1 << 20);
-    std::uint32_t x = 1, left = size;
-    std::uint64_t storedSize = 0;
-    while (true) {
-        uInt n = static_cast<uInt>(std::min<std::uint32_t>(left, static_cast<std::uint32_t>(in.size())));
+    std::uint32_t x = 1;
+    const std::uint64_t storedSize = DeflateInto(out, size, 6, [&x](Bytef* in, uInt n) {
         for (uInt i = 0; i < n; ++i) {
             x = x * 1103515245u + 12345u;
             in[i] = static_cast<Bytef>((i % 64 < 48) ? 'a' + (i % 7) : (x >> 24));  // three quarters text
         }
-        left -= n;
-        z.next_in = in.data();
-        z.avail_in = n;
-        int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        int result;
-        do {
-            z.next_out = buffer.data();
-            z.avail_out = static_cast<uInt>(buffer.size());
-            result = deflate(&z, flush);
-            std::size_t have = buffer.size() - z.avail_out;
-            out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(have));
-            storedSize += have;
-        } while (z.avail_out == 0);
-        if (result == Z_STREAM_END) break;
-    }
-    deflateEnd(&z);
+    });
     std::string directory;
     Record(directory, "large.bin", 16, size, static_cast<std::uint32_t>(storedSize));
     out << directory;
@@ -103,27 +112,7 @@ void WriteFourGigabyteEntry(const std::filesystem::path& path) {
     constexpr std::uint32_t Size = 0xFFFFFFFFu;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Header(1, 0);  // patched below
-    z_stream z{};
-    deflateInit(&z, 9);
-    std::vector<Bytef> zeros(1 << 20, 0), buffer(1 << 20);
-    std::uint64_t left = Size;
-    std::uint64_t storedSize = 0;
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        const uInt n = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
-        left -= n;
-        z.next_in = zeros.data();
-        z.avail_in = n;
-        do {
-            z.next_out = buffer.data();
-            z.avail_out = static_cast<uInt>(buffer.size());
-            result = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-            const std::size_t have = buffer.size() - z.avail_out;
-            out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(have));
-            storedSize += have;
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
+    const std::uint64_t storedSize = DeflateInto(out, Size, 9, [](Bytef* in, uInt n) { std::fill_n(in, n, Bytef{0}); });
     std::string directory;
     Record(directory, "huge.bin", 16, Size, static_cast<std::uint32_t>(storedSize));
     out << directory;
