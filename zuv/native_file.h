@@ -57,7 +57,7 @@ Handle KeepHeld(Handle file) noexcept;
 // Closes a written file; false when a delayed write failed.
 bool CloseWritten(Handle file, int& osError) noexcept;
 // Puts `from` at `to`, replacing a file that stands there.
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to, int& osError);
+bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, int& osError);
 void RemoveFile(const std::filesystem::path& path) noexcept;
 
 // The I/O code of a failed open or read of the package as a file of bytes.

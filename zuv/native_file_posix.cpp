@@ -151,7 +151,7 @@ bool CloseWritten(Handle file, int& osError) noexcept {
     return false;
 }
 
-bool ReplaceFile(const fs::path& from, const fs::path& to, int& osError) {
+bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
     if (FaultInjected(FileCall::RenameOutput, to, osError)) return false;
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     osError = errno;

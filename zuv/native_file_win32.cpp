@@ -134,7 +134,7 @@ bool CloseWritten(Handle file, int& osError) noexcept {
     return false;
 }
 
-bool ReplaceFile(const fs::path& from, const fs::path& to, int& osError) {
+bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
     if (FaultInjected(FileCall::RenameOutput, to, osError)) return false;
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     osError = LastError();

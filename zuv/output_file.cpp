@@ -88,7 +88,7 @@ void OutputFile::Commit() {
         native::RemoveFile(temporary_);
         throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
     }
-    if (native::ReplaceFile(temporary_, path_, osError)) return;
+    if (native::MoveIntoPlace(temporary_, path_, osError)) return;
     native::RemoveFile(temporary_);
     throw CannotCreateFile(PathText(path_), osError);
 }
