@@ -52,9 +52,13 @@ public:
         if (IsUnsafeName(entry.Name)) return Skip(index, entry, SkipReason::UnsafeName);
         const EntryPaths paths = EntryOutputPaths(packageFolder, entry.Name);
         if (IsTemporaryName(paths.file.filename())) return Skip(index, entry, SkipReason::TemporaryName);
-        // No folder is made for a file that no system could make; its creation fails below.
-        if (Creatable(paths.file) && !target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
-        if (options_.keepExisting && target_.Exists(paths.file)) return Skip(index, entry, SkipReason::Exists);
+        // No folder is made, and nothing is looked up, for a file that no system could make: its
+        // creation fails below, after its data, as every create failure does.
+        const bool creatable = Creatable(paths.file);
+        if (creatable && !target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
+        if (creatable && options_.keepExisting && target_.Exists(paths.file)) {
+            return Skip(index, entry, SkipReason::Exists);
+        }
 
         if (observer_) observer_->EntryStarting(index, entry);
         if (entry.HasData()) {
