@@ -64,6 +64,18 @@ std::uint64_t DeflateInto(std::ofstream& out, std::uint64_t size, int level, Fil
     deflateEnd(&z);
     return storedSize;
 }
+
+// Ends a package of one stored file whose data stands at 16: its record after the data, then the
+// header, now that the directory's position is known.
+void FinishOneEntry(std::ofstream& out, const std::filesystem::path& path, const std::string& name,
+                    std::uint32_t size, std::uint64_t storedSize) {
+    std::string directory;
+    Record(directory, name, 16, size, static_cast<std::uint32_t>(storedSize));
+    out << directory;
+    out.seekp(0);
+    out << Header(1, static_cast<std::uint32_t>(16 + storedSize));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
 }  // namespace
 
 void WriteManyEntries(const std::filesystem::path& path, std::int32_t entries) {
@@ -94,12 +106,7 @@ void WriteOneLargeEntry(const std::filesystem::path& path, std::uint32_t size) {
             in[i] = static_cast<Bytef>((i % 64 < 48) ? 'a' + (i % 7) : (x >> 24));  // three quarters text
         }
     });
-    std::string directory;
-    Record(directory, "large.bin", 16, size, static_cast<std::uint32_t>(storedSize));
-    out << directory;
-    out.seekp(0);
-    out << Header(1, static_cast<std::uint32_t>(16 + storedSize));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    FinishOneEntry(out, path, "large.bin", size, storedSize);
 }
 
 void WriteClaimingHeader(const std::filesystem::path& path, std::int32_t count) {
@@ -113,12 +120,7 @@ void WriteFourGigabyteEntry(const std::filesystem::path& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Header(1, 0);  // patched below
     const std::uint64_t storedSize = DeflateInto(out, Size, 9, [](Bytef* in, uInt n) { std::fill_n(in, n, Bytef{0}); });
-    std::string directory;
-    Record(directory, "huge.bin", 16, Size, static_cast<std::uint32_t>(storedSize));
-    out << directory;
-    out.seekp(0);
-    out << Header(1, static_cast<std::uint32_t>(16 + storedSize));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    FinishOneEntry(out, path, "huge.bin", Size, storedSize);
 }
 
 }  // namespace zuv::bench

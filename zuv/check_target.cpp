@@ -44,7 +44,6 @@ public:
     bool Exists(const fs::path& file) override { return made_.contains(file.native()); }
 
     std::unique_ptr<EntryOutput> Create(const fs::path& file) override {
-        CheckOutputPath(file);
         bool folderIsFile = !ForEachFolderBelow(packageFolder_, file.parent_path(), [&](const fs::path& folder) {
             auto at = made_.find(folder.native());
             return at == made_.end() || at->second == Made::Folder;

@@ -13,10 +13,10 @@ namespace zuv {
 
 namespace {
 
-// The table row as the original 32-bit program held it (five numbers and a string reference). A table
-// whose size in these bytes exceeds the signed 32-bit range is refused, as it always was.
-constexpr std::int64_t LegacyRowBytes = 20;
-constexpr std::int64_t MaxRows = std::numeric_limits<std::int32_t>::max() / LegacyRowBytes;
+// A table row counts 20 bytes (five numbers and a string reference): a count whose table would exceed
+// the signed 32-bit range in those bytes is "Range check error", whatever the file holds.
+constexpr std::int64_t RowBytes = 20;
+constexpr std::int64_t MaxRows = std::numeric_limits<std::int32_t>::max() / RowBytes;
 constexpr std::int64_t FirstNegativePosition = std::int64_t{1} << 31;
 
 // Sequential reads of the directory through one window of the file. Positions are 64-bit here; a

@@ -75,7 +75,6 @@ public:
     }
 
     std::unique_ptr<EntryOutput> Create(const fs::path& file) override {
-        CheckOutputPath(file);
         // A run killed earlier may have left temporary files here; one sweep per folder and run.
         fs::path folder = file.parent_path();
         if (swept_.insert(folder.native()).second) RemoveStaleTemporaries(folder);

@@ -23,8 +23,8 @@ enum class ErrorKind {
     UnsafePackageFolder,  // the package's folder name would leave the destination folder
 };
 
-// I/O codes of the package reader. They are the codes of the original platform, kept so that the
-// same situation gives the same message everywhere; native_file_posix.cpp maps errno onto them.
+// I/O codes of the package reader: Windows error codes, on every system, so that the same situation
+// gives the same code and message everywhere; native_file_posix.cpp maps errno onto them.
 namespace io_code {
 inline constexpr int FileNotFound = 2;
 inline constexpr int InvalidFilename = 3;

@@ -30,14 +30,10 @@ InputFile::~InputFile() {
     if (handle_ != native::InvalidHandle) native::Close(handle_);
 }
 
-std::intptr_t InputFile::OpenReadOnly(const fs::path& path, int& osError, std::uint64_t& size) {
-    return native::OpenForReading(path, size, osError);
-}
-
 InputFile InputFile::OpenForRecords(const fs::path& path) {
     int osError = 0;
     std::uint64_t size = 0;
-    std::intptr_t handle = OpenReadOnly(path, osError, size);
+    std::intptr_t handle = native::OpenForReading(path, size, osError);
     if (handle == native::InvalidHandle) throw IoError(native::IoCodeOfOpenFailure(path, osError));
     return InputFile(handle, path, size);
 }
@@ -45,7 +41,7 @@ InputFile InputFile::OpenForRecords(const fs::path& path) {
 InputFile InputFile::OpenForStream(const fs::path& path) {
     int osError = 0;
     std::uint64_t size = 0;
-    std::intptr_t handle = OpenReadOnly(path, osError, size);
+    std::intptr_t handle = native::OpenForReading(path, size, osError);
     if (handle == native::InvalidHandle) {
         std::error_code ignored;
         fs::path full = fs::absolute(path, ignored);

@@ -34,8 +34,6 @@ public:
 
 private:
     InputFile(std::intptr_t handle, std::filesystem::path path, std::uint64_t size) noexcept;
-    // Opens read-only and returns the handle, or -1 with the system's error in osError.
-    static std::intptr_t OpenReadOnly(const std::filesystem::path& path, int& osError, std::uint64_t& size);
 
     std::intptr_t handle_ = -1;
     std::filesystem::path path_;

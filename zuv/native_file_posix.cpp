@@ -1,6 +1,6 @@
-// File calls on POSIX. The codes of the original platform are kept so that the same situation gives
-// the same message: a missing file 2, a missing folder on the way 3, too many open files 4, a folder or
-// no permission 5.
+// File calls on POSIX. Failures of the package reader map onto the Windows codes of errors.h, so that
+// the same situation gives the same message on every system: a missing file 2, a missing folder on the
+// way 3, too many open files 4, a folder or no permission 5.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -171,8 +171,8 @@ int IoCodeOfReadFailure(int osError) {
         case EPERM:
         case EISDIR: return io_code::AccessDenied;
         case ENOSPC: return io_code::DiskFull;
-        // The rest keep codes of the same meaning from the original platform's table, so that a raw
-        // errno can never be mistaken for one of the codes above.
+        // The rest map to Windows codes of the same meaning, so that a raw errno can never be mistaken
+        // for one of the codes above.
         case EIO: return 30;       // read fault
         case EBUSY:
         case ETXTBSY: return 32;   // the file is in use

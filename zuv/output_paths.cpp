@@ -76,15 +76,15 @@ EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view stor
             start = i + 1;
         }
     }
-    // A name without a file part names its folder: CheckOutputPath refuses it.
+    // A name without a file part names its folder: OutputPathFailure refuses it.
     fs::path file = folder / native::StoredNamePath(storedName.substr(start));
     return {folder, file};
 }
 
-void CheckOutputPath(const fs::path& file) {
+std::optional<Error> OutputPathFailure(const fs::path& file) {
     const fs::path name = file.filename();
     if (name.empty() || name == "." || name == "..") {
-        throw CannotCreateFile(native::PathText(file), native::NamesAFolderError());
+        return CannotCreateFile(native::PathText(file), native::NamesAFolderError());
     }
     // One pass over the text, since this runs for every entry: the longest component, and where the
     // file's folder ends (its temporary file goes there).
@@ -101,7 +101,8 @@ void CheckOutputPath(const fs::path& file) {
     }
     const bool tooLong = longest > native::MaxComponentLength() ||
                          std::max(text.size(), folderEnd + TemporaryNameLength) > native::MaxPathLength();
-    if (tooLong) throw CannotCreateFile(native::PathText(file), native::NameTooLongError());
+    if (tooLong) return CannotCreateFile(native::PathText(file), native::NameTooLongError());
+    return std::nullopt;
 }
 
 }  // namespace zuv

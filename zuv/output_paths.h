@@ -6,8 +6,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "zuv/errors.h"
 
 namespace zuv {
 
@@ -37,8 +40,8 @@ EntryPaths EntryOutputPaths(const std::filesystem::path& packageFolder, std::str
 // Decides, before the system is asked, the output paths that no system could make a file at, with the
 // failure the file's creation would meet there: "Cannot create file "<file>". <reason>" for a path that
 // names a folder (an empty file name, ".", a name ending in a separator) or a name or path longer than
-// the system takes (counting the temporary file made beside it). Both the unpack to disk and its check
-// use it, so that they fail alike.
-void CheckOutputPath(const std::filesystem::path& file);
+// the system takes (counting the temporary file made beside it). The engine asks it once per entry, for
+// the disk and the check alike, so that they fail alike.
+std::optional<Error> OutputPathFailure(const std::filesystem::path& file);
 
 }  // namespace zuv

@@ -54,30 +54,26 @@ public:
         if (IsTemporaryName(paths.file.filename())) return Skip(index, entry, SkipReason::TemporaryName);
         // No folder is made, and nothing is looked up, for a file that no system could make: its
         // creation fails below, after its data, as every create failure does.
-        const bool creatable = Creatable(paths.file);
-        if (creatable && !target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
-        if (creatable && options_.keepExisting && target_.Exists(paths.file)) {
+        const std::optional<Error> pathFailure = OutputPathFailure(paths.file);
+        if (!pathFailure && !target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
+        if (!pathFailure && options_.keepExisting && target_.Exists(paths.file)) {
             return Skip(index, entry, SkipReason::Exists);
         }
 
         if (observer_) observer_->EntryStarting(index, entry);
         if (entry.HasData()) {
-            if (!WriteData(index, entry, paths.file)) return false;
+            if (!WriteData(index, entry, paths.file, pathFailure)) return false;
         } else {
-            target_.Create(paths.file)->Commit();  // an empty file, emptying one that stood there
+            Create(paths.file, pathFailure)->Commit();  // an empty file, emptying one that stood there
         }
         if (observer_) observer_->EntryWritten(index, entry, paths.file);
         return true;
     }
 
 private:
-    static bool Creatable(const fs::path& file) {
-        try {
-            CheckOutputPath(file);
-            return true;
-        } catch (const Error&) {
-            return false;  // thrown again, in its turn, by the creation of the file
-        }
+    std::unique_ptr<EntryOutput> Create(const fs::path& file, const std::optional<Error>& pathFailure) {
+        if (pathFailure) throw *pathFailure;
+        return target_.Create(file);
     }
 
     bool Skip(std::int32_t index, const PackageEntry& entry, SkipReason reason) {
@@ -85,14 +81,15 @@ private:
         return true;
     }
 
-    bool WriteData(std::int32_t index, const PackageEntry& entry, const fs::path& file) {
+    bool WriteData(std::int32_t index, const PackageEntry& entry, const fs::path& file,
+                   const std::optional<Error>& pathFailure) {
         // The output file is made before decoding only so that data can stream to it. When it cannot be
         // made, decoding still runs first, so that damaged data reports "Error" ahead of the create
         // failure, exactly as when the file was created only after the whole entry had been decoded.
         std::unique_ptr<EntryOutput> out;
         std::optional<Error> createFailure;
         try {
-            out = target_.Create(file);
+            out = Create(file, pathFailure);
         } catch (const Error& failure) {
             createFailure = failure;
         }

@@ -32,7 +32,7 @@ public:
     virtual bool PrepareFolders(const EntryPaths& paths) = 0;
     // Whether anything stands at the output path.
     virtual bool Exists(const std::filesystem::path& file) = 0;
-    // Throws "Cannot create file "%s". %s".
+    // Throws "Cannot create file "%s". %s". The engine has refused the paths of OutputPathFailure().
     virtual std::unique_ptr<EntryOutput> Create(const std::filesystem::path& file) = 0;
 };
 
