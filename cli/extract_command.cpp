@@ -1,7 +1,4 @@
 // zuv extract: the window's Unpack command with the destination from the command line.
-#include <fnmatch.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +12,8 @@
 #include "cli/display_text.h"
 #include "cli/messages.h"
 #include "cli/open_package.h"
+#include "cli/pattern.h"
+#include "cli/platform.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"
 #include "zuv/ansi_text.h"
@@ -27,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Patterns are matched against the decoded name, the text that `zuv list` shows and the user copies.
-// No FNM_PATHNAME: "*.txt" selects text files in every folder, as archive tools' patterns usually do.
+// "*" also matches "/": "*.txt" selects text files in every folder, as archive tools' patterns usually do.
 class PatternFilter {
 public:
     explicit PatternFilter(const std::vector<std::string>& patterns)
@@ -38,7 +37,7 @@ public:
         bool selected = false;
         // Every pattern is tried, not only up to the first match, so that each one knows whether it matched.
         for (std::size_t i = 0; i < patterns_.size(); ++i) {
-            if (fnmatch(patterns_[i].c_str(), name.c_str(), 0) == 0) {
+            if (MatchesPattern(patterns_[i], name)) {
                 matched_[i] = true;
                 selected = true;
             }
@@ -64,8 +63,8 @@ public:
     ExtractReporter(const ExtractOptions& options, std::unique_ptr<ProgressBar> bar)
         : verbose_(options.verbose),
           bar_(std::move(bar)),
-          stdoutIsTerminal_(isatty(STDOUT_FILENO) == 1),
-          destination_(options.destination) {}
+          stdoutIsTerminal_(IsTerminal(stdout)),
+          destination_(ArgumentPath(options.destination)) {}
 
     bool Skipped() const { return skipped_; }
 
@@ -101,7 +100,8 @@ public:
         if (bar_ && stdoutIsTerminal_) bar_->Erase();
         fs::path relative = file.lexically_relative(writtenFolder_);
         fs::path shown = relative.empty() ? file : (shownFolder_ / relative).lexically_normal();
-        std::cout << EscapeControls(shown.string()) << '\n';
+        const std::u8string text = shown.u8string();
+        std::cout << EscapeControls(std::string(text.begin(), text.end())) << '\n';
         if (stdoutIsTerminal_) std::cout.flush();
     }
 
@@ -131,15 +131,15 @@ int RunExtract(const ExtractOptions& options) {
     }
 
     std::unique_ptr<ProgressBar> bar;
-    if (!options.quiet && isatty(STDERR_FILENO) == 1) {
+    if (!options.quiet && IsTerminal(stderr) && EnableLineErasing(stderr)) {
         bar = std::make_unique<ProgressBar>(
             stderr, UnpackTotalBytes(directory.Entries, directory.EntryCount, unpackOptions));
     }
     ExtractReporter reporter(options, std::move(bar));
     StopSignals stopSignals;
     unpackOptions.stopRequested = &StopSignals::Requested;
-    const UnpackOutcome outcome =
-        Unpack(options.package, directory.Entries, directory.EntryCount, options.destination, &reporter, unpackOptions);
+    const UnpackOutcome outcome = Unpack(ArgumentPath(options.package), directory.Entries, directory.EntryCount,
+                                         ArgumentPath(options.destination), &reporter, unpackOptions);
     reporter.Finish();
     if (outcome == UnpackOutcome::Stopped) return StopSignals::ExitStatus();
 

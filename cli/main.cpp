@@ -1,16 +1,17 @@
 // zuv: the command-line face of ZUV Unpacker. Parses the command line and runs one command.
 #include <cerrno>
-#include <csignal>
-#include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/platform.h"
 #include "zuv/errors.h"
 
 namespace {
@@ -39,21 +40,18 @@ bool FlushStdout() {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The tool itself, with its arguments as UTF-8 text.
+int RunTool(int argc, char** argv) {
     using namespace zuv::cli;
 
-    // Lets shell patterns treat a multi-byte character as one character.
-    std::setlocale(LC_CTYPE, "");
-    // A file-size limit then fails the write ("Stream write error") instead of killing the tool with
-    // its temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
+    PrepareProcess();
 
     CLI::App app{"List, extract and test ZUV packages.", "zuv"};
     app.set_version_flag("--version", "zuv " ZUV_VERSION, "Print the version and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.require_subcommand(1, 1);
+    // Options start with "-" on every system: on Windows "/data.zuv" is a path, not an option.
+    app.allow_windows_style_options(false);
     app.footer(Examples);
 
     ListOptions list;
@@ -121,3 +119,23 @@ int main(int argc, char** argv) {
     }
     return FlushStdout() ? status : ExitFailure;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands arguments over as UTF-16; the narrow ones would lose every character outside the ANSI
+// code page ("日本.zuv").
+int wmain(int argc, wchar_t** wideArgv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const std::u8string text = std::filesystem::path(wideArgv[i]).u8string();
+        arguments.emplace_back(text.begin(), text.end());
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return RunTool(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return RunTool(argc, argv); }
+#endif

@@ -1,12 +1,10 @@
 #include "cli/progress_bar.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 
 #include "cli/display_text.h"
+#include "cli/platform.h"
 
 namespace zuv::cli {
 
@@ -15,13 +13,6 @@ namespace {
 // Redraw at most this often: a package of many small files would otherwise spend its time on the terminal.
 constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 constexpr std::size_t BarCells = 24;
-constexpr std::size_t DefaultColumns = 80;
-
-std::size_t TerminalColumns(std::FILE* terminal) {
-    winsize size{};
-    if (ioctl(fileno(terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return DefaultColumns;
-}
 
 std::string HumanBytes(double bytes) {
     constexpr std::array<const char*, 5> Units = {"B", "KiB", "MiB", "GiB", "TiB"};

@@ -1,6 +1,7 @@
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP ask a running command to stop: the engine stops at its next piece
 // of output, removes what it was writing, and the command exits with 128 + the signal's number. A second
-// signal of the same kind ends the program at once.
+// signal of the same kind ends the program at once. On Windows, Ctrl-C and Ctrl-Break stop it (130).
+// stop_signals_posix.cpp and stop_signals_win32.cpp.
 #pragma once
 
 namespace zuv::cli {

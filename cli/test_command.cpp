@@ -8,6 +8,7 @@
 #include "cli/display_text.h"
 #include "cli/messages.h"
 #include "cli/open_package.h"
+#include "cli/platform.h"
 #include "cli/stop_signals.h"
 #include "zuv/unpack.h"
 
@@ -54,7 +55,7 @@ int RunTest(const TestOptions& options) {
     StopSignals stopSignals;
     check.stopRequested = &StopSignals::Requested;
     // Into the current folder, as `zuv extract` without -o, so the paths in failures are the same.
-    if (Unpack(options.package, directory.Entries, directory.EntryCount, ".", &reporter, check) ==
+    if (Unpack(ArgumentPath(options.package), directory.Entries, directory.EntryCount, ".", &reporter, check) ==
         UnpackOutcome::Stopped) {
         return StopSignals::ExitStatus();
     }

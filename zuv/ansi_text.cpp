@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "zuv/native_file.h"
+
 namespace zuv {
 
 namespace {
@@ -28,7 +30,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 }  // namespace
 
-std::string AnsiToUtf8(std::string_view ansi) {
+std::string AnsiToUtf8(std::string_view ansi) { return native::AnsiCodePageToUtf8(ansi); }
+
+std::string Windows1252ToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
     for (char byte : ansi) {

@@ -1,4 +1,5 @@
-// Stored names are 8-bit text in Windows-1252. The library keeps the bytes; faces show them decoded.
+// Stored names are 8-bit text in the system's ANSI code page on Windows, in Windows-1252 elsewhere. The
+// library keeps the bytes; faces show them decoded.
 #pragma once
 
 #include <string>
@@ -6,8 +7,12 @@
 
 namespace zuv {
 
+// Stored text to UTF-8, as this system reads it: through the ANSI code page on Windows, as Windows-1252
+// elsewhere. Paths, listings and patterns all see this one decoding.
+std::string AnsiToUtf8(std::string_view ansi);
+
 // Windows-1252 bytes to UTF-8. The five bytes that code page leaves undefined map to the control
 // characters of the same value, as Windows itself does, so every byte has a character.
-std::string AnsiToUtf8(std::string_view ansi);
+std::string Windows1252ToUtf8(std::string_view ansi);
 
 }  // namespace zuv

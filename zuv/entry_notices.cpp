@@ -8,6 +8,7 @@ std::string SkipReasonText(SkipReason reason) {
         case SkipReason::Link: return "a symbolic link stands on its path in the package folder";
         case SkipReason::TemporaryName: return "the name is one that unpacking gives its temporary files";
         case SkipReason::Exists: return "the file exists";
+        case SkipReason::WindowsCannotHold: return "Windows cannot hold this name";
     }
     return {};
 }

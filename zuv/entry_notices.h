@@ -13,6 +13,8 @@ enum class SkipReason {
     TemporaryName,  // the file name is one that unpacking gives its temporary files, which a later
                     // unpack into the folder would take for one left by a killed run and remove
     Exists,      // an output file exists and keepExisting asks to leave it alone
+    WindowsCannotHold,  // on Windows: a component is a device name, ends in "." or " ", or has a character
+                        // that Windows refuses in names (output_paths.h)
 };
 
 // Damage that unpacking tolerates, as it writes exactly Size bytes and stops there; only a check of

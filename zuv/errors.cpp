@@ -52,6 +52,12 @@ Error UnsafePackageFolderError(const std::string& packageFileName) {
                  "The package \"" + packageFileName + "\" cannot be unpacked: its folder would lie outside the destination folder");
 }
 
+Error UnholdablePackageFolderError(const std::string& packageFileName, const std::string& folderName) {
+    return Error(ErrorKind::UnholdablePackageFolder,
+                 "The package \"" + packageFileName + "\" cannot be unpacked: Windows cannot hold a folder named \"" +
+                     folderName + "\"");
+}
+
 std::string PathAndReason(const std::string& path, int osError) {
     return "\"" + path + "\": " + SystemErrorText(osError);
 }

@@ -21,6 +21,7 @@ enum class ErrorKind {
     RangeCheck,         // "Range check error"
     OutOfMemory,        // "Out of memory"
     UnsafePackageFolder,  // the package's folder name would leave the destination folder
+    UnholdablePackageFolder,  // the package's folder name is one that Windows cannot hold
 };
 
 // I/O codes of the package reader: Windows error codes, on every system, so that the same situation
@@ -69,6 +70,7 @@ Error InflateError();
 Error RangeCheckError();
 Error OutOfMemoryError();
 Error UnsafePackageFolderError(const std::string& packageFileName);
+Error UnholdablePackageFolderError(const std::string& packageFileName, const std::string& folderName);
 
 // "\"<path>\": <the system's reason>", the usual form of a detail.
 std::string PathAndReason(const std::string& path, int osError);

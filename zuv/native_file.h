@@ -60,12 +60,23 @@ bool CloseWritten(Handle file, int& osError) noexcept;
 bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, int& osError);
 void RemoveFile(const std::filesystem::path& path) noexcept;
 
+// Whether unpacking skips the names that Windows cannot hold (output_paths.h): on Windows, where they
+// would open devices, name streams or overwrite one another. Other systems write them as they are.
+#ifdef _WIN32
+inline constexpr bool SkipsWindowsUnholdableNames = true;
+#else
+inline constexpr bool SkipsWindowsUnholdableNames = false;
+#endif
+
 // The I/O code of a failed open or read of the package as a file of bytes.
 int IoCodeOfOpenFailure(const std::filesystem::path& path, int osError);
 int IoCodeOfReadFailure(int osError);
 
 // The system's description of an error, without a trailing full stop or white space, in UTF-8.
 std::string ErrorText(int osError);
+
+// Stored 8-bit text as UTF-8: through the ANSI code page on Windows, as Windows-1252 elsewhere.
+std::string AnsiCodePageToUtf8(std::string_view storedText);
 
 // The path of a stored name's component: its 8-bit text as the system's file names take it.
 std::filesystem::path StoredNamePath(std::string_view storedText);

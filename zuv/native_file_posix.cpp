@@ -202,7 +202,9 @@ std::string ErrorText(int osError) {
     return text;
 }
 
-fs::path StoredNamePath(std::string_view storedText) { return fs::path(AnsiToUtf8(storedText)); }
+std::string AnsiCodePageToUtf8(std::string_view storedText) { return Windows1252ToUtf8(storedText); }
+
+fs::path StoredNamePath(std::string_view storedText) { return fs::path(Windows1252ToUtf8(storedText)); }
 
 std::string PathText(const fs::path& path) { return path.string(); }
 

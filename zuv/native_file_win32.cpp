@@ -1,5 +1,6 @@
 // File calls on Windows. Error codes are the system's own; names go through the wide-character calls,
-// and stored names are taken in the system's ANSI code page.
+// in their "\\?\" form, so that no path is held to the 260 characters of MAX_PATH; stored names are
+// taken in the system's ANSI code page.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -21,12 +22,49 @@ namespace {
 HANDLE AsHandle(Handle file) { return reinterpret_cast<HANDLE>(file); }
 Handle FromHandle(HANDLE file) { return file == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<Handle>(file); }
 int LastError() { return static_cast<int>(::GetLastError()); }
+
+// The path as the system is handed it. The "\\?\" form is taken literally, so the path is made full
+// first by GetFullPathNameW, exactly as the system would without the prefix: "/" becomes "\", "." and
+// ".." go, and a device name stays a device ("\\.\NUL"), which no prefix is put in front of.
+std::wstring SystemPath(const fs::path& path) {
+    const std::wstring& text = path.native();
+    if (text.empty() || text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\")) return text;
+    std::wstring full(std::max<std::size_t>(text.size() + MAX_PATH, 1024), L'\0');
+    while (true) {
+        DWORD length = ::GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return text;  // the call that uses it then reports why
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.resize(length);
+    }
+    if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\")) return full;
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::string WideToUtf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring AnsiToWide(std::string_view ansi) {
+    if (ansi.empty()) return {};
+    int chars = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(chars), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), chars);
+    return wide;
+}
 }  // namespace
 
 Handle OpenForReading(const fs::path& path, std::uint64_t& size, int& osError) {
     if (FaultInjected(FileCall::OpenPackage, path, osError)) return InvalidHandle;
     // A folder cannot be opened without backup semantics: it fails with "access denied", as it should.
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         osError = LastError();
@@ -60,7 +98,7 @@ void Close(Handle file) noexcept { ::CloseHandle(AsHandle(file)); }
 
 bool InspectPath(const fs::path& path, PathKind& kind, int& osError) {
     if (FaultInjected(FileCall::InspectPath, path, osError)) return false;
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         int error = LastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
@@ -79,7 +117,7 @@ bool InspectPath(const fs::path& path, PathKind& kind, int& osError) {
 
 bool MakeFolder(const fs::path& path, int& osError) {
     if (FaultInjected(FileCall::MakeFolder, path, osError)) return false;
-    if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
+    if (::CreateDirectoryW(SystemPath(path).c_str(), nullptr)) return true;
     osError = LastError();
     return false;
 }
@@ -89,14 +127,14 @@ bool ParentMissing(int osError) noexcept { return osError == ERROR_PATH_NOT_FOUN
 // Opened without FILE_SHARE_DELETE: while the writer has it open, nobody can delete it.
 Handle CreateNew(const fs::path& path, int& osError) {
     if (FaultInjected(FileCall::CreateOutput, path, osError)) return InvalidHandle;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) osError = LastError();
     return FromHandle(file);
 }
 
 bool AlreadyExists(int osError) noexcept { return osError == ERROR_FILE_EXISTS || osError == ERROR_ALREADY_EXISTS; }
 
-void RemoveIfStale(const fs::path& path) noexcept { ::DeleteFileW(path.c_str()); }
+void RemoveIfStale(const fs::path& path) noexcept { ::DeleteFileW(SystemPath(path).c_str()); }
 
 int NamesAFolderError() noexcept { return ERROR_ACCESS_DENIED; }
 int NotAFolderError() noexcept { return ERROR_PATH_NOT_FOUND; }
@@ -136,12 +174,12 @@ bool CloseWritten(Handle file, int& osError) noexcept {
 
 bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
     if (FaultInjected(FileCall::RenameOutput, to, osError)) return false;
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    if (::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     osError = LastError();
     return false;
 }
 
-void RemoveFile(const fs::path& path) noexcept { ::DeleteFileW(path.c_str()); }
+void RemoveFile(const fs::path& path) noexcept { ::DeleteFileW(SystemPath(path).c_str()); }
 
 int IoCodeOfOpenFailure(const fs::path&, int osError) { return osError; }
 int IoCodeOfReadFailure(int osError) { return osError; }
@@ -154,20 +192,13 @@ std::string ErrorText(int osError) {
     std::wstring wide(text ? text : L"", length);
     if (text) ::LocalFree(text);
     while (!wide.empty() && (wide.back() == L'.' || std::iswspace(wide.back()))) wide.pop_back();
-    if (wide.empty()) return {};
-    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
+    if (wide.empty()) return "Error " + std::to_string(osError);
+    return WideToUtf8(wide);
 }
 
-fs::path StoredNamePath(std::string_view storedText) {
-    if (storedText.empty()) return {};
-    int chars = ::MultiByteToWideChar(CP_ACP, 0, storedText.data(), static_cast<int>(storedText.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(chars), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, storedText.data(), static_cast<int>(storedText.size()), wide.data(), chars);
-    return fs::path(wide);
-}
+std::string AnsiCodePageToUtf8(std::string_view storedText) { return WideToUtf8(AnsiToWide(storedText)); }
+
+fs::path StoredNamePath(std::string_view storedText) { return fs::path(AnsiToWide(storedText)); }
 
 std::string PathText(const fs::path& path) {
     std::u8string text = path.u8string();

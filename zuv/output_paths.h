@@ -20,7 +20,8 @@ std::filesystem::path PackageFolderName(const std::filesystem::path& package);
 
 // destination / PackageFolderName(package); the destination itself when that name is empty or ".", so
 // that the files go straight into the destination. Throws before anything is made when the name is ".."
-// or one that Windows reads as ".." ("...", ".. "): such a folder would lie outside the destination.
+// or one that Windows reads as ".." ("...", ".. "): such a folder would lie outside the destination. On
+// Windows it also throws for a name that Windows cannot hold ("con.zuv" would unpack into the console).
 std::filesystem::path PackageFolder(const std::filesystem::path& destination, const std::filesystem::path& package);
 
 // A stored name that would leave the package folder: a leading "/" or "\", a drive letter and ":" in
@@ -28,9 +29,17 @@ std::filesystem::path PackageFolder(const std::filesystem::path& destination, co
 // reads as ".."), or a NUL byte (which file systems would cut the name at).
 bool IsUnsafeName(std::string_view storedName);
 
+// A file or folder name that Windows cannot hold as it is: a reserved device name, alone or with any
+// extension ("CON", "aux.txt", "COM1.log", "nul .x"), a name ending in "." or " " (Windows drops those,
+// so "a." and "a " would overwrite "a"), or one with a control character or one of <>:"|?* (":" also
+// names a stream). The rule is the same on every system; only Windows builds skip such names
+// (native::SkipsWindowsUnholdableNames), the others write them as they are.
+bool WindowsCannotHold(std::basic_string_view<std::filesystem::path::value_type> component);
+
 struct EntryPaths {
     std::filesystem::path folder;  // the entry's folder: the package folder or a folder below it
     std::filesystem::path file;    // the output file; for an empty name or one ending in a separator, a folder
+    bool windowsCannotHold = false;  // a component below the package folder is one WindowsCannotHold() refuses
 };
 
 // The entry's folder and output file below `packageFolder`. Empty and "." components add nothing to

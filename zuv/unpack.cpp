@@ -7,6 +7,7 @@
 
 #include "zuv/entry_data.h"
 #include "zuv/input_file.h"
+#include "zuv/native_file.h"
 #include "zuv/output_file.h"
 #include "zuv/output_paths.h"
 #include "zuv/unpack_target.h"
@@ -51,6 +52,9 @@ public:
         // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
         if (IsUnsafeName(entry.Name)) return Skip(index, entry, SkipReason::UnsafeName);
         const EntryPaths paths = EntryOutputPaths(packageFolder, entry.Name);
+        if (native::SkipsWindowsUnholdableNames && paths.windowsCannotHold) {
+            return Skip(index, entry, SkipReason::WindowsCannotHold);
+        }
         if (IsTemporaryName(paths.file.filename())) return Skip(index, entry, SkipReason::TemporaryName);
         // No folder is made, and nothing is looked up, for a file that no system could make: its
         // creation fails below, after its data, as every create failure does.

@@ -16,12 +16,12 @@ struct ZuvRun {
 
 struct ZuvRunOptions {
     std::filesystem::path workingDirectory;  // empty: the test's own
-    // stderr on a pseudo-terminal instead of a pipe, to see what a user at a terminal sees.
+    // stderr on a pseudo-terminal instead of a pipe, to see what a user at a terminal sees (POSIX only).
     bool stderrIsTerminal = false;
     // stdout into this file instead of a pipe (for example /dev/full).
     std::filesystem::path stdoutFile;
     // A command that runs zuv, given by its absolute path, for example {"/usr/bin/setpriv", ...}: zuv's
-    // path and arguments follow it.
+    // path and arguments follow it (POSIX only).
     std::vector<std::string> wrapper;
 };
 
@@ -35,6 +35,7 @@ inline ZuvRunOptions In(const std::filesystem::path& folder) {
 // Runs `zuv args...` with LC_ALL=C.UTF-8, so that patterns see UTF-8 as they do on a usual system.
 ZuvRun RunZuv(const std::vector<std::string>& args, const ZuvRunOptions& options = {});
 
+#ifndef _WIN32
 // A zuv started in the background, its stdout and stderr going to files, for tests that signal it.
 class ZuvProcess {
 public:
@@ -54,5 +55,6 @@ private:
     int pid_ = -1;
     std::filesystem::path outputFile_;
 };
+#endif
 
 }  // namespace zuv::testing

@@ -1,9 +1,13 @@
 // What the engine never does: write through a link, unpack beside the destination, leave a temporary
 // file behind, or hide why a file could not be made; and how it stops when asked.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 
@@ -14,6 +18,38 @@ namespace zuv {
 namespace {
 
 using namespace unpack_fixture;
+
+// Holds a file as a running unpack holds its temporary file: with a lock on POSIX, open without
+// delete sharing on Windows. The engine's own attempt from this process is refused as well.
+class HeldAsByAWriter {
+public:
+    explicit HeldAsByAWriter(const fs::path& file) {
+#ifdef _WIN32
+        handle_ = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        held_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+        fd_ = open(file.c_str(), O_RDONLY);
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
+#endif
+    }
+    ~HeldAsByAWriter() {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+#else
+        if (fd_ >= 0) close(fd_);
+#endif
+    }
+    bool held() const { return held_; }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+    bool held_ = false;
+};
 
 FixturePackage LinkProbe() {
     FixturePackage package;
@@ -144,13 +180,12 @@ TEST(UnpackTemporaries, StaleOnesAreRemovedAndThoseStillHeldAreLeftAlone) {
     WriteFileBytes(dir / "out/data/.zuv-0123456789abcdef.part", "stale");
     WriteFileBytes(dir / "out/data/.zuv-00000000000000aa.part", "being written");
     WriteFileBytes(dir / "out/data/.zuv-notours.part", "not a temporary name");
-    int held = open((dir / "out/data/.zuv-00000000000000aa.part").c_str(), O_RDONLY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    // A lock belongs to the open file, so the engine's own attempt from this process is refused as well.
-    auto directory = ReadPackageDirectory(file);
-    Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
-    close(held);
+    {
+        HeldAsByAWriter held(dir / "out/data/.zuv-00000000000000aa.part");
+        ASSERT_TRUE(held.held());
+        auto directory = ReadPackageDirectory(file);
+        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
+    }
     EXPECT_EQ(Tree(dir / "out/data"), (std::set<std::string>{".zuv-00000000000000aa.part", ".zuv-notours.part",
                                                              "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
 }

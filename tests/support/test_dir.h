@@ -6,6 +6,9 @@
 
 namespace zuv::testing {
 
+// Makes a new folder named `prefix` and random letters in `base`.
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& base, const std::string& prefix);
+
 class TestDir {
 public:
     TestDir();

@@ -1,27 +1,24 @@
 #include "tests/support/unpack_audit.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <array>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
 
 #include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
 
 namespace zuv::testing {
 
 namespace fs = std::filesystem;
 
 SweepDir::SweepDir() {
-    std::error_code error;
-    fs::path base = "/dev/shm";
-    if (!fs::is_directory(base, error) || ::access(base.c_str(), W_OK | X_OK) != 0)
-        base = fs::temp_directory_path();
-    std::string pattern = (base / "zuv-sweep-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
+    // In memory where the system has a folder for it: the sweeps make many thousand small files.
+    try {
+        path_ = MakeUniqueFolder("/dev/shm", "zuv-sweep-");
+    } catch (const std::exception&) {
+        path_ = MakeUniqueFolder(fs::temp_directory_path(), "zuv-sweep-");
+    }
 }
 
 SweepDir::~SweepDir() {
