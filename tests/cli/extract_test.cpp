@@ -11,13 +11,15 @@
 namespace zuv::testing {
 namespace {
 
+using zuv::testing::ShownPath;
+
 namespace fs = std::filesystem;
 
 // Every file below `root`, as paths relative to it.
 std::set<std::string> FilesBelow(const fs::path& root) {
     std::set<std::string> files;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (!item.is_directory()) files.insert(fs::relative(item.path(), root).string());
+        if (!item.is_directory()) files.insert(fs::relative(item.path(), root).generic_string());
     }
     return files;
 }
@@ -37,7 +39,7 @@ TEST(Extract, WritesTheTreeBelowAFolderNamedAfterThePackage) {
     const fs::path package = Mixed().WriteTo(dir / "data.zuv");
 
     // The destination does not exist yet: it is made with the package folder.
-    ZuvRun run = RunZuv({"extract", "-v", "-o", "new/out", package.string()}, In(dir.path()));
+    ZuvRun run = RunZuv({"extract", "-v", "-o", "new/out", ShownPath(package)}, In(dir.path()));
 
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "") << "no progress bar when stderr is not a terminal";
@@ -58,7 +60,7 @@ TEST(Extract, WritesTheTreeBelowAFolderNamedAfterThePackage) {
 TEST(Extract, DefaultsToTheCurrentFolderAndSaysNothingWithoutVerbose) {
     TestDir dir;
     const fs::path package = Mixed().WriteTo(dir / "data.zuv");
-    ZuvRun run = RunZuv({"x", package.string()}, In(dir.path()));
+    ZuvRun run = RunZuv({"x", ShownPath(package)}, In(dir.path()));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -79,7 +81,7 @@ TEST_P(Patterns, SelectStoredNames) {
     const PatternCase& c = GetParam();
     TestDir dir;
     const fs::path package = Mixed().WriteTo(dir / "data.zuv");
-    std::vector<std::string> args = {"extract", "-o", (dir / "out").string(), package.string()};
+    std::vector<std::string> args = {"extract", "-o", ShownPath(dir / "out"), ShownPath(package)};
     args.insert(args.end(), c.patterns.begin(), c.patterns.end());
 
     ZuvRun run = RunZuv(args);
@@ -116,7 +118,7 @@ TEST(Extract, KeepExistingLeavesFilesThatAlreadyExist) {
         WriteFileBytes(dir / "out" / "data" / "a.txt", "old alpha, longer than the new one");
         WriteFileBytes(dir / "out" / "data" / "docs" / "empty.txt", "old");
 
-        std::vector<std::string> args = {"extract", "-v", "-o", "out", package.string()};
+        std::vector<std::string> args = {"extract", "-v", "-o", "out", ShownPath(package)};
         if (keep) args.insert(args.begin() + 1, "--keep-existing");
         ZuvRun run = RunZuv(args, In(dir.path()));
 
@@ -145,7 +147,7 @@ TEST(Extract, UnsafeNamesAreWarnedSkippedAndFailTheRun) {
     const fs::path file = package.WriteTo(dir / "pkg.zuv");
     fs::create_directory(dir / "dest");
 
-    ZuvRun run = RunZuv({"extract", "-o", (dir / "dest").string(), file.string()});
+    ZuvRun run = RunZuv({"extract", "-o", ShownPath(dir / "dest"), ShownPath(file)});
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -169,7 +171,7 @@ TEST(Extract, SkippedNamesAreStillWarnedWhenALaterEntryFails) {
     package.Add(StoredFile("../evil.txt", "x")).Add(damaged);
     const fs::path file = package.WriteTo(dir / "pkg.zuv");
 
-    ZuvRun run = RunZuv({"extract", "-o", (dir / "dest").string(), file.string()});
+    ZuvRun run = RunZuv({"extract", "-o", ShownPath(dir / "dest"), ShownPath(file)});
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -191,7 +193,7 @@ TEST_P(Progress, IsDrawnOnlyOnATerminalAndNotWithQuiet) {
     const fs::path package = Mixed().WriteTo(dir / "data.zuv");
     std::vector<std::string> args = {"extract"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    args.push_back(package.string());
+    args.push_back(ShownPath(package));
 
     ZuvRunOptions onTerminal = In(dir.path());
     onTerminal.stderrIsTerminal = true;

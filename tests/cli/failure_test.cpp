@@ -7,12 +7,15 @@
 #include <functional>
 
 #include "tests/cli/run_zuv.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/errors.h"
 
 namespace zuv::testing {
 namespace {
+
+using zuv::testing::ShownPath;
 
 namespace fs = std::filesystem;
 
@@ -59,7 +62,7 @@ const FailureCase Cases[] = {
          package.signature = "PK\3\4";
          return Write(d, package);
      },
-     [](const fs::path& package, const fs::path&) { return "not a ZUV package: " + package.string(); }},
+     [](const fs::path& package, const fs::path&) { return "not a ZUV package: " + ShownPath(package); }},
     {"negative entry count", "list",
      [](const fs::path& d) {
          FixturePackage package;
@@ -133,13 +136,13 @@ const FailureCase Cases[] = {
          return Write(d, With(StoredFile("maps/a.txt", "abc")));
      },
      [](const fs::path&, const fs::path& out) {
-         return "Cannot create file \"" + (out / "pkg" / "maps" / "a.txt").string() + "\". " +
-                SystemErrorText(ENOTDIR);
+         return "Cannot create file \"" + ShownPath(out / "pkg" / "maps" / "a.txt") + "\". " +
+                SystemErrorText(testing::os_error::NotAFolder);
      }, true},
     {"a name that names a folder", "extract",
      [](const fs::path& d) { return Write(d, With(StoredFile("dir/", "abc"))); },
      [](const fs::path&, const fs::path& out) {
-         return "Cannot create file \"" + (out / "pkg" / "dir" / "").string() + "\". " + SystemErrorText(EISDIR);
+         return "Cannot create file \"" + ShownPath(out / "pkg" / "dir" / "") + "\". " + SystemErrorText(testing::os_error::IsAFolder);
      }, true},
 };
 
@@ -152,8 +155,8 @@ TEST_P(Failure, OneLineWithTheLibraryTextAndStatusOne) {
     const fs::path out = dir / "out";
 
     std::vector<std::string> args = {c.command};
-    if (std::string(c.command) == "extract") args.insert(args.end(), {"-o", out.string()});
-    args.push_back(package.string());
+    if (std::string(c.command) == "extract") args.insert(args.end(), {"-o", ShownPath(out)});
+    args.push_back(ShownPath(package));
     ZuvRun run = RunZuv(args);
 
     EXPECT_EQ(run.status, 1);
@@ -181,7 +184,7 @@ TEST(OutputFailure, StdoutThatCannotBeWrittenIsAFailure) {
                                                  {"--help"}, {"list", "--help"}, {"--version"}}) {
         ZuvRun run = RunZuv(args, options);
         EXPECT_EQ(run.status, 1) << args[0];
-        EXPECT_EQ(run.err, "zuv: cannot write the output: " + SystemErrorText(ENOSPC) + "\n") << args[0];
+        EXPECT_EQ(run.err, "zuv: cannot write the output: " + SystemErrorText(testing::os_error::DiskFull) + "\n") << args[0];
     }
 }
 

@@ -10,6 +10,8 @@
 namespace zuv::testing {
 namespace {
 
+using zuv::testing::ShownPath;
+
 // Listing reads no stored data, so the data bytes are placeholders of known length.
 FixtureEntry Listed(std::string name, std::string stored, std::uint32_t size) {
     FixtureEntry entry;
@@ -40,7 +42,7 @@ FixturePackage OddNames() {
 
 TEST(ListCommand, JsonKeepsEveryFieldAndDecodesNames) {
     TestDir dir;
-    const std::string package = OddNames().WriteTo(dir / "odd.zuv").string();
+    const std::string package = ShownPath(OddNames().WriteTo(dir / "odd.zuv"));
 
     ZuvRun run = RunZuv({"list", "--json", package});
 
@@ -70,7 +72,7 @@ TEST(ListCommand, JsonKeepsEveryFieldAndDecodesNames) {
 
 TEST(ListCommand, TextIsAlignedUnsignedAndSafeForTerminals) {
     TestDir dir;
-    const std::string package = OddNames().WriteTo(dir / "odd.zuv").string();
+    const std::string package = ShownPath(OddNames().WriteTo(dir / "odd.zuv"));
 
     ZuvRun run = RunZuv({"list", package});
 
@@ -87,7 +89,7 @@ TEST(ListCommand, TextIsAlignedUnsignedAndSafeForTerminals) {
 
 TEST(ListCommand, EmptyPackageShowsOnlyTheHeading) {
     TestDir dir;
-    ZuvRun run = RunZuv({"l", FixturePackage{}.WriteTo(dir / "empty.zuv").string()});
+    ZuvRun run = RunZuv({"l", ShownPath(FixturePackage{}.WriteTo(dir / "empty.zuv"))});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "  Filename  Version  Offset  Compressed  Size\n");
 }
@@ -95,13 +97,13 @@ TEST(ListCommand, EmptyPackageShowsOnlyTheHeading) {
 TEST(ListCommand, JsonOfAPathThatIsNotUtf8StillLists) {
     TestDir dir;
     // A Latin-1 file name: valid on the file system, not encodable as JSON text as it stands.
-    const std::string package = SamplePackage().WriteTo(dir / "caf\xE9.zuv").string();
+    const std::string package = ShownPath(SamplePackage().WriteTo(dir / "caf\xE9.zuv"));
 
     ZuvRun run = RunZuv({"list", "--json", package});
 
     ASSERT_EQ(run.status, 0) << run.err;
     const auto listing = nlohmann::json::parse(run.out);
-    EXPECT_EQ(listing["package"], (dir / "caf\xEF\xBF\xBD.zuv").string()) << "the byte becomes U+FFFD";
+    EXPECT_EQ(listing["package"], ShownPath(dir / "caf\xEF\xBF\xBD.zuv")) << "the byte becomes U+FFFD";
     EXPECT_EQ(listing["entries"].size(), 4u);
 }
 

@@ -14,6 +14,8 @@
 namespace zuv::testing {
 namespace {
 
+using zuv::testing::ShownPath;
+
 namespace fs = std::filesystem;
 
 // Runs zuv as the user "nobody" when the tests run as root.

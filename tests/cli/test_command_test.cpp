@@ -10,6 +10,8 @@
 namespace zuv::testing {
 namespace {
 
+using zuv::testing::ShownPath;
+
 namespace fs = std::filesystem;
 
 struct TestCase {
@@ -65,7 +67,7 @@ TEST_P(TestCommand, ReportsEveryBadEntryAndWritesNothing) {
     const fs::path package = c.package.WriteTo(dir / "pkg.zuv");
     fs::create_directory(dir / "cwd");
 
-    ZuvRun run = RunZuv({"test", package.string()}, In(dir / "cwd"));
+    ZuvRun run = RunZuv({"test", ShownPath(package)}, In(dir / "cwd"));
 
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
@@ -139,9 +141,9 @@ TEST(TestCommandMatchesExtract, FailsWhereExtractFailsWithTheSameMessage) {
         TestDir dir;
         const fs::path package = c.package.WriteTo(dir / "pkg.zuv");
         fs::create_directory(dir / "cwd");
-        const ZuvRun tested = RunZuv({"test", package.string()}, In(dir / "cwd"));
+        const ZuvRun tested = RunZuv({"test", ShownPath(package)}, In(dir / "cwd"));
         EXPECT_TRUE(fs::is_empty(dir / "cwd")) << c.label;
-        const ZuvRun extracted = RunZuv({"extract", package.string()}, In(dir / "cwd"));
+        const ZuvRun extracted = RunZuv({"extract", ShownPath(package)}, In(dir / "cwd"));
 
         EXPECT_EQ(extracted.status, 1) << c.label;
         ASSERT_TRUE(extracted.err.starts_with("zuv: ") && extracted.err.ends_with("\n")) << c.label << extracted.err;

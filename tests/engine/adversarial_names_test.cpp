@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/unpack_audit.h"
 #include "zuv/directory_walk.h"
 #include "zuv/unpack.h"
 
 namespace zuv {
 namespace {
+
+using zuv::testing::ShownPath;
 
 namespace fs = std::filesystem;
 using testing::EmptyFile;
@@ -103,12 +106,12 @@ std::vector<Pattern> Patterns() {
         {"root backslash", Expect::Rooted, fixed("\\x")},
         {"root alone", Expect::Rooted, fixed("/")},
         {"absolute into the run", Expect::Rooted,
-         [](const Ground& g) { return (g.run / "abs-escape.txt").string(); }},
+         [](const Ground& g) { return ShownPath(g.run / "abs-escape.txt"); }},
         {"absolute with backslashes", Expect::Rooted,
-         [](const Ground& g) { return Backslashed((g.run / "abs-back.txt").string()); }},
-        {"network share", Expect::Rooted, [](const Ground& g) { return "/" + (g.run / "unc.txt").string(); }},
+         [](const Ground& g) { return Backslashed(ShownPath(g.run / "abs-back.txt")); }},
+        {"network share", Expect::Rooted, [](const Ground& g) { return "/" + ShownPath(g.run / "unc.txt"); }},
         {"network share with backslashes", Expect::Rooted,
-         [](const Ground& g) { return Backslashed("/" + (g.run / "unc-back.txt").string()); }},
+         [](const Ground& g) { return Backslashed("/" + ShownPath(g.run / "unc-back.txt")); }},
         // Names that stay inside and are written.
         {"dot component", Expect::Written, fixed("a/./b")},
         {"doubled separator", Expect::Written, fixed("a//b")},

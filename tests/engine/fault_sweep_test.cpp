@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "tests/support/file_faults.h"
+#include "tests/support/test_dir.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/unpack_audit.h"
 #include "zuv/directory_walk.h"
@@ -24,6 +26,8 @@
 
 namespace zuv {
 namespace {
+
+using zuv::testing::ShownPath;
 
 namespace fs = std::filesystem;
 using testing::EmptyFile;
@@ -62,14 +66,14 @@ const char* CallName(FileCall call) {
 
 // The error each kind of call fails with: two sets, each of errors the call can meet.
 using Errors = std::map<FileCall, int>;
-const Errors Refusals = {{FileCall::OpenPackage, EACCES},  {FileCall::ReadPackage, EIO},
-                         {FileCall::InspectPath, EACCES},  {FileCall::MakeFolder, EACCES},
-                         {FileCall::CreateOutput, EACCES}, {FileCall::WriteOutput, EIO},
-                         {FileCall::CloseOutput, ENOSPC},  {FileCall::RenameOutput, EXDEV}};
-const Errors Exhaustion = {{FileCall::OpenPackage, EMFILE},  {FileCall::ReadPackage, EIO},
-                           {FileCall::InspectPath, EIO},     {FileCall::MakeFolder, ENOSPC},
-                           {FileCall::CreateOutput, ENOSPC}, {FileCall::WriteOutput, ENOSPC},
-                           {FileCall::CloseOutput, EIO},     {FileCall::RenameOutput, EACCES}};
+const Errors Refusals = {{FileCall::OpenPackage, testing::os_error::AccessDenied},  {FileCall::ReadPackage, testing::os_error::DeviceError},
+                         {FileCall::InspectPath, testing::os_error::AccessDenied},  {FileCall::MakeFolder, testing::os_error::AccessDenied},
+                         {FileCall::CreateOutput, testing::os_error::AccessDenied}, {FileCall::WriteOutput, testing::os_error::DeviceError},
+                         {FileCall::CloseOutput, testing::os_error::DiskFull},  {FileCall::RenameOutput, testing::os_error::OtherDevice}};
+const Errors Exhaustion = {{FileCall::OpenPackage, testing::os_error::TooManyOpenFiles},  {FileCall::ReadPackage, testing::os_error::DeviceError},
+                           {FileCall::InspectPath, testing::os_error::DeviceError},     {FileCall::MakeFolder, testing::os_error::DiskFull},
+                           {FileCall::CreateOutput, testing::os_error::DiskFull}, {FileCall::WriteOutput, testing::os_error::DiskFull},
+                           {FileCall::CloseOutput, testing::os_error::DeviceError},     {FileCall::RenameOutput, testing::os_error::AccessDenied}};
 
 struct Entry {
     std::string name;
@@ -217,10 +221,10 @@ protected:
     std::string Expected(FileCall call, std::size_t at) const {
         const int error = errors_->at(call);
         if (call == FileCall::OpenPackage) {
-            return "Cannot open file \"" + ground_.package.string() + "\". " + std::strerror(error);
+            return "Cannot open file \"" + ShownPath(ground_.package) + "\". " + SystemErrorText(error);
         }
         const std::string file =
-            at < entries_.size() ? (ground_.packageFolder / entries_[at].name).string() : "?";
+            at < entries_.size() ? ShownPath(ground_.packageFolder / entries_[at].name) : "?";
         switch (call) {
             case FileCall::ReadPackage:
                 return "Stream read error";
@@ -229,9 +233,9 @@ protected:
                 return "Stream write error";
             // The folder is not there, so the output file cannot be made in it.
             case FileCall::MakeFolder:
-                return "Cannot create file \"" + file + "\". " + std::strerror(ENOENT);
+                return "Cannot create file \"" + file + "\". " + SystemErrorText(testing::os_error::NotFound);
             default:
-                return "Cannot create file \"" + file + "\". " + std::strerror(error);
+                return "Cannot create file \"" + file + "\". " + SystemErrorText(error);
         }
     }
 

@@ -25,6 +25,7 @@ using testing::WithNameLength;
 using testing::ReadFileBytes;
 using testing::StoredFile;
 using testing::TestDir;
+using testing::ShownPath;
 using testing::WriteFileBytes;
 
 // Every path below `root`, relative, with "/" after folders.

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "tests/engine/unpack_fixture.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/file_faults.h"
 
 namespace zuv {
@@ -224,25 +225,25 @@ std::optional<Error> FailureOfProbe(const TestDir& dir) {
 
 TEST(UnpackFailureCause, AFolderThatCannotBeMadeIsNamedInTheDetail) {
     testing::InjectedFaults faults([](testing::FileCall call, const fs::path& path) {
-        return call == testing::FileCall::MakeFolder && path.filename() == "data" ? EACCES : 0;
+        return call == testing::FileCall::MakeFolder && path.filename() == "data" ? testing::os_error::AccessDenied : 0;
     });
     TestDir dir;
     const std::optional<Error> failure = FailureOfProbe(dir);
     ASSERT_TRUE(failure);
     EXPECT_EQ(std::string(failure->what()),
-              "Cannot create file \"" + (dir / "out/data/top.txt").string() + "\". " + SystemErrorText(ENOENT));
+              "Cannot create file \"" + ShownPath(dir / "out/data/top.txt") + "\". " + SystemErrorText(testing::os_error::NotFound));
     EXPECT_EQ(failure->detail(),
-              "cannot make the folder \"" + (dir / "out/data").string() + "\": " + SystemErrorText(EACCES));
+              "cannot make the folder \"" + ShownPath(dir / "out/data") + "\": " + SystemErrorText(testing::os_error::AccessDenied));
 }
 
 TEST(UnpackFailureCause, AWriteFailureNamesTheFileAndTheReason) {
     testing::InjectedFaults faults(
-        [](testing::FileCall call, const fs::path&) { return call == testing::FileCall::WriteOutput ? ENOSPC : 0; });
+        [](testing::FileCall call, const fs::path&) { return call == testing::FileCall::WriteOutput ? testing::os_error::DiskFull : 0; });
     TestDir dir;
     const std::optional<Error> failure = FailureOfProbe(dir);
     ASSERT_TRUE(failure);
     EXPECT_EQ(std::string(failure->what()), "Stream write error");
-    EXPECT_EQ(failure->detail(), "\"" + (dir / "out/data/top.txt").string() + "\": " + SystemErrorText(ENOSPC));
+    EXPECT_EQ(failure->detail(), "\"" + ShownPath(dir / "out/data/top.txt") + "\": " + SystemErrorText(testing::os_error::DiskFull));
     EXPECT_EQ(Tree(dir / "out"), (std::set<std::string>{"data/"}));
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/engine/unpack_fixture.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/file_faults.h"
 
 namespace zuv {
@@ -96,7 +97,7 @@ TEST_P(UnpackFailure, StopsThereAndLeavesTheOldFileUntouched) {
         WriteFileBytes(r.out / "data/bad/x.txt", "precious");
     });
     std::string expected = c.message;
-    if (auto at = expected.find("%P"); at != std::string::npos) expected.replace(at, 2, (run.out / "data").string());
+    if (auto at = expected.find("%P"); at != std::string::npos) expected.replace(at, 2, ShownPath(run.out / "data"));
     EXPECT_EQ(run.failure, expected);
     EXPECT_EQ(ReadFileBytes(run.out / "data/before.txt"), "written");
     EXPECT_FALSE(fs::exists(run.out / "data/after.txt"));
@@ -161,7 +162,7 @@ TEST(Unpack, WriteFailureLeavesNoHalfFileAndTheOldOneIntact) {
     FixturePackage package;
     package.Add(StoredFile("x.txt", std::string(300000, 'n')));
     testing::InjectedFaults faults(
-        [](testing::FileCall call, const fs::path&) { return call == testing::FileCall::WriteOutput ? ENOSPC : 0; });
+        [](testing::FileCall call, const fs::path&) { return call == testing::FileCall::WriteOutput ? testing::os_error::DiskFull : 0; });
     Unpacked run(package, "data.zuv", {}, [](Unpacked& r) {
         fs::create_directories(r.out / "data");
         WriteFileBytes(r.out / "data/x.txt", "precious");
@@ -192,7 +193,7 @@ TEST(Unpack, MissingPackageIsCannotOpenFileWithItsFullPath) {
     TestDir dir;
     std::vector<PackageEntry> none;
     EXPECT_EQ(FailureOf([&] { Unpack(dir / "gone.zuv", none, 0, dir.path()); }),
-              "Cannot open file \"" + (dir / "gone.zuv").string() + "\". No such file or directory");
+              "Cannot open file \"" + ShownPath(dir / "gone.zuv") + "\". No such file or directory");
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 

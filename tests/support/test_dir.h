@@ -9,6 +9,12 @@ namespace zuv::testing {
 // Makes a new folder named `prefix` and random letters in `base`.
 std::filesystem::path MakeUniqueFolder(const std::filesystem::path& base, const std::string& prefix);
 
+// A path as the tools print it and take it as an argument: the system's separators, UTF-8.
+inline std::string ShownPath(std::filesystem::path path) {
+    const std::u8string text = path.make_preferred().u8string();
+    return std::string(text.begin(), text.end());
+}
+
 class TestDir {
 public:
     TestDir();
