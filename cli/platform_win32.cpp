@@ -2,8 +2,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "cli/platform.h"
@@ -21,6 +23,10 @@ void RestoreOutputCodePage() { ::SetConsoleOutputCP(startingOutputCodePage); }
 }  // namespace
 
 void PrepareProcess() {
+    // The same bytes as on every other system: lines end in "\n", which consoles take as well, and a
+    // listing that a script reads or compares is identical everywhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     // Everything the tool prints is UTF-8; the console shows it as such, and gets its own code page back
     // when the tool ends.
     startingOutputCodePage = ::GetConsoleOutputCP();

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, when it is missing. clang and its
-# runtime (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) serve the sanitizer build.
+# runtime (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) serve the sanitizer build;
+# `--windows` adds the MinGW-w64 cross tools and wine for the Windows build.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  zlib1g-dev libgtest-dev libgmock-dev
+  zlib1g-dev libgtest-dev libgmock-dev googletest
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev
   clang clang-14 libclang-rt-14-dev
 )
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 std::set<std::string> FilesBelow(const fs::path& root) {
     std::set<std::string> files;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (!item.is_directory()) files.insert(fs::relative(item.path(), root).generic_string());
+        if (item.is_directory()) continue;
+        const std::u8string name = fs::relative(item.path(), root).generic_u8string();
+        files.emplace(name.begin(), name.end());
     }
     return files;
 }
@@ -43,17 +45,17 @@ TEST(Extract, WritesTheTreeBelowAFolderNamedAfterThePackage) {
 
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "") << "no progress bar when stderr is not a terminal";
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(run.out, NativeSeparators(
               "new/out/data/a.txt\n"
               "new/out/data/docs/b.txt\n"
               "new/out/data/docs/c.md\n"
               "new/out/data/caf\xC3\xA9.txt\n"
-              "new/out/data/docs/empty.txt\n");
+              "new/out/data/docs/empty.txt\n"));
     const fs::path root = dir / "new" / "out" / "data";
     EXPECT_EQ(FilesBelow(root),
               (std::set<std::string>{"a.txt", "docs/b.txt", "docs/c.md", "caf\xC3\xA9.txt", "docs/empty.txt"}));
     EXPECT_EQ(ReadFileBytes(root / "docs" / "c.md"), "charlie");
-    EXPECT_EQ(ReadFileBytes(root / "caf\xC3\xA9.txt"), "delta");
+    EXPECT_EQ(ReadFileBytes(root / fs::path(u8"caf\u00E9.txt")), "delta");
     EXPECT_EQ(ReadFileBytes(root / "docs" / "empty.txt"), "");
 }
 
@@ -129,7 +131,7 @@ TEST(Extract, KeepExistingLeavesFilesThatAlreadyExist) {
         EXPECT_EQ(ReadFileBytes(root / "a.txt"), keep ? "old alpha, longer than the new one" : "alpha");
         EXPECT_EQ(ReadFileBytes(root / "docs" / "empty.txt"), keep ? "old" : "");
         EXPECT_EQ(ReadFileBytes(root / "docs" / "b.txt"), "bravo");
-        EXPECT_EQ(run.out.find("out/data/a.txt") != std::string::npos, !keep) << run.out;
+        EXPECT_EQ(run.out.find(NativeSeparators("out/data/a.txt")) != std::string::npos, !keep) << run.out;
     }
 }
 
@@ -188,6 +190,9 @@ struct ProgressCase {
 class Progress : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(Progress, IsDrawnOnlyOnATerminalAndNotWithQuiet) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the tests start no console";
+#endif
     const ProgressCase& c = GetParam();
     TestDir dir;
     const fs::path package = Mixed().WriteTo(dir / "data.zuv");

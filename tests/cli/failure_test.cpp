@@ -177,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Families, Failure, ::testing::ValuesIn(Cases), [](const
     return name;
 });
 
+#ifndef _WIN32
+// Windows has no device that refuses every write.
 TEST(OutputFailure, StdoutThatCannotBeWrittenIsAFailure) {
     ZuvRunOptions options;
     options.stdoutFile = "/dev/full";
@@ -187,6 +189,7 @@ TEST(OutputFailure, StdoutThatCannotBeWrittenIsAFailure) {
         EXPECT_EQ(run.err, "zuv: cannot write the output: " + SystemErrorText(testing::os_error::DiskFull) + "\n") << args[0];
     }
 }
+#endif
 
 }  // namespace
 }  // namespace zuv::testing

@@ -94,6 +94,8 @@ TEST(ListCommand, EmptyPackageShowsOnlyTheHeading) {
     EXPECT_EQ(run.out, "  Filename  Version  Offset  Compressed  Size\n");
 }
 
+#ifndef _WIN32
+// Windows names every file in UTF-16, which always has a UTF-8 form.
 TEST(ListCommand, JsonOfAPathThatIsNotUtf8StillLists) {
     TestDir dir;
     // A Latin-1 file name: valid on the file system, not encodable as JSON text as it stands.
@@ -106,6 +108,7 @@ TEST(ListCommand, JsonOfAPathThatIsNotUtf8StillLists) {
     EXPECT_EQ(listing["package"], ShownPath(dir / "caf\xEF\xBF\xBD.zuv")) << "the byte becomes U+FFFD";
     EXPECT_EQ(listing["entries"].size(), 4u);
 }
+#endif
 
 }  // namespace
 }  // namespace zuv::testing

@@ -129,7 +129,12 @@ TEST(TestCommandMatchesExtract, FailsWhereExtractFailsWithTheSameMessage) {
         {"trailing backslash", PackageOf({StoredFile("a\\", "x")})},
         {"dot at the end", PackageOf({StoredFile("sub/.", "x")})},
         {"component of 256 bytes", PackageOf({StoredFile(std::string(256, 'n'), "x")})},
+        // Longer than the system takes: PATH_MAX on POSIX, 32,767 characters on Windows.
+#ifdef _WIN32
+        {"path of 16,400 components", PackageOf({StoredFile(Components(16400), "x")})},
+#else
         {"path of 2,100 components", PackageOf({StoredFile(Components(2100), "x")})},
+#endif
         {"NameLength 0", PackageOf({WithNameLength(0)})},
         {"NameLength 1", PackageOf({WithNameLength(1)})},
         {"directory offset inside the header", headerAsDirectory},

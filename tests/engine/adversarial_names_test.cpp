@@ -4,6 +4,7 @@
 // the system's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -12,9 +13,12 @@
 #include <vector>
 
 #include "tests/support/package_writer.h"
+#include "tests/support/links.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/unpack_audit.h"
 #include "zuv/directory_walk.h"
+#include "zuv/native_file.h"
+#include "zuv/output_paths.h"
 #include "zuv/unpack.h"
 
 namespace zuv {
@@ -37,6 +41,7 @@ enum class Expect {
     Written,
     Fails,  // no file can be made for it: the run ends with a system message
     Any,    // written, skipped or failed; only the promises of every run hold
+    Unholdable,  // on Windows: skipped as a name that Windows cannot hold
 };
 
 struct Pattern {
@@ -172,6 +177,20 @@ struct Name {
     Expect expect;
 };
 
+// What a name is expected to do on this system. On Windows, a name that Windows cannot hold is skipped
+// whatever it would do elsewhere; and how long a name may be is counted in UTF-16 units there, while
+// wine keeps names in UTF-8 on a Linux file system, so a long name that Windows takes may fail there.
+Expect OnThisSystem(Expect expect, const std::string& text) {
+    if (!native::SkipsWindowsUnholdableNames || expect == Expect::Unsafe || expect == Expect::Rooted) return expect;
+    if (IsUnsafeName(text)) return expect;
+    const EntryPaths paths = EntryOutputPaths("pkg", text);
+    if (paths.windowsCannotHold) return Expect::Unholdable;
+    std::size_t longest = 0;
+    for (const fs::path& component : paths.file) longest = std::max(longest, component.native().size());
+    const bool longOnWine = longest > 255 / 3 || paths.file.native().size() > 4095 / 3;
+    return longOnWine && (expect == Expect::Written || expect == Expect::Fails) ? Expect::Any : expect;
+}
+
 std::vector<Name> Names(const Ground& ground) {
     const std::vector<std::string> prefixes = {"", "w/", "x\\y/"};
     const std::vector<std::string> suffixes = {"", "/z.txt"};
@@ -182,8 +201,9 @@ std::vector<Name> Names(const Ground& ground) {
                 const Expect expect = pattern.expect != Expect::Rooted ? pattern.expect
                                       : prefix.empty()                 ? Expect::Unsafe
                                                                        : Expect::Any;
-                names.push_back({std::string(pattern.label) + " [" + prefix + "|" + suffix + "]",
-                                 prefix + pattern.make(ground) + suffix, expect});
+                const std::string text = prefix + pattern.make(ground) + suffix;
+                names.push_back({std::string(pattern.label) + " [" + prefix + "|" + suffix + "]", text,
+                                 OnThisSystem(expect, text)});
             }
         }
     }
@@ -229,6 +249,8 @@ const char* ExpectText(Expect expect) {
             return "failing";
         case Expect::Any:
             return "anything";
+        case Expect::Unholdable:
+            return "skipped as a name Windows cannot hold";
     }
     return "?";
 }
@@ -264,6 +286,12 @@ TEST_F(AdversarialNames, EachNameAloneIsWrittenSkippedOrFailsAndNothingLeavesThe
             case Expect::Unsafe:
                 EXPECT_EQ(outcome.fate, Fate::Skipped);
                 EXPECT_EQ(outcome.reason, SkipReason::UnsafeName);
+                EXPECT_FALSE(tried.end.failure.has_value()) << *tried.end.failure;
+                EXPECT_FALSE(tried.madeBelowThePackageFolder) << "a skipped name made a folder";
+                break;
+            case Expect::Unholdable:
+                EXPECT_EQ(outcome.fate, Fate::Skipped);
+                EXPECT_EQ(outcome.reason, SkipReason::WindowsCannotHold);
                 EXPECT_FALSE(tried.end.failure.has_value()) << *tried.end.failure;
                 EXPECT_FALSE(tried.madeBelowThePackageFolder) << "a skipped name made a folder";
                 break;
@@ -345,7 +373,7 @@ struct Planted {
 
 void Link(const fs::path& target, const fs::path& at) {
     fs::create_directories(at.parent_path());
-    fs::create_directory_symlink(target, at);
+    testing::MakeLink(target, at, true);
 }
 
 std::vector<Planted> PlantedCases() {
@@ -384,19 +412,19 @@ std::vector<Planted> PlantedCases() {
         {"a dangling link at the output file",
          [](const Ground& g) {
              fs::create_directories(g.packageFolder);
-             fs::create_symlink(g.run / "nowhere.txt", g.packageFolder / "f");
+             testing::MakeLink(g.run / "nowhere.txt", g.packageFolder / "f");
          },
          {{"f", Fate::Written}}},
         {"a link at the output file to a file outside",
          [](const Ground& g) {
              fs::create_directories(g.packageFolder);
-             fs::create_symlink(g.outside / "target.txt", g.packageFolder / "victim.txt");
+             testing::MakeLink(g.outside / "target.txt", g.packageFolder / "victim.txt");
          },
          {{"victim.txt", Fate::Written}}},
         {"a link at the output file to the sentinel",
          [](const Ground& g) {
              fs::create_directories(g.packageFolder);
-             fs::create_symlink("../sentinel.txt", g.packageFolder / "s.txt");
+             testing::MakeLink("../sentinel.txt", g.packageFolder / "s.txt");
          },
          {{"s.txt", Fate::Written}}},
         {"a link at the output file to a folder outside",
@@ -405,13 +433,13 @@ std::vector<Planted> PlantedCases() {
         {"a link to a file, used as a folder",
          [](const Ground& g) {
              fs::create_directories(g.packageFolder);
-             fs::create_symlink(g.outside / "target.txt", g.packageFolder / "l");
+             testing::MakeLink(g.outside / "target.txt", g.packageFolder / "l");
          },
          {{"l/x", Fate::Skipped}}},
         {"the destination is a link",
          [](const Ground& g) {
              fs::rename(g.destination, g.destination.parent_path() / "real-out");
-             fs::create_directory_symlink("real-out", g.destination);
+             testing::MakeLink("real-out", g.destination, true);
          },
          {{"x", Fate::Written}, {"a/b", Fate::Written}}},
         {"a file, then a name below it", {}, {{"a", Fate::Written}, {"a/b", Fate::Untouched}}, true},
@@ -430,6 +458,7 @@ std::vector<Planted> PlantedCases() {
 }
 
 TEST_F(AdversarialNames, LinksInThePackageFolderAreNeverWrittenThrough) {
+    if (!testing::SystemMakesLinks()) GTEST_SKIP() << "this system makes no symbolic links";
     int tried = 0;
     for (const Planted& c : PlantedCases()) {
         SCOPED_TRACE(c.label);

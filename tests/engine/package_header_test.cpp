@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/support/failure_of.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/file_faults.h"
@@ -88,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Situations, ReadPackageHeaderOpenFailure,
                          ::testing::Values(OpenFailureCase{"missing file", 0, "File not found", 2},
                                            OpenFailureCase{"missing folder", 0, "Invalid filename", 3},
                                            OpenFailureCase{"folder", 0, "File access denied", 5},
-                                           OpenFailureCase{"no permission", EACCES, "File access denied", 5},
-                                           OpenFailureCase{"too many files", EMFILE, "Too many open files", 4},
-                                           OpenFailureCase{"device error", EIO, "I/O error 30", 30}));
+                                           OpenFailureCase{"no permission", testing::os_error::AccessDenied, "File access denied", 5},
+                                           OpenFailureCase{"too many files", testing::os_error::TooManyOpenFiles, "Too many open files", 4},
+                                           OpenFailureCase{"device error", testing::os_error::DeviceError, "I/O error 30", 30}));
 
 TEST(ReadPackageHeader, ReadOnlyPackageIsRead) {
     TestDir dir;

@@ -46,9 +46,16 @@ const CheckCase Cases[] = {
     {"trailing backslash", PackageOf({StoredFile("a\\", "x")})},
     {"dot at the end", PackageOf({StoredFile("sub/.", "x")})},
     {"component of 256 bytes", PackageOf({StoredFile("ok.txt", "1"), StoredFile(std::string(256, 'n'), "x")})},
+#ifndef _WIN32
+    // Windows counts names in UTF-16 units, where each of these is one.
     {"component that grows past 255 when decoded", PackageOf({StoredFile(std::string(200, '\xE9'), "x")})},
+#endif
     {"component of 255 bytes", PackageOf({StoredFile(std::string(255, 'n'), "x")})},
+#ifdef _WIN32
+    {"a path longer than the system takes", PackageOf({StoredFile(LongPath(16400), "x")})},
+#else
     {"a path longer than the system takes", PackageOf({StoredFile(LongPath(2100), "x")})},
+#endif
     {"NameLength 0", PackageOf({StoredFile("a", "1"), WithNameLength(0)})},
     {"NameLength 1", PackageOf({WithNameLength(1)})},
     {"a file, then a folder of that name", PackageOf({StoredFile("a", "1"), StoredFile("a/b", "2")})},

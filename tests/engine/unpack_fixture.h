@@ -32,7 +32,8 @@ using testing::WriteFileBytes;
 inline std::set<std::string> Tree(const fs::path& root) {
     std::set<std::string> tree;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        tree.insert(fs::relative(item.path(), root).string() + (item.is_directory() ? "/" : ""));
+        const std::u8string name = fs::relative(item.path(), root).generic_u8string();
+        tree.insert(std::string(name.begin(), name.end()) + (item.is_directory() ? "/" : ""));
     }
     return tree;
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "tests/engine/unpack_fixture.h"
+#include "tests/support/links.h"
 #include "tests/support/system_errors.h"
 #include "tests/support/file_faults.h"
 
@@ -59,6 +60,7 @@ FixturePackage LinkProbe() {
 }
 
 TEST(UnpackLinks, NothingIsWrittenThroughALinkInThePackageFolder) {
+    if (!testing::SystemMakesLinks()) GTEST_SKIP() << "this system makes no symbolic links";
     struct Case {
         const char* label;
         std::function<void(Unpacked&)> plant;
@@ -68,16 +70,16 @@ TEST(UnpackLinks, NothingIsWrittenThroughALinkInThePackageFolder) {
         {"a folder of the path is a link",
          [](Unpacked& r) {
              fs::create_directories(r.out / "data");
-             fs::create_directory_symlink(r.dir / "elsewhere", r.out / "data" / "sub");
+             testing::MakeLink(r.dir / "elsewhere", r.out / "data" / "sub", true);
          },
          {"0:top.txt", "1:link", "2:link"}},
         {"the package folder is a link",
-         [](Unpacked& r) { fs::create_directory_symlink(r.dir / "elsewhere", r.out / "data"); },
+         [](Unpacked& r) { testing::MakeLink(r.dir / "elsewhere", r.out / "data", true); },
          {"0:link", "1:link", "2:link"}},
         {"a dangling link on the path",
          [](Unpacked& r) {
              fs::create_directories(r.out / "data");
-             fs::create_directory_symlink(r.dir / "elsewhere" / "missing", r.out / "data" / "sub");
+             testing::MakeLink(r.dir / "elsewhere" / "missing", r.out / "data" / "sub", true);
          },
          {"0:top.txt", "1:link", "2:link"}},
     };
@@ -93,9 +95,10 @@ TEST(UnpackLinks, NothingIsWrittenThroughALinkInThePackageFolder) {
 }
 
 TEST(UnpackLinks, TheDestinationMayBeALink) {
+    if (!testing::SystemMakesLinks()) GTEST_SKIP() << "this system makes no symbolic links";
     TestDir dir;
     fs::create_directory(dir / "real");
-    fs::create_directory_symlink(dir / "real", dir / "dest");
+    testing::MakeLink(dir / "real", dir / "dest", true);
     const fs::path package = LinkProbe().WriteTo(dir / "data.zuv");
     auto directory = ReadPackageDirectory(package);
     Unpack(package, directory->Entries, directory->EntryCount, dir / "dest");
@@ -107,10 +110,11 @@ TEST(UnpackLinks, TheDestinationMayBeALink) {
 }
 
 TEST(UnpackLinks, ALinkAtTheOutputPathIsReplacedNotWrittenThrough) {
+    if (!testing::SystemMakesLinks()) GTEST_SKIP() << "this system makes no symbolic links";
     Unpacked run(LinkProbe(), "data.zuv", {}, [](Unpacked& r) {
         WriteFileBytes(r.dir / "precious", "keep me");
         fs::create_directories(r.out / "data");
-        fs::create_symlink(r.dir / "precious", r.out / "data" / "top.txt");
+        testing::MakeLink(r.dir / "precious", r.out / "data" / "top.txt");
     });
     ASSERT_EQ(run.failure, "(no failure)");
     EXPECT_EQ(ReadFileBytes(run.dir / "precious"), "keep me");
@@ -231,7 +235,7 @@ TEST(UnpackFailureCause, AFolderThatCannotBeMadeIsNamedInTheDetail) {
     const std::optional<Error> failure = FailureOfProbe(dir);
     ASSERT_TRUE(failure);
     EXPECT_EQ(std::string(failure->what()),
-              "Cannot create file \"" + ShownPath(dir / "out/data/top.txt") + "\". " + SystemErrorText(testing::os_error::NotFound));
+              "Cannot create file \"" + ShownPath(dir / "out/data/top.txt") + "\". " + SystemErrorText(testing::os_error::PathNotFound));
     EXPECT_EQ(failure->detail(),
               "cannot make the folder \"" + ShownPath(dir / "out/data") + "\": " + SystemErrorText(testing::os_error::AccessDenied));
 }

@@ -96,7 +96,7 @@ TEST_P(UnpackFailure, StopsThereAndLeavesTheOldFileUntouched) {
         fs::create_directories(r.out / "data/bad");
         WriteFileBytes(r.out / "data/bad/x.txt", "precious");
     });
-    std::string expected = c.message;
+    std::string expected = testing::NativeSeparators(c.message);
     if (auto at = expected.find("%P"); at != std::string::npos) expected.replace(at, 2, ShownPath(run.out / "data"));
     EXPECT_EQ(run.failure, expected);
     EXPECT_EQ(ReadFileBytes(run.out / "data/before.txt"), "written");
@@ -134,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                          p.Add(e);
                      }, "Range check error"},
         FailingEntry{"name ending in a slash", [](FixturePackage& p) { p.Add(StoredFile("bad/", "x")); },
-                     "Cannot create file \"%P/bad/\". Is a directory"},
+                     "Cannot create file \"%P/bad/\". " + SystemErrorText(testing::os_error::IsAFolder)},
         FailingEntry{"empty name", [](FixturePackage& p) { p.Add(EmptyFile("")); },
-                     "Cannot create file \"%P/\". Is a directory"},
+                     "Cannot create file \"%P/\". " + SystemErrorText(testing::os_error::IsAFolder)},
         FailingEntry{"file where a folder must go", [](FixturePackage& p) { p.Add(StoredFile("bad/x.txt/y", "x")); },
-                     "Cannot create file \"%P/bad/x.txt/y\". Not a directory"}),
+                     "Cannot create file \"%P/bad/x.txt/y\". " + SystemErrorText(testing::os_error::NotAFolder)}),
     [](const auto& param_info) {
         std::string name = param_info.param.what;
         std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
@@ -193,7 +193,7 @@ TEST(Unpack, MissingPackageIsCannotOpenFileWithItsFullPath) {
     TestDir dir;
     std::vector<PackageEntry> none;
     EXPECT_EQ(FailureOf([&] { Unpack(dir / "gone.zuv", none, 0, dir.path()); }),
-              "Cannot open file \"" + ShownPath(dir / "gone.zuv") + "\". No such file or directory");
+              "Cannot open file \"" + ShownPath(dir / "gone.zuv") + "\". " + SystemErrorText(testing::os_error::NotFound));
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 

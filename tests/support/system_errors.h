@@ -18,7 +18,7 @@ inline constexpr int NotAFolder = ERROR_PATH_NOT_FOUND;
 inline constexpr int IsAFolder = ERROR_ACCESS_DENIED;
 inline constexpr int TooManyOpenFiles = ERROR_TOO_MANY_OPEN_FILES;
 inline constexpr int DiskFull = ERROR_DISK_FULL;
-inline constexpr int DeviceError = ERROR_IO_DEVICE;
+inline constexpr int DeviceError = ERROR_READ_FAULT;
 inline constexpr int OtherDevice = ERROR_NOT_SAME_DEVICE;
 #else
 inline constexpr int AccessDenied = EACCES;

@@ -15,6 +15,14 @@ inline std::string ShownPath(std::filesystem::path path) {
     return std::string(text.begin(), text.end());
 }
 
+// Text with every "/" as the system's separator, for paths that the tools print.
+inline std::string NativeSeparators(std::string text) {
+    for (char& c : text) {
+        if (c == '/') c = static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return text;
+}
+
 class TestDir {
 public:
     TestDir();

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Windows programs with MinGW-w64 into build-windows/ (static .exe files that import system
+# DLLs only) and runs the library's and the tool's tests under wine, in a wine prefix of their own.
+#
+#   bash scripts/windows-test.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh --windows
+
+build=build-windows
+# wine64's runner is not on PATH; the package puts it here.
+wine=$(dpkg -L wine64 | grep -m1 -E '/wine64$')
+export WINEPREFIX=$PWD/$build/wine-prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or browser engine to offer to install
+
+started=$(date +%s)
+mkdir -p "$build"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine" wineboot --init >/dev/null 2>&1
+  "$(dirname "$wine")/wineserver" -w
+fi
+# Wine opens the machine's serial and parallel ports for COM1 and LPT1 (and AUX, PRN); names that the
+# tool must never open stand on /dev/null instead.
+for n in 1 2 3 4 5 6 7 8 9; do
+  "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d /dev/null /f >/dev/null 2>&1
+  "$wine" reg add 'HKLM\Software\Wine\Ports' /v "LPT$n" /d /dev/null /f >/dev/null 2>&1
+  ln -sfn /dev/null "$WINEPREFIX/dosdevices/com$n"
+  ln -sfn /dev/null "$WINEPREFIX/dosdevices/lpt$n"
+done
+# One wine server for the whole run: each program then starts in a fraction of a second.
+"$(dirname "$wine")/wineserver" -p
+trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null || true' EXIT
+prepared=$(date +%s)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DZUV_BUILD_APP=OFF -DZUV_WERROR=ON >/dev/null
+cmake --build "$build"
+built=$(date +%s)
+
+echo "== zuv.exe imports:"
+x86_64-w64-mingw32-objdump -p "$build/cli/zuv.exe" | sed -n 's/^\s*DLL Name: /  /p'
+ctest --test-dir "$build" --output-on-failure -j2
+tested=$(date +%s)
+
+echo
+echo "Wine prefix in $((prepared - started)) s, built in $((built - prepared)) s, tested in $((tested - built)) s."
