@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -177,18 +178,19 @@ struct Name {
     Expect expect;
 };
 
-// What a name is expected to do on this system. On Windows, a name that Windows cannot hold is skipped
-// whatever it would do elsewhere; and how long a name may be is counted in UTF-16 units there, while
-// wine keeps names in UTF-8 on a Linux file system, so a long name that Windows takes may fail there.
-Expect OnThisSystem(Expect expect, const std::string& text) {
+// What a name is expected to do on this system; nothing for a name this system's tests leave out. On
+// Windows, a name that Windows cannot hold is skipped whatever it would do elsewhere. How long a name
+// may be is counted in UTF-16 units there; wine keeps names in UTF-8 on a Linux file system and stores
+// a longer one under another name, so names whose UTF-8 form passes Linux's limits are left out.
+std::optional<Expect> OnThisSystem(Expect expect, const std::string& text) {
     if (!native::SkipsWindowsUnholdableNames || expect == Expect::Unsafe || expect == Expect::Rooted) return expect;
     if (IsUnsafeName(text)) return expect;
     const EntryPaths paths = EntryOutputPaths("pkg", text);
     if (paths.windowsCannotHold) return Expect::Unholdable;
     std::size_t longest = 0;
-    for (const fs::path& component : paths.file) longest = std::max(longest, component.native().size());
-    const bool longOnWine = longest > 255 / 3 || paths.file.native().size() > 4095 / 3;
-    return longOnWine && (expect == Expect::Written || expect == Expect::Fails) ? Expect::Any : expect;
+    for (const fs::path& component : paths.file) longest = std::max(longest, component.u8string().size());
+    if (longest > 255 || paths.file.u8string().size() > 4000) return std::nullopt;
+    return expect;
 }
 
 std::vector<Name> Names(const Ground& ground) {
@@ -202,8 +204,8 @@ std::vector<Name> Names(const Ground& ground) {
                                       : prefix.empty()                 ? Expect::Unsafe
                                                                        : Expect::Any;
                 const std::string text = prefix + pattern.make(ground) + suffix;
-                names.push_back({std::string(pattern.label) + " [" + prefix + "|" + suffix + "]", text,
-                                 OnThisSystem(expect, text)});
+                const std::optional<Expect> here = OnThisSystem(expect, text);
+                if (here) names.push_back({std::string(pattern.label) + " [" + prefix + "|" + suffix + "]", text, *here});
             }
         }
     }

@@ -233,7 +233,7 @@ protected:
                 return "Stream write error";
             // The folder is not there, so the output file cannot be made in it.
             case FileCall::MakeFolder:
-                return "Cannot create file \"" + file + "\". " + SystemErrorText(testing::os_error::NotFound);
+                return "Cannot create file \"" + file + "\". " + SystemErrorText(testing::os_error::PathNotFound);
             default:
                 return "Cannot create file \"" + file + "\". " + SystemErrorText(error);
         }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zuv::testing {
 
@@ -22,6 +23,20 @@ inline std::string NativeSeparators(std::string text) {
     }
     return text;
 }
+
+// What a tree holds, for the tests' own look at it. `key` is the path below the root with "/" separators,
+// in UTF-8; `path` is the full path (in its literal "\\?\" form on Windows, which the C++ library's
+// own directory walk there cannot follow past MAX_PATH). Folders come before what they hold.
+struct TreeItem {
+    std::filesystem::path path;
+    std::string key;
+    bool folder = false;
+    bool link = false;
+};
+std::vector<TreeItem> ListTree(const std::filesystem::path& root);
+
+// Removes a tree whatever it holds: read-only files, paths longer than MAX_PATH.
+void RemoveTree(const std::filesystem::path& root) noexcept;
 
 class TestDir {
 public:

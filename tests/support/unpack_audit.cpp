@@ -21,35 +21,44 @@ SweepDir::SweepDir() {
     }
 }
 
-SweepDir::~SweepDir() {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
-        if (!it->is_symlink(ignored))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(path_, ignored);
+SweepDir::~SweepDir() { RemoveTree(path_); }
+
+namespace {
+// A relative path as the keys of a snapshot: "/" separators, UTF-8.
+std::string Utf8Key(const fs::path& relative) {
+    const std::u8string text = relative.generic_u8string();
+    return std::string(text.begin(), text.end());
 }
+
+// On Windows everything but a folder that a test makes is a file, and the C++ library cannot look past
+// MAX_PATH there.
+bool IsRegularFile(const fs::path& path) {
+#ifdef _WIN32
+    (void)path;
+    return true;
+#else
+    return fs::is_regular_file(path);
+#endif
+}
+}  // namespace
 
 TreeSnapshot Snapshot(const fs::path& root) {
     TreeSnapshot tree;
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(root, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const fs::path& path = it->path();
-        const std::string key = path.lexically_relative(root).generic_string();
-        const fs::file_status status = it->symlink_status();
-        if (fs::is_symlink(status)) {
-            tree[key] = "link:" + fs::read_symlink(path).string();
-        } else if (fs::is_directory(status)) {
-            tree[key] = "folder";
-        } else if (fs::is_regular_file(status)) {
-            tree[key] = "file:" + ReadFileBytes(path);
-        } else {
-            tree[key] = "other";
+    try {
+        for (const TreeItem& item : ListTree(root)) {
+            if (item.link) {
+                tree[item.key] = "link:" + fs::read_symlink(item.path).string();
+            } else if (item.folder) {
+                tree[item.key] = "folder";
+            } else if (IsRegularFile(item.path)) {
+                tree[item.key] = "file:" + ReadFileBytes(item.path);
+            } else {
+                tree[item.key] = "other";
+            }
         }
+    } catch (const std::exception& error) {
+        tree["(error)"] = error.what();
     }
-    if (error) tree["(error)"] = error.message();
     return tree;
 }
 
@@ -153,7 +162,7 @@ std::vector<std::string> AuditRun(const fs::path& root, const TreeSnapshot& befo
     const fs::path realRoot = fs::weakly_canonical(root, ignored);
     const fs::path realFolder =
         fs::weakly_canonical(packageFolder.parent_path(), ignored) / packageFolder.filename();
-    const std::string folderKey = realFolder.lexically_relative(realRoot).generic_string();
+    const std::string folderKey = Utf8Key(realFolder.lexically_relative(realRoot));
     const std::string below = folderKey + "/";
 
     std::map<std::string, std::string> expected;  // key -> "file:<content>", the last writer winning
@@ -167,7 +176,7 @@ std::vector<std::string> AuditRun(const fs::path& root, const TreeSnapshot& befo
                                " reported outside the package folder: " + outcome.file.string());
             continue;
         }
-        expected[real.lexically_relative(realRoot).generic_string()] =
+        expected[Utf8Key(real.lexically_relative(realRoot))] =
             "file:" + (i < contents.size() ? contents[i] : std::string());
     }
 
@@ -224,14 +233,14 @@ const TreeSnapshot& Ground::Restore(bool planting) {
         Lay();
         laid_ = Snapshot(run);
     } else {
-        fs::remove_all(packageFolder);
+        RemoveTree(packageFolder);
     }
     clean = !planting;
     return laid_;
 }
 
 void Ground::Lay() const {
-    fs::remove_all(run);
+    RemoveTree(run);
     fs::create_directories(destination / "sibling");
     fs::create_directories(outside / "folder");
     WriteFileBytes(destination / "sentinel.txt", "sentinel");
@@ -261,7 +270,7 @@ Tried Try(Ground& ground, std::span<const PackageEntry> entries, std::span<const
             tried.problems.push_back("entry failed with no system message: " + outcome.failure);
         }
     }
-    const std::string below = ground.packageFolder.lexically_relative(ground.run).generic_string() + "/";
+    const std::string below = Utf8Key(ground.packageFolder.lexically_relative(ground.run)) + "/";
     for (const auto& [key, state] : after) {
         if (key.starts_with(below) && !before.contains(key)) tried.madeBelowThePackageFolder = true;
     }
