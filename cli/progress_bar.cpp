@@ -68,7 +68,8 @@ void ProgressBar::Draw() {
     const auto filled = static_cast<std::size_t>(fraction * BarCells);
     const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
 
-    std::string line = "[" + std::string(filled, '#') + std::string(BarCells - filled, ' ') + "] ";
+    std::string line = "[";
+    line.append(filled, '#').append(BarCells - filled, ' ').append("] ");
     std::array<char, 8> percent{};
     std::snprintf(percent.data(), percent.size(), "%3d%%", static_cast<int>(fraction * 100.0));
     line += percent.data();

@@ -15,11 +15,16 @@ export WINEPREFIX=$PWD/$build/wine-prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or browser engine to offer to install
 
+wineserver=$(dirname "$wine")/wineserver
+
 started=$(date +%s)
 mkdir -p "$build"
+# One wine server for the whole run, so that each program starts in a fraction of a second; a server
+# that already serves this prefix is kept.
+"$wineserver" -p 2>/dev/null || true
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot --init >/dev/null 2>&1
-  "$(dirname "$wine")/wineserver" -w
 fi
 # Wine opens the machine's serial and parallel ports for COM1 and LPT1 (and AUX, PRN); names that the
 # tool must never open stand on /dev/null instead.
@@ -29,12 +34,11 @@ for n in 1 2 3 4 5 6 7 8 9; do
   ln -sfn /dev/null "$WINEPREFIX/dosdevices/com$n"
   ln -sfn /dev/null "$WINEPREFIX/dosdevices/lpt$n"
 done
-# One wine server for the whole run: each program then starts in a fraction of a second.
-"$(dirname "$wine")/wineserver" -p
-trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null || true' EXIT
 prepared=$(date +%s)
 
+# -O2, as the native build: GCC 12 at -O3 warns falsely of overlapping copies in std::string.
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DZUV_BUILD_APP=OFF -DZUV_WERROR=ON >/dev/null
 cmake --build "$build"
 built=$(date +%s)
