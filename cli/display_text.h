@@ -7,7 +7,7 @@
 
 namespace zuv::cli {
 
-// A stored name as the user reads it: decoded from Windows-1252 to UTF-8, with every control character
+// A stored name as the user reads it: decoded to UTF-8 (AnsiToUtf8), with every control character
 // (C0, DEL and C1) written as \xHH, so that a name can neither break a line of output apart nor send
 // escape sequences to the terminal.
 std::string DisplayName(std::string_view storedName);
