@@ -48,5 +48,20 @@ x86_64-w64-mingw32-objdump -p "$build/cli/zuv.exe" | sed -n 's/^\s*DLL Name: /  
 ctest --test-dir "$build" --output-on-failure -j2
 tested=$(date +%s)
 
+# The sample package through zuv.exe gives the rows, the files and the check of the native tool, where
+# that has been built (scripts/test.sh builds it first in CI).
+native=build/cli/zuv
+if [ -x "$native" ]; then
+  echo "== examples/sample.zuv: zuv.exe against $native"
+  sample=$(mktemp -d)
+  trap 'rm -rf "$sample"; "$wineserver" -k 2>/dev/null || true' EXIT
+  diff <("$native" list examples/sample.zuv) <("$wine" "$build/cli/zuv.exe" list examples/sample.zuv)
+  diff <("$native" test examples/sample.zuv) <("$wine" "$build/cli/zuv.exe" test examples/sample.zuv)
+  "$native" extract -q -o "$sample/native" examples/sample.zuv
+  "$wine" "$build/cli/zuv.exe" extract -q -o "$sample/windows" examples/sample.zuv
+  diff -r "$sample/native" "$sample/windows"
+  echo "   the same rows, the same check and the same files"
+fi
+
 echo
 echo "Wine prefix in $((prepared - started)) s, built in $((built - prepared)) s, tested in $((tested - built)) s."
