@@ -123,7 +123,9 @@ EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view stor
             std::string_view component = storedName.substr(start, i - start);
             if (!component.empty() && component != ".") {
                 const fs::path name = native::StoredNamePath(component);
-                paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
+                if constexpr (native::SkipsWindowsUnholdableNames) {
+                    paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
+                }
                 paths.folder /= name;
             }
             start = i + 1;
@@ -131,7 +133,9 @@ EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view stor
     }
     // A name without a file part names its folder: OutputPathFailure refuses it.
     const fs::path name = native::StoredNamePath(storedName.substr(start));
-    paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
+    if constexpr (native::SkipsWindowsUnholdableNames) {
+        paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
+    }
     paths.file = paths.folder / name;
     return paths;
 }

@@ -39,7 +39,9 @@ bool WindowsCannotHold(std::basic_string_view<std::filesystem::path::value_type>
 struct EntryPaths {
     std::filesystem::path folder;  // the entry's folder: the package folder or a folder below it
     std::filesystem::path file;    // the output file; for an empty name or one ending in a separator, a folder
-    bool windowsCannotHold = false;  // a component below the package folder is one WindowsCannotHold() refuses
+    // On Windows: a component below the package folder is one WindowsCannotHold() refuses. Other
+    // systems write such names, so they spend no time on the question and leave it false.
+    bool windowsCannotHold = false;
 };
 
 // The entry's folder and output file below `packageFolder`. Empty and "." components add nothing to

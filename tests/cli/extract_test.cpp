@@ -15,17 +15,6 @@ using zuv::testing::ShownPath;
 
 namespace fs = std::filesystem;
 
-// Every file below `root`, as paths relative to it.
-std::set<std::string> FilesBelow(const fs::path& root) {
-    std::set<std::string> files;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (item.is_directory()) continue;
-        const std::u8string name = fs::relative(item.path(), root).generic_u8string();
-        files.emplace(name.begin(), name.end());
-    }
-    return files;
-}
-
 FixturePackage Mixed() {
     FixturePackage package;
     package.Add(StoredFile("a.txt", "alpha"))

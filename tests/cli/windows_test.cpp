@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
-std::set<std::string> FilesBelow(const fs::path& root) {
-    std::set<std::string> files;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (item.is_directory()) continue;
-        const std::u8string name = fs::relative(item.path(), root).generic_u8string();
-        files.emplace(name.begin(), name.end());
-    }
-    return files;
-}
-
 TEST(WindowsErrors, ThePackageReaderGivesTheSystemsCodes) {
     TestDir dir;
     fs::create_directories(dir / "folder.zuv");

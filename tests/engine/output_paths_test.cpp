@@ -69,6 +69,7 @@ TEST(WindowsCannotHold, DeviceNamesTrailingDotsAndSpacesAndReservedCharacters) {
     }
 }
 
+#ifdef _WIN32
 TEST(WindowsCannotHold, AnyComponentOfAStoredNameCounts) {
     EXPECT_TRUE(EntryOutputPaths("/p", "sub/nul").windowsCannotHold);
     EXPECT_TRUE(EntryOutputPaths("/p", "CON/readme.txt").windowsCannotHold);
@@ -77,7 +78,6 @@ TEST(WindowsCannotHold, AnyComponentOfAStoredNameCounts) {
     EXPECT_FALSE(EntryOutputPaths("/p", "console/nulls.txt").windowsCannotHold);
 }
 
-#ifdef _WIN32
 TEST(PackageFolder, FormsWindowsPathsWithADriveLetter) {
     EXPECT_EQ(PackageFolder(L"E:\\out", "data.zuv").native(), L"E:\\out\\data");
     EXPECT_EQ(PackageFolder(L"E:\\", "data.zuv").native(), L"E:\\data");

@@ -31,10 +31,7 @@ using testing::WriteFileBytes;
 // Every path below `root`, relative, with "/" after folders.
 inline std::set<std::string> Tree(const fs::path& root) {
     std::set<std::string> tree;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        const std::u8string name = fs::relative(item.path(), root).generic_u8string();
-        tree.insert(std::string(name.begin(), name.end()) + (item.is_directory() ? "/" : ""));
-    }
+    for (const testing::TreeItem& item : testing::ListTree(root)) tree.insert(item.key + (item.folder ? "/" : ""));
     return tree;
 }
 

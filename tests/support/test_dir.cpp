@@ -95,6 +95,14 @@ void RemoveTree(const fs::path& root) noexcept {
 }
 #endif
 
+std::set<std::string> FilesBelow(const fs::path& root) {
+    std::set<std::string> files;
+    for (const TreeItem& item : ListTree(root)) {
+        if (!item.folder) files.insert(item.key);
+    }
+    return files;
+}
+
 TestDir::TestDir() : path_(MakeUniqueFolder(fs::temp_directory_path(), "zuv-test-")) {}
 
 TestDir::~TestDir() { RemoveTree(path_); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct TreeItem {
     bool link = false;
 };
 std::vector<TreeItem> ListTree(const std::filesystem::path& root);
+
+// The keys of every file below `root` (not of its folders).
+std::set<std::string> FilesBelow(const std::filesystem::path& root);
 
 // Removes a tree whatever it holds: read-only files, paths longer than MAX_PATH.
 void RemoveTree(const std::filesystem::path& root) noexcept;
