@@ -45,7 +45,18 @@ built=$(date +%s)
 
 echo "== zuv.exe imports:"
 x86_64-w64-mingw32-objdump -p "$build/cli/zuv.exe" | sed -n 's/^\s*DLL Name: /  /p'
-ctest --test-dir "$build" --output-on-failure -j2
+# A test program whose connection to the wine server breaks ("wine client error") has not run; such
+# tests run once more. A test that fails on its own fails the run.
+log=$(mktemp)
+if ! ctest --test-dir "$build" --output-on-failure -j2 2>&1 | tee "$log"; then
+  if grep -q 'wine client error' "$log"; then
+    echo "== the wine server dropped a test program; the failed tests run again"
+    ctest --test-dir "$build" --output-on-failure --rerun-failed
+  else
+    exit 1
+  fi
+fi
+rm -f "$log"
 tested=$(date +%s)
 
 # The sample package through zuv.exe gives the rows, the files and the check of the native tool, where
