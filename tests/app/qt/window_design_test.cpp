@@ -9,7 +9,7 @@
 
 #include "app/failure_display.h"
 #include "app/image_list.h"
-#include "tests/app/window_driver.h"
+#include "tests/app/qt/window_driver.h"
 
 using window_test::DialogAnswers;
 using window_test::Window;

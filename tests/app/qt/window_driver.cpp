@@ -1,4 +1,4 @@
-#include "tests/app/window_driver.h"
+#include "tests/app/qt/window_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/native_path.h"
-#include "app/open_file_dialog.h"
+#include "app/qt/native_path.h"
+#include "app/qt/open_file_dialog.h"
 
 namespace window_test {
 

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <cstdint>
 
-#include "app/open_file_dialog.h"
-#include "tests/app/window_driver.h"
+#include "app/qt/open_file_dialog.h"
+#include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 

@@ -2,22 +2,15 @@
 // and its row as the grid's current row; and what it gathers for the end: the entries passed over.
 #pragma once
 
-#include <string>
 #include <vector>
 
+#include "app/core/skipped_names_notice.h"
+#include "app/core/window_face.h"
 #include "zuv/unpack.h"
-
-class QStatusBar;
-class QTableView;
-
-struct SkippedName {
-    std::string name;  // as stored
-    zuv::SkipReason reason;
-};
 
 class UnpackProgress : public zuv::UnpackObserver {
 public:
-    UnpackProgress(QStatusBar* statusBar, QTableView* grid) : statusBar_(statusBar), grid_(grid) {}
+    explicit UnpackProgress(WindowFace& face) : face_(face) {}
 
     void EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) override;
     void EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) override;
@@ -26,7 +19,6 @@ public:
     const std::vector<SkippedName>& SkippedNames() const { return skipped_; }
 
 private:
+    WindowFace& face_;
     std::vector<SkippedName> skipped_;
-    QStatusBar* statusBar_;
-    QTableView* grid_;
 };

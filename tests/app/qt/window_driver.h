@@ -13,7 +13,7 @@
 #include <QVector>
 #include <filesystem>
 
-#include "app/Unit1.h"
+#include "app/qt/Unit1.h"
 
 namespace window_test {
 

@@ -2,9 +2,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/open_file_dialog.h"
+#include "app/qt/open_file_dialog.h"
 #include "app/package_extension.h"
-#include "tests/app/window_driver.h"
+#include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 

@@ -1,0 +1,11 @@
+// The texts of the window's own design, shared by every face.
+#pragma once
+
+// The application's title: the window's caption, the task-bar entry and the caption of every message box.
+inline constexpr char ApplicationTitle[] = "ZUV Unpacker";
+
+// The status bar's text whenever no unpack runs.
+inline constexpr char IdleText[] = "Ready";
+
+// The status bar's text while a stored file is written: this, then the file's stored name.
+inline constexpr char ExtractingText[] = "Extracting File: ";

@@ -1,0 +1,79 @@
+#include "app/core/grid_cells.h"
+
+#include <algorithm>
+
+#include "zuv/ansi_text.h"
+#include "zuv/range_check.h"
+
+namespace {
+constexpr int BodyColumns = GridCells::ColumnCount - 1;
+}  // namespace
+
+GridCells::GridCells() {
+    auto first = std::make_shared<Listing>();
+    first->table = std::make_shared<const EntryTable>();
+    first->rows = 1;
+    top_ = std::move(first);
+}
+
+void GridCells::SetHeaderText(int column, std::string text) {
+    headers_.at(static_cast<std::size_t>(column)) = std::move(text);
+}
+
+const std::string& GridCells::HeaderText(int column) const {
+    return headers_.at(static_cast<std::size_t>(column));
+}
+
+std::optional<std::uint32_t> GridCells::NumberIn(const zuv::PackageEntry& entry, int column) {
+    // The compressed size comes before the size, the reverse of their order in the record.
+    switch (column) {
+        case 2: return entry.Version;
+        case 3: return entry.Offset;
+        case 4: return entry.CompressedSize;
+        case 5: return entry.Size;
+        default: return std::nullopt;
+    }
+}
+
+void GridCells::List(std::shared_ptr<const EntryTable> table, std::int32_t rowCount) {
+    auto listing = std::make_shared<Listing>();
+    listing->table = std::move(table);
+    listing->rows = rowCount > 0 ? rowCount : 0;
+    listing->below = top_;
+    // The grid has its new rows however the writing ends, a failure included.
+    top_ = listing;
+
+    const auto rows = std::min<std::size_t>(listing->table->size(), static_cast<std::size_t>(listing->rows));
+    for (std::size_t row = 0; row < rows; ++row) {
+        const zuv::PackageEntry& entry = (*listing->table)[row];
+        for (int column = 1; column <= BodyColumns; ++column) {
+            if (const auto number = NumberIn(entry, column)) zuv::AsSigned32(*number);
+            ++listing->cellsWritten;
+        }
+    }
+    // Every cell is the new table's now: what lay below can go.
+    if (rows == static_cast<std::size_t>(listing->rows)) listing->below.reset();
+}
+
+int GridCells::Rows() const {
+    return top_->rows;
+}
+
+std::string GridCells::Text(int row, int column) const {
+    if (row < 0 || row >= top_->rows || column < 0 || column >= ColumnCount) return {};
+    if (column == 0) return std::to_string(row + 1) + '.';
+    const std::int64_t cell = static_cast<std::int64_t>(row) * BodyColumns + (column - 1);
+    for (const Listing* listing = top_.get(); listing; listing = listing->below.get()) {
+        // A row the grid lost when it shrank comes back empty.
+        if (row >= listing->rows) return {};
+        if (cell < listing->cellsWritten) {
+            const zuv::PackageEntry& entry = (*listing->table)[static_cast<std::size_t>(row)];
+            if (const auto number = NumberIn(entry, column)) {
+                // Written cells passed the signed 32-bit check when they were listed.
+                return std::to_string(static_cast<std::int32_t>(*number));
+            }
+            return zuv::AnsiToUtf8(entry.Name);
+        }
+    }
+    return {};
+}

@@ -1,0 +1,49 @@
+// The texts of the grid's cells over the entry table. Row 0 is the header; column 0 of every body row
+// numbers it ("1.", "2.", ...); columns 1 to 5 show each entry's name, version, offset, compressed size
+// and size. Texts are made when a face asks for them, so a table of any length lists at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/core/program_state.h"
+
+class GridCells {
+public:
+    static constexpr int ColumnCount = 6;
+
+    // One numbered, empty body row and an empty header: the grid as the window first shows it.
+    GridCells();
+
+    void SetHeaderText(int column, std::string text);
+    const std::string& HeaderText(int column) const;
+
+    // Gives the grid `rowCount` numbered body rows and writes `table` into them, row by row and each row
+    // from column 1 to 5. A number that is no signed 32-bit value fails with "Range check error" and
+    // ends the writing at its cell: the cells before it show the new table, the cells from it on keep
+    // what they showed before (empty in rows the grid did not have).
+    void List(std::shared_ptr<const EntryTable> table, std::int32_t rowCount);
+
+    // Body rows; body row r is the grid's row r + 1.
+    int Rows() const;
+    // The UTF-8 text of body row `row`, column `column`.
+    std::string Text(int row, int column) const;
+
+    // The number a column shows for an entry, as stored; nullopt for the name.
+    static std::optional<std::uint32_t> NumberIn(const zuv::PackageEntry& entry, int column);
+
+private:
+    // One listing: its table and how many cells of it were written, over what the grid showed before.
+    struct Listing {
+        std::shared_ptr<const EntryTable> table;
+        int rows = 0;
+        std::int64_t cellsWritten = 0;  // counted row by row over columns 1 to 5
+        std::shared_ptr<const Listing> below;
+    };
+
+    std::shared_ptr<const Listing> top_;
+    std::array<std::string, ColumnCount> headers_;
+};

@@ -1,0 +1,58 @@
+// A face for the window core's tests: answers the dialogs from a script, records what the core shows,
+// and runs a test's own code where the window would let its messages in.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/window_core.h"
+#include "app/core/window_face.h"
+
+class FakeFace : public WindowFace {
+public:
+    FakeFace();
+
+    WindowCore core;
+
+    // Answers to the next dialogs, in order; a dialog beyond them is cancelled.
+    FakeFace& Choose(const std::filesystem::path& file);
+    FakeFace& Cancel();
+
+    // What the face was asked to show, in order.
+    std::vector<Dialog> dialogsShown;
+    std::vector<std::string> failureBoxes;
+    std::vector<SkippedNamesNotice> skippedBoxes;
+    std::vector<std::string> statusTexts;
+    std::vector<std::int32_t> rowsSelected;
+    int gridChanges = 0;
+    int closes = 0;
+    bool openEnabled = false;
+    bool unpackEnabled = false;
+    bool gridChanging = false;
+    // Runs each time the core lets messages in.
+    std::function<void()> onMessages;
+    int messageRounds = 0;
+
+    // The grid as a face shows it: the UTF-8 texts of one body row.
+    std::vector<std::string> Row(int row) const;
+    std::string Status() const { return statusTexts.empty() ? std::string() : statusTexts.back(); }
+
+    std::optional<std::filesystem::path> ShowOpenDialog(Dialog dialog) override;
+    void ShowFailureBox(const std::string& text) override;
+    void ShowSkippedNamesBox(const SkippedNamesNotice& notice) override;
+    void SetStatusText(const std::string& text) override;
+    void SetCommandStates(bool open, bool unpack) override;
+    void GridChanging() override;
+    void GridChanged() override;
+    void SelectRow(std::int32_t row) override;
+    void ProcessMessages() override;
+    void ClickOpenButton() override;
+    void CloseWindow() override;
+
+private:
+    std::deque<std::optional<std::filesystem::path>> answers_;
+};
