@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/Unit1.h"
-#include "app/application_title.h"
+#include "app/qt/Unit1.h"
+#include "app/core/application_title.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::exec();
 
     delete Form1;
-    ReleaseUnit1();
+    ReleaseProgramState();
     // The program always ends with exit code 0.
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "app/Unit1.h"
+#include "app/qt/Unit1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,31 +17,17 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/application_title.h"
-#include "app/failure_display.h"
-#include "app/fixed_height_header.h"
-#include "app/image_list.h"
-#include "app/native_path.h"
-#include "app/open_file_dialog.h"
-#include "app/package_extension.h"
-#include "app/skipped_names_notice.h"
-#include "app/tool_bar_style.h"
-#include "app/unpack_progress.h"
-#include "zuv/directory_walk.h"
-#include "zuv/unpack.h"
+#include <QCoreApplication>
+
+#include "app/core/application_title.h"
+#include "app/qt/fixed_height_header.h"
+#include "app/qt/image_list.h"
+#include "app/qt/message_boxes.h"
+#include "app/qt/native_path.h"
+#include "app/qt/open_file_dialog.h"
+#include "app/qt/tool_bar_style.h"
 
 TForm1* Form1 = nullptr;
-bool OpenedByDrop = false;
-std::int32_t EntryCount = 0;
-std::int32_t DirectoryOffset = 0;
-std::shared_ptr<const EntryTable> Entries = std::make_shared<const EntryTable>();
-
-void ReleaseUnit1() {
-    Entries = std::make_shared<const EntryTable>();
-    EntryCount = 0;
-    DirectoryOffset = 0;
-    OpenedByDrop = false;
-}
 
 namespace {
 
@@ -78,11 +64,11 @@ QToolButton* MakeToolButton(const char* name, const QString& caption, int image,
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), core_(*this) {
     // Code that runs while the window is built may already reach it through Form1.
     Form1 = this;
     BuildDesign();
-    RunCommand(this, [this] { FormCreate(); });
+    core_.RunCommand([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
@@ -128,7 +114,6 @@ void TForm1::BuildDesign() {
     StatusBar1->setSizeGripEnabled(true);
     if (auto* grip = StatusBar1->findChild<QSizeGrip*>()) grip->setAccessibleName(tr("Size grip"));
     StatusBar1->setFont(QApplication::font(StatusBar1));
-    StatusBar1->showMessage(QString::fromUtf8(IdleText));
     setStatusBar(StatusBar1);
 
     tbarPack = new QToolBar(this);
@@ -164,7 +149,7 @@ void TForm1::BuildDesign() {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(tr("Package contents"));
     StringGrid1->setHorizontalHeader(new FixedHeightHeader(RowHeight, StringGrid1));
-    cells_ = new EntryTableModel(this);
+    cells_ = new EntryTableModel(core_.Cells(), this);
     StringGrid1->setModel(cells_);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -196,114 +181,80 @@ void TForm1::BuildDesign() {
     OpenDialog2 = new OpenFileDialog(QStringLiteral("OpenDialog2"), OpenFileDialog::Accepts::NameInExistingFolder, this);
     OpenDialog2->FileName = QStringLiteral("just_select_the_directory");
 
-    connect(btnAdd, &QToolButton::clicked, this, [this] { RunCommand(this, [this] { btnAddClick(); }); });
-    connect(ToolButton3, &QToolButton::clicked, this, [this] {
-        RunCommand(this, [this] { ToolButton3Click(); });
-        CarryOutKeptClose();
-    });
+    connect(btnAdd, &QToolButton::clicked, this, [this] { btnAddClick(); });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
 }
 
 void TForm1::FormCreate() {
     setAcceptDrops(true);
     StringGrid1->horizontalHeader()->resizeSection(0, NumberColumnWidth);
-    cells_->SetHeaderText(1, tr("Filename"));
-    cells_->SetHeaderText(2, tr("Version"));
-    cells_->SetHeaderText(3, tr("Offset"));
-    cells_->SetHeaderText(4, tr("Compressed"));
-    cells_->SetHeaderText(5, tr("Size"));
-    // Column 0 of every body row, "1." in the first, is the grid's own numbering.
-}
-
-void TForm1::UpdateCommandStates() {
-    btnAdd->setEnabled(!unpacking_);
-    ToolButton3->setEnabled(unpackOffered_ && !unpacking_);
+    core_.FormCreate();
 }
 
 void TForm1::btnAddClick() {
-    // One-shot: whichever way this command ends, the next click shows the dialog again.
-    struct ClearDropFlag {
-        ~ClearDropFlag() { OpenedByDrop = false; }
-    } clearDropFlag;
-
-    if (!OpenedByDrop) {
-        // Showing the dialog empties its file list; a cancel puts back the path of the package that is
-        // still listed, so "Unpack!" goes on unpacking that one.
-        const QStringList listed = OpenDialog1->Files;
-        if (!OpenDialog1->Execute(this)) {
-            OpenDialog1->Files = listed;
-            return;
-        }
-    }
-
-    // Until the new table is complete, the listed table no longer belongs to the package in the file
-    // list: a wrong signature or a failure while reading leaves the listing on view, but never offers
-    // to unpack it from this other file.
-    const bool offered = unpackOffered_;
-    unpackOffered_ = false;
-    UpdateCommandStates();
-
-    std::optional<zuv::PackageDirectory> directory = zuv::ReadPackageDirectory(ToPath(OpenDialog1->Files.constFirst()));
-    if (!directory) return;
-
-    EntryCount = directory->EntryCount;
-    DirectoryOffset = directory->DirectoryOffset;
-    Entries = std::make_shared<const EntryTable>(std::move(directory->Entries));
-
-    // A number the grid cannot show ends the listing with "Range check error"; the table is complete
-    // by then, and "Unpack!" stays as it was.
-    unpackOffered_ = offered;
-    UpdateCommandStates();
-    cells_->List(Entries, EntryCount);
-    if (!StringGrid1->currentIndex().isValid() && EntryCount > 0)
-        StringGrid1->setCurrentIndex(cells_->index(0, 1));
-
-    unpackOffered_ = true;
-    UpdateCommandStates();
+    core_.OpenClicked();
 }
 
 void TForm1::ToolButton3Click() {
-    if (!OpenDialog2->Execute(this)) return;
-    const std::filesystem::path destination = ToPath(OpenDialog2->Files.constFirst()).parent_path();
-    const std::filesystem::path package = ToPath(OpenDialog1->Files.constFirst());
-    const std::shared_ptr<const EntryTable> table = Entries;
-
-    // While the unpack lets the window's messages in, nothing may start another command or change the
-    // table under it; the idle text comes back however the unpack ends.
-    struct HoldCommandsOff {
-        TForm1* form;
-        explicit HoldCommandsOff(TForm1* f) : form(f) {
-            form->unpacking_ = true;
-            form->UpdateCommandStates();
-        }
-        ~HoldCommandsOff() {
-            form->StatusBar1->showMessage(QString::fromUtf8(IdleText));
-            form->unpacking_ = false;
-            form->UpdateCommandStates();
-        }
-    };
-
-    UnpackProgress progress(StatusBar1, StringGrid1);
-    try {
-        HoldCommandsOff holdCommandsOff(this);
-        zuv::Unpack(package, *table, EntryCount, destination, &progress);
-    } catch (...) {
-        // The names skipped before a failure are told as well; the failure goes on to its own box.
-        ShowSkippedNames(this, progress.SkippedNames());
-        throw;
-    }
-    ShowSkippedNames(this, progress.SkippedNames());
+    core_.UnpackClicked();
 }
 
 void TForm1::WMDropFiles(const QString& firstFile) {
-    if (!HasPackageExtension(firstFile)) return;
-    OpenDialog1->Files = QStringList{firstFile};
-    OpenedByDrop = true;
+    core_.FilesDropped(ToPath(firstFile));
+}
+
+std::optional<std::filesystem::path> TForm1::ShowOpenDialog(Dialog dialog) {
+    OpenFileDialog* shown = dialog == Dialog::OpenDialog1 ? OpenDialog1 : OpenDialog2;
+    const std::optional<QString> chosen = shown->Execute(this);
+    if (!chosen) return std::nullopt;
+    return ToPath(*chosen);
+}
+
+void TForm1::ShowFailureBox(const std::string& text) {
+    ::ShowFailureBox(this, QString::fromStdString(text));
+}
+
+void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
+    ShowWarningBox(this, QString::fromStdString(notice.text), QString::fromStdString(notice.details));
+}
+
+void TForm1::SetStatusText(const std::string& text) {
+    StatusBar1->showMessage(QString::fromStdString(text));
+}
+
+void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
+    btnAdd->setEnabled(openEnabled);
+    ToolButton3->setEnabled(unpackEnabled);
+}
+
+void TForm1::GridChanging() {
+    cells_->BeginChange();
+}
+
+void TForm1::GridChanged() {
+    cells_->EndChange();
+    if (!StringGrid1->currentIndex().isValid() && cells_->rowCount() > 0)
+        StringGrid1->setCurrentIndex(cells_->index(0, 1));
+}
+
+void TForm1::SelectRow(std::int32_t row) {
+    // The current cell moves to the row and stays in its column.
+    const QModelIndex current = StringGrid1->currentIndex();
+    const int column = current.isValid() ? current.column() : 1;
+    const QModelIndex target = cells_->index(row, column);
+    StringGrid1->setCurrentIndex(target);
+    StringGrid1->scrollTo(target);
+}
+
+void TForm1::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TForm1::ClickOpenButton() {
     btnAdd->click();
 }
 
-void TForm1::CarryOutKeptClose() {
-    if (!closeKept_) return;
-    closeKept_ = false;
+void TForm1::CloseWindow() {
     close();
 }
 
@@ -322,9 +273,8 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (unpacking_) {
-        // The unpack writes its remaining files first; the window closes when it has ended.
-        closeKept_ = true;
+    // While an unpack runs, the core keeps the request and closes the window when it has ended.
+    if (!core_.CloseRequested()) {
         event->ignore();
         return;
     }
@@ -341,7 +291,7 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
     // The table and the package path stay as they are while an unpack reads them.
-    if (unpacking_) {
+    if (core_.Unpacking()) {
         event->ignore();
         return;
     }
@@ -364,7 +314,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this, firstFile] {
-            if (!unpacking_) RunCommand(this, [this, &firstFile] { WMDropFiles(firstFile); });
+            WMDropFiles(firstFile);
         },
         Qt::QueuedConnection);
 }

@@ -1,12 +1,13 @@
-// The main window "ZUV Unpacker" and the program's state: the package that is listed and the
-// commands that list and unpack it.
+// The main window "ZUV Unpacker" on Qt: the controls of the window's design, and the face through which
+// the window core lists and unpacks packages in them.
 #pragma once
 
 #include <QMainWindow>
-#include <cstdint>
-#include <memory>
 
-#include "app/entry_table_model.h"
+#include "app/core/program_state.h"
+#include "app/core/window_core.h"
+#include "app/core/window_face.h"
+#include "app/qt/entry_table_model.h"
 
 class ImageList;
 class OpenFileDialog;
@@ -20,22 +21,8 @@ class TForm1;
 
 // The one main window.
 extern TForm1* Form1;
-// Set by a drop just before it starts the Open command, which then takes the path the drop left in
-// OpenDialog1's file list instead of showing the dialog; the Open command clears it however it ends.
-extern bool OpenedByDrop;
-// The header values and the entry table of the package listed last. The table is shared with the grid,
-// which keeps showing it as listed.
-extern std::int32_t EntryCount;
-extern std::int32_t DirectoryOffset;
-extern std::shared_ptr<const EntryTable> Entries;
 
-// Shut-down: frees the entry table and clears the header values.
-void ReleaseUnit1();
-
-// The status bar's text whenever no unpack runs.
-inline constexpr char IdleText[] = "Ready";
-
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private WindowFace {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -52,7 +39,7 @@ public:
     QTableView* StringGrid1;
     OpenFileDialog* OpenDialog2;
 
-    // Makes the window a drop target and writes the grid's header row.
+    // Makes the window a drop target, sets the numbering column's width and writes the header row.
     void FormCreate();
     // The Open command: chooses a package (the dialog, or the path a drop left), reads its directory
     // and lists it.
@@ -62,7 +49,7 @@ public:
     // A drop whose first file is `firstFile`: a package name starts the Open command for it.
     void WMDropFiles(const QString& firstFile);
 
-    EntryTableModel* GridCells() const { return cells_; }
+    WindowCore& Core() { return core_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,13 +60,20 @@ protected:
 
 private:
     void BuildDesign();
-    // The tool buttons' enabled states, from whether a listing offers an unpack and whether one runs.
-    void UpdateCommandStates();
-    void CarryOutKeptClose();
 
+    std::optional<std::filesystem::path> ShowOpenDialog(Dialog dialog) override;
+    void ShowFailureBox(const std::string& text) override;
+    void ShowSkippedNamesBox(const SkippedNamesNotice& notice) override;
+    void SetStatusText(const std::string& text) override;
+    void SetCommandStates(bool openEnabled, bool unpackEnabled) override;
+    void GridChanging() override;
+    void GridChanged() override;
+    void SelectRow(std::int32_t row) override;
+    void ProcessMessages() override;
+    void ClickOpenButton() override;
+    void CloseWindow() override;
+
+    WindowCore core_;
     EntryTableModel* cells_;
-    bool unpackOffered_ = false;
-    bool unpacking_ = false;
-    bool closeKept_ = false;
     bool outerSizeSet_ = false;
 };

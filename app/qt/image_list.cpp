@@ -1,4 +1,4 @@
-#include "app/image_list.h"
+#include "app/qt/image_list.h"
 
 ImageList::ImageList(const QStringList& resources, QObject* parent) : QObject(parent) {
     for (const QString& resource : resources) images_.push_back(QPixmap(resource));

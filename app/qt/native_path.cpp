@@ -1,4 +1,4 @@
-#include "app/native_path.h"
+#include "app/qt/native_path.h"
 
 #include <QFile>
 

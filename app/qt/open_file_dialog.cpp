@@ -1,4 +1,4 @@
-#include "app/open_file_dialog.h"
+#include "app/qt/open_file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -43,9 +43,7 @@ OpenFileDialog::OpenFileDialog(const QString& name, Accepts accepts, QObject* pa
     setObjectName(name);
 }
 
-bool OpenFileDialog::Execute(QWidget* owner) {
-    Files.clear();
-
+std::optional<QString> OpenFileDialog::Execute(QWidget* owner) {
     FolderCheckingFileDialog dialog(owner);
     dialog.setObjectName(objectName());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -62,10 +60,9 @@ bool OpenFileDialog::Execute(QWidget* owner) {
         dialog.selectFile(start.fileName());
     }
 
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
+    if (chosen.isEmpty()) return std::nullopt;
     FileName = QFileInfo(chosen.constFirst()).absoluteFilePath();
-    Files = QStringList{FileName};
-    return true;
+    return FileName;
 }

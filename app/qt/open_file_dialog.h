@@ -1,14 +1,13 @@
-// An open-file dialog that keeps what the commands read from it.
+// An open-file dialog with the settings of the window's design.
 //
-// `Files` is the list of chosen files: showing the dialog empties it; confirming leaves exactly the
-// chosen file's full path in it and makes that path the dialog's `FileName`, so the next showing starts
-// in the same folder with the same name; cancelling leaves it empty and `FileName` as it was. The
-// commands take their path from the first entry of `Files`, which a drop can fill without the dialog.
+// Confirming makes the chosen file's full path the dialog's `FileName`, so the next showing starts in
+// the same folder with the same name; cancelling leaves `FileName` as it was. The list of chosen files
+// that the commands read is the window core's.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -22,10 +21,9 @@ public:
 
     OpenFileDialog(const QString& name, Accepts accepts, QObject* parent);
 
-    // Shows the dialog modally over `owner`; true when the user confirmed a name.
-    bool Execute(QWidget* owner);
+    // Shows the dialog modally over `owner`: the full path of the name the user confirmed, or nullopt.
+    std::optional<QString> Execute(QWidget* owner);
 
-    QStringList Files;
     QString FileName;
     // "Description|*.ext"; empty lists every file.
     QString Filter;

@@ -1,4 +1,4 @@
-#include "app/tool_bar_style.h"
+#include "app/qt/tool_bar_style.h"
 
 #include <QApplication>
 #include <QPainter>

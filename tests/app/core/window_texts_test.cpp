@@ -13,11 +13,15 @@ TEST(FailureText, AddsAFullStopOnlyAfterACharacterAboveIt) {
         const char* shown;
     } cases[] = {
         {"Stream read error", "Stream read error."},
+        {"Cannot open file \"/x\". No such file or directory", "Cannot open file \"/x\". No such file or directory."},
         {"I/O error 131", "I/O error 131."},
-        {"Cannot open file \"x\". (error)", "Cannot open file \"x\". (error)"},
+        {"a/", "a/."},  // "/" is 0x2F, just above "."
         {"Done.", "Done."},
-        {"Wait!", "Wait!"},
-        {"a-", "a-"},
+        {"Error (5)", "Error (5)"},
+        {"Stop!", "Stop!"},
+        {"a,", "a,"},
+        {"a ", "a "},
+        {"a-", "a-"},  // 0x2D, just below
         {"", ""},
         {"caf\xC3\xA9", "caf\xC3\xA9."},
     };

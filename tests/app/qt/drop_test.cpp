@@ -3,7 +3,7 @@
 #include <QToolButton>
 
 #include "app/qt/open_file_dialog.h"
-#include "app/package_extension.h"
+#include "app/core/package_extension.h"
 #include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -59,16 +59,16 @@ private slots:
         if (opens) {
             QCOMPARE(window.Rows(), 1);
             QCOMPARE(window.Cell(0, 1), QStringLiteral("inside.txt"));
-            QCOMPARE(window->OpenDialog1->Files, QStringList({Native(file)}));
+            QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
             QVERIFY(window->ToolButton3->isEnabled());
         } else {
             QCOMPARE(window.Row(0), QStringList({"1.", "", "", "", "", ""}));
-            QVERIFY(window->OpenDialog1->Files.isEmpty());
+            QVERIFY(window.OpenDialog1Files().isEmpty());
             QVERIFY(!window->ToolButton3->isEnabled());
         }
         // A drop leaves the dialog's own file name alone.
         QVERIFY(window->OpenDialog1->FileName.isEmpty());
-        QCOMPARE(HasPackageExtension(name), opens);
+        QCOMPARE(HasPackageExtension(name.toStdString()), opens);
     }
 
     void OnlyTheFirstDroppedFileCounts() {
@@ -82,16 +82,16 @@ private slots:
 
         window.Drop({FileUrl(notes), FileUrl(b)});
         QCOMPARE(window.Cell(0, 1), QString());
-        QVERIFY(window->OpenDialog1->Files.isEmpty());
+        QVERIFY(window.OpenDialog1Files().isEmpty());
 
         window.Drop({FileUrl(a), FileUrl(b)});
         QCOMPARE(window.Cell(0, 1), QStringLiteral("from a"));
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(a)}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(a)}));
 
         // A later drop replaces the package in the file list and in the grid.
         window.Drop({FileUrl(b)});
         QCOMPARE(window.Cell(0, 1), QStringLiteral("from b"));
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(b)}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(b)}));
         QCOMPARE(answers.Seen().size(), 0);
     }
 
@@ -119,7 +119,7 @@ private slots:
         Window window;
         window.Drop({FileUrl(file)});
         QCOMPARE(window.Cell(0, 1), QStringLiteral("deep.txt"));
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(file)}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
     }
 
     void FailedDropIsShownAndTheButtonShowsTheDialogAgain() {
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(answers.FileDialogsSeen(), 1);
         QCOMPARE(answers.Seen().at(0).name, QStringLiteral("OpenDialog1"));
         // The cancel keeps the path the drop left.
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(dir / "old.zuv")}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(dir / "old.zuv")}));
     }
 };
 

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(window.Row(2), QStringList({"3.", QString::fromUtf8("caf\xC3\xA9.txt"), "7", Number(16 + stored0),
                                              Number(stored2), "8"}));
         QVERIFY(window->ToolButton3->isEnabled());
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(first)}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(first)}));
         QCOMPARE(EntryCount, 3);
         QCOMPARE(DirectoryOffset, static_cast<std::int32_t>(16 + stored0 + stored2));
         QCOMPARE(Entries->size(), std::size_t{3});
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(window.Rows(), 3);
         QCOMPARE(window.Row(2), listed);
         QVERIFY(!window->ToolButton3->isEnabled());
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(wrong)}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(wrong)}));
         QVERIFY(!OpenedByDrop);
     }
 
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(cancelled.MessageTexts(), QStringList());
         QCOMPARE(window.Rows(), 3);
         QVERIFY(window->ToolButton3->isEnabled());
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(package)}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(package)}));
 
         std::filesystem::create_directory(dir / "out");
         DialogAnswers destination;
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(!answers.Seen().at(1).isFileDialog);
         QVERIFY(answers.Seen().at(2).isFileDialog);
         QCOMPARE(window.Rows(), 1);
-        QVERIFY(window->OpenDialog1->Files.isEmpty());
+        QVERIFY(window.OpenDialog1Files().isEmpty());
     }
 
     // A number of 2^31 or more cannot be shown as a signed 32-bit value: the listing stops at its cell

@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "three.txt"), "3");
         QVERIFY(!window->isVisible());
         QCOMPARE(window.Rows(), 3);
-        QCOMPARE(window->OpenDialog1->Files, QStringList({Native(file)}));
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
         QVERIFY(!OpenedByDrop);
     }
 };

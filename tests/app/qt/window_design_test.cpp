@@ -7,8 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/failure_display.h"
-#include "app/image_list.h"
+#include "app/qt/image_list.h"
 #include "tests/app/qt/window_driver.h"
 
 using window_test::DialogAnswers;
@@ -103,35 +102,12 @@ private slots:
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
 
-    void FailureTextAppendsFullStopAfterLetters_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("word") << "Stream read error" << "Stream read error.";
-        QTest::newRow("quoted path") << "Cannot open file \"/x\". No such file or directory"
-                                     << "Cannot open file \"/x\". No such file or directory.";
-        QTest::newRow("digit") << "I/O error 131" << "I/O error 131.";
-        QTest::newRow("slash, code 0x2F") << "a/" << "a/.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("bracket") << "Error (5)" << "Error (5)";
-        QTest::newRow("exclamation") << "Stop!" << "Stop!";
-        QTest::newRow("comma") << "a," << "a,";
-        QTest::newRow("space") << "a " << "a ";
-        QTest::newRow("hyphen, code 0x2D") << "a-" << "a-";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("non-ASCII letter") << QString::fromUtf8("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9.");
-    }
-    void FailureTextAppendsFullStopAfterLetters() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(FailureText(message), shown);
-    }
-
     void EscapedFailureEndsInTheStopBoxAndTheWindowCarriesOn() {
         Window window;
         DialogAnswers answers;
         bool ranOn = false;
-        RunCommand(window.get(), [] { throw std::runtime_error("Stream read error"); });
-        RunCommand(window.get(), [&] { ranOn = true; });
+        window->Core().RunCommand([] { throw std::runtime_error("Stream read error"); });
+        window->Core().RunCommand([&] { ranOn = true; });
         QCOMPARE(answers.Seen().size(), 1);
         const window_test::SeenDialog& box = answers.Seen().at(0);
         QCOMPARE(box.title, QStringLiteral("ZUV Unpacker"));

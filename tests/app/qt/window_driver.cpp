@@ -19,7 +19,7 @@
 namespace window_test {
 
 Window::Window() {
-    ReleaseUnit1();
+    ReleaseProgramState();
     QApplication::setQuitOnLastWindowClosed(false);
     form_ = new TForm1;
     form_->OpenDialog1->UseNativeDialog = false;
@@ -30,7 +30,7 @@ Window::Window() {
 
 Window::~Window() {
     delete form_;
-    ReleaseUnit1();
+    ReleaseProgramState();
 }
 
 int Window::Rows() const {
@@ -46,6 +46,12 @@ QStringList Window::Row(int row) const {
     QStringList cells;
     for (int column = 0; column < form_->StringGrid1->model()->columnCount(); ++column) cells << Cell(row, column);
     return cells;
+}
+
+QStringList Window::OpenDialog1Files() const {
+    QStringList files;
+    for (const std::filesystem::path& file : form_->Core().OpenDialog1Files) files << FromPath(file);
+    return files;
 }
 
 QString Window::Status() const {

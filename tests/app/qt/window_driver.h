@@ -33,6 +33,8 @@ public:
     QString Cell(int row, int column) const;
     QStringList Row(int row) const;
     QString Status() const;
+    // The paths in OpenDialog1's list of chosen files, which the commands read.
+    QStringList OpenDialog1Files() const;
     // The grid's current body row, -1 for none.
     int CurrentRow() const;
 

@@ -1,0 +1,13 @@
+// The window's message boxes: the stop box of a failed command and the warning of skipped names.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Caption "ZUV Unpacker", stop icon, one OK button, `text` as it is; returns when OK is pressed. A drag
+// or a pressed button that the failure interrupted is abandoned first, not left holding the mouse.
+void ShowFailureBox(QWidget* owner, const QString& text);
+
+// Caption "ZUV Unpacker", warning icon, one OK button; `details`, when not empty, in the box's details.
+void ShowWarningBox(QWidget* owner, const QString& text, const QString& details);
