@@ -5,6 +5,9 @@
 //   cmake --build build --target zuv_draw_pictures
 //   QT_QPA_PLATFORM=offscreen build/app/pictures/zuv_draw_pictures app/pictures
 //   convert app/pictures/program_icon_32.png app/pictures/program_icon_16.png app/windows/program_icon.ico
+// and the Win32 tool bar's icons, one per picture:
+//   for n in folder_plus folder_minus tray_rays folder_plus_grey folder_minus_grey tray_rays_grey; do
+//     convert app/pictures/$n.png app/windows/$n.ico; done
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
