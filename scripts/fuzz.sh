@@ -46,11 +46,14 @@ mkdir -p "$work/tmp" "$work/findings"
 "$build/tests/fuzz/make_fuzz_seeds" "$work/seeds"
 
 targets=(zuv_walk_fuzz zuv_unpack_fuzz zuv_paths_fuzz zuv_check_fuzz)
+# The fast decoder against zlib, in builds that have one.
+[ -x "$build/tests/fuzz/zuv_inflate_diff_fuzz" ] && targets+=(zuv_inflate_diff_fuzz)
 declare -A executions
 failed=()
 for target in "${targets[@]}"; do
   seeds=$work/seeds/packages
   [ "$target" = zuv_paths_fuzz ] && seeds=$work/seeds/names
+  [ "$target" = zuv_inflate_diff_fuzz ] && seeds=$work/seeds/streams
   corpus=$work/corpus/$target
   mkdir -p "$corpus"
   cp "$seeds"/* "$corpus"/

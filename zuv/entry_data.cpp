@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zuv/errors.h"
+#include "zuv/fast_inflate.h"
 #include "zuv/inflate_stream.h"
 #include "zuv/range_check.h"
 
@@ -30,10 +31,19 @@ std::optional<ToleratedDamage> InspectPastSize(InflateStream& stream) {
 }  // namespace
 
 InflateOutcome InflateEntry(const InputFile& package, const PackageEntry& entry, const ByteSink& sink,
-                            bool inspectPastSize) {
+                            bool inspectPastSize, InflateDecoders decoders) {
     const std::uint64_t offset = static_cast<std::uint64_t>(AsSigned32(entry.Offset));
     // All stored bytes must be there before any is decoded, as when they were read whole first.
     if (offset + entry.CompressedSize > package.size()) throw StreamReadError();
+
+    // The bytes the fast decoder handed out before it left the entry to zlib are zlib's first bytes
+    // too; zlib decodes them again without handing them out twice.
+    std::uint64_t delivered = 0;
+    if (decoders == InflateDecoders::Fastest && FastInflateAvailable()) {
+        FastInflateResult fast = FastInflate(package, entry, sink);
+        if (fast.outcome) return *fast.outcome;
+        delivered = fast.delivered;
+    }
 
     std::uint64_t consumed = 0;
     InflateStream stream([&](std::span<std::byte> buffer) -> std::size_t {
@@ -58,11 +68,14 @@ InflateOutcome InflateEntry(const InputFile& package, const PackageEntry& entry,
         std::span<std::byte> out(piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), remaining)));
         std::size_t got = stream.Read(out);
         if (got != out.size()) throw StreamReadError();
-        if (sink && !sink(out)) {
+        remaining -= got;
+        const std::uint64_t alreadyOut = std::min<std::uint64_t>(delivered, got);
+        delivered -= alreadyOut;
+        if (alreadyOut == got) continue;
+        if (sink && !sink(out.subspan(static_cast<std::size_t>(alreadyOut)))) {
             outcome.stopped = true;
             return outcome;
         }
-        remaining -= got;
     }
     if (inspectPastSize) outcome.damage = InspectPastSize(stream);
     return outcome;

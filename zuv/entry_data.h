@@ -21,6 +21,10 @@ struct InflateOutcome {
     std::optional<ToleratedDamage> damage;
 };
 
+// Which decoder inflates: zlib decides every outcome, and the fast decoder (fast_inflate.h) carries the
+// streams on which it is sure to agree with zlib. ZlibOnly is for holding the two against each other.
+enum class InflateDecoders { Fastest, ZlibOnly };
+
 // Inflates the stored data of an entry that has data and hands exactly its first Size bytes to `sink`
 // (a null sink only checks). Memory stays bounded whatever the entry's size. Failures, in the order met:
 //   "Range check error"  Offset is 2^31 or more (it is a signed 32-bit position);
@@ -29,6 +33,6 @@ struct InflateOutcome {
 // A stream longer than Size is cut at Size; its trailer is then not compared. With `inspectPastSize`,
 // the rest of the stored stream is then inflated too, to tell what unpacking tolerates.
 InflateOutcome InflateEntry(const InputFile& package, const PackageEntry& entry, const ByteSink& sink,
-                            bool inspectPastSize = false);
+                            bool inspectPastSize = false, InflateDecoders decoders = InflateDecoders::Fastest);
 
 }  // namespace zuv

@@ -1,5 +1,6 @@
 // Writes the fuzz targets' seeds: make_fuzz_seeds DIR fills DIR/packages with small packages (for the
-// walk, unpack and check targets) and DIR/names with stored names (for the paths target).
+// walk, unpack and check targets), DIR/names with stored names (for the paths target) and DIR/streams
+// with stored streams and their Size (for the target that holds the fast decoder against zlib).
 //
 // libFuzzer finds its way much faster from inputs that already pass the header and the walk and reach
 // each decision of the engine, than from random bytes. Seeds are made at run time from the test package
@@ -102,6 +103,67 @@ std::vector<std::pair<std::string, std::string>> Names() {
     };
 }
 
+// A seed of zuv_inflate_diff_fuzz: the mode byte, Size, then the stored bytes.
+std::string StreamSeed(std::uint8_t mode, std::uint32_t size, std::string_view stored) {
+    std::string seed(1, static_cast<char>(mode));
+    for (int shift = 0; shift < 32; shift += 8) seed += static_cast<char>((size >> shift) & 0xFF);
+    return seed + std::string(stored);
+}
+
+// Content that compresses, but not to nothing, from a fixed sequence.
+std::string Varied(std::size_t length) {
+    std::string content;
+    std::uint32_t x = 12345;
+    while (content.size() < length) {
+        x = x * 1103515245u + 12345u;
+        content += (x >> 16) % 4 == 0 ? static_cast<char>(x >> 24) : "abcdefgh"[(x >> 20) % 8];
+    }
+    return content;
+}
+
+std::vector<std::pair<std::string, std::string>> Streams() {
+    constexpr std::uint8_t Padded = 0x80;
+    const std::string text = Varied(20000);
+    const std::string stream = zuv::testing::ZlibCompress(text, 6);
+    const auto size = static_cast<std::uint32_t>(text.size());
+    std::string damaged = stream;
+    damaged[damaged.size() / 2] ^= 0x21;
+    std::string badTrailer = stream;
+    badTrailer.back() ^= 0x01;
+    const std::string raw = stream.substr(2, stream.size() - 6);
+
+    std::vector<std::pair<std::string, std::string>> seeds = {
+        {"whole", StreamSeed(0, size, stream)},
+        {"whole-padded", StreamSeed(Padded, size, stream)},
+        {"longer-than-size", StreamSeed(0, size - 1000, stream)},
+        {"shorter-than-size", StreamSeed(0, size + 1, stream)},
+        {"cut-short", StreamSeed(0, size, stream.substr(0, stream.size() - 100))},
+        {"trailer-cut", StreamSeed(0, size, stream.substr(0, stream.size() - 2))},
+        {"damaged", StreamSeed(0, size, damaged)},
+        {"bad-trailer", StreamSeed(0, size, badTrailer)},
+        {"dictionary", StreamSeed(Padded, size, zuv::testing::ZlibCompressWithDictionary(text, "abcdefgh"))},
+        {"small-window", StreamSeed(Padded, size, std::string("(", 2) + raw)},
+        {"raw-made-whole", StreamSeed(2, 0, raw)},
+        {"raw-longer-than-size", StreamSeed(1, size / 2, raw)},
+    };
+    // Stored (level 0) streams whose trailer ends just before, on and just after each of the first
+    // boundaries between the pieces in which stored bytes are read.
+    for (const std::size_t boundary : {std::size_t{65536}, std::size_t{131072}}) {
+        for (int delta = -5; delta <= 4; ++delta) {
+            const std::size_t target = boundary + static_cast<std::size_t>(static_cast<long>(delta) + 0);
+            for (std::size_t length = target - 40; length < target; ++length) {
+                const std::string content = Varied(length);
+                const std::string plain = zuv::testing::ZlibCompress(content, 0);
+                if (plain.size() != target) continue;
+                seeds.emplace_back("boundary-" + std::to_string(boundary) + std::to_string(delta),
+                                   StreamSeed(0, static_cast<std::uint32_t>(content.size()), plain));
+                break;
+            }
+        }
+    }
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +174,9 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     fs::create_directories(root / "packages");
     fs::create_directories(root / "names");
+    fs::create_directories(root / "streams");
     for (const auto& [file, package] : Packages()) package.WriteTo(root / "packages" / file);
     for (const auto& [file, name] : Names()) zuv::testing::WriteFileBytes(root / "names" / file, name);
+    for (const auto& [file, seed] : Streams()) zuv::testing::WriteFileBytes(root / "streams" / file, seed);
     return 0;
 }
