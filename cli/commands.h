@@ -20,6 +20,8 @@ struct ExtractOptions {
     std::string destination = ".";
     std::vector<std::string> patterns;
     bool keepExisting = false;
+    // Stored files written at once; 0 for one per core.
+    unsigned threads = 0;
     bool verbose = false;
     bool quiet = false;
 };

@@ -1,4 +1,5 @@
 // zuv extract: the window's Unpack command with the destination from the command line.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -6,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/commands.h"
@@ -126,6 +128,7 @@ int RunExtract(const ExtractOptions& options) {
     PatternFilter filter(options.patterns);
     UnpackOptions unpackOptions;
     unpackOptions.keepExisting = options.keepExisting;
+    unpackOptions.threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     if (!options.patterns.empty()) {
         unpackOptions.selects = [&filter](const PackageEntry& entry) { return filter.Selects(entry); };
     }

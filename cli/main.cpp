@@ -70,6 +70,11 @@ int RunTool(int argc, char** argv) {
         ->type_name("DEST");
     extractCommand->add_flag("-k,--keep-existing", extract.keepExisting,
                              "Leave output files that already exist untouched");
+    extractCommand->add_option("-j,--threads", extract.threads,
+                               "Stored files written at once (default: one per core); the files, messages and "
+                               "their order are those of one")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 256u));
     extractCommand->add_flag("-v,--verbose", extract.verbose, "Print the path of each file written");
     extractCommand->add_flag("-q,--quiet", extract.quiet, "Draw no progress bar on a terminal");
     extractCommand->add_option("PACKAGE", extract.package, "The .zuv package to unpack")->required()->type_name("");

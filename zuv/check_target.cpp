@@ -19,7 +19,8 @@ class CheckOutput final : public EntryOutput {
 public:
     CheckOutput(MadeTree& made, fs::path file) : made_(made), file_(std::move(file)) {}
     void Write(std::span<const std::byte>) override {}
-    void Commit() override { made_[file_.native()] = Made::File; }
+    void Finish() override {}
+    void Place() override { made_[file_.native()] = Made::File; }
 
 private:
     MadeTree& made_;
@@ -56,6 +57,11 @@ public:
         }
         return std::make_unique<CheckOutput>(made_, file);
     }
+
+    // A check runs on one thread and never prepares ahead.
+    std::string CreateFailureDetail(const fs::path&) const override { return {}; }
+    std::size_t FoldersMade() const override { return 0; }
+    void RemoveFoldersMadeAfter(std::size_t) noexcept override {}
 
 private:
     fs::path packageFolder_;

@@ -2,7 +2,9 @@
 // at all (output_file.h).
 #include <optional>
 #include <string>
+#include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "zuv/errors.h"
 #include "zuv/native_file.h"
@@ -19,7 +21,8 @@ class DiskOutput final : public EntryOutput {
 public:
     explicit DiskOutput(const fs::path& file) : file_(file) {}
     void Write(std::span<const std::byte> bytes) override { file_.Write(bytes); }
-    void Commit() override { file_.Commit(); }
+    void Finish() override { file_.Finish(); }
+    void Place() override { file_.Place(); }
 
 private:
     OutputFile file_;
@@ -75,18 +78,28 @@ public:
     }
 
     std::unique_ptr<EntryOutput> Create(const fs::path& file) override {
-        // A run killed earlier may have left temporary files here; one sweep per folder and run.
-        fs::path folder = file.parent_path();
-        if (swept_.insert(folder.native()).second) RemoveStaleTemporaries(folder);
-        try {
-            return std::make_unique<DiskOutput>(file);
-        } catch (Error& failure) {
-            // The reason the system gives for the file can hide its cause, a folder that was not made.
-            if (folderFailure_ && IsBelow(file, folderFailure_->folder)) {
-                failure.WithDetail("cannot make the folder " +
-                                   PathAndReason(native::PathText(folderFailure_->folder), folderFailure_->osError));
-            }
-            throw;
+        // A run killed earlier may have left temporary files here; one sweep per folder and run, done
+        // before any file of this run is made in the folder.
+        const fs::path folder = file.parent_path();
+        {
+            std::lock_guard<std::mutex> lock(sweeping_);
+            if (swept_.insert(folder.native()).second) RemoveStaleTemporaries(folder);
+        }
+        return std::make_unique<DiskOutput>(file);
+    }
+
+    std::string CreateFailureDetail(const fs::path& file) const override {
+        if (!folderFailure_ || !IsBelow(file, folderFailure_->folder)) return {};
+        return "cannot make the folder " + PathAndReason(native::PathText(folderFailure_->folder), folderFailure_->osError);
+    }
+
+    std::size_t FoldersMade() const override { return made_.size(); }
+
+    void RemoveFoldersMadeAfter(std::size_t count) noexcept override {
+        while (made_.size() > count) {
+            native::RemoveEmptyFolder(made_.back());
+            ready_.erase(made_.back().native());
+            made_.pop_back();
         }
     }
 
@@ -119,7 +132,10 @@ private:
     // False with the failure remembered for the creation of the file that follows.
     bool MakeOne(const fs::path& folder) {
         int osError = 0;
-        if (native::MakeFolder(folder, osError)) return true;
+        if (native::MakeFolder(folder, osError)) {
+            made_.push_back(folder);
+            return true;
+        }
         folderFailure_ = FolderFailure{folder, osError};
         return false;
     }
@@ -159,7 +175,9 @@ private:
     bool packageFolderIsDestination_;
     bool linkAtPackageFolder_ = false;
     std::unordered_set<fs::path::string_type> ready_;  // real folders, made or found by this run
-    std::unordered_set<fs::path::string_type> swept_;
+    std::vector<fs::path> made_;  // the folders this run made, in order
+    std::mutex sweeping_;
+    std::unordered_set<fs::path::string_type> swept_;  // under sweeping_
     std::optional<FolderFailure> folderFailure_;
 };
 

@@ -59,6 +59,11 @@ bool CloseWritten(Handle file, int& osError) noexcept;
 // Puts `from` at `to`, replacing a file that stands there.
 bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, int& osError);
 void RemoveFile(const std::filesystem::path& path) noexcept;
+// The form of a path under which the system's file names compare equal: as it is on POSIX, in upper
+// case on Windows, whose file systems ignore the case of names.
+std::filesystem::path::string_type PathKey(const std::filesystem::path& path);
+// Removes the folder when it is empty; leaves anything else as it is.
+void RemoveEmptyFolder(const std::filesystem::path& path) noexcept;
 
 // Whether unpacking skips the names that Windows cannot hold (output_paths.h): on Windows, where they
 // would open devices, name streams or overwrite one another. Other systems write them as they are.

@@ -159,6 +159,8 @@ bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
 }
 
 void RemoveFile(const fs::path& path) noexcept { ::unlink(path.c_str()); }
+void RemoveEmptyFolder(const fs::path& path) noexcept { ::rmdir(path.c_str()); }
+fs::path::string_type PathKey(const fs::path& path) { return path.native(); }
 
 int IoCodeOfReadFailure(int osError) {
     switch (osError) {

@@ -180,6 +180,12 @@ bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
 }
 
 void RemoveFile(const fs::path& path) noexcept { ::DeleteFileW(SystemPath(path).c_str()); }
+void RemoveEmptyFolder(const fs::path& path) noexcept { ::RemoveDirectoryW(SystemPath(path).c_str()); }
+fs::path::string_type PathKey(const fs::path& path) {
+    std::wstring key = path.native();
+    if (!key.empty()) ::CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    return key;
+}
 
 int IoCodeOfOpenFailure(const fs::path&, int osError) { return osError; }
 int IoCodeOfReadFailure(int osError) { return osError; }

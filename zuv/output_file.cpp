@@ -61,9 +61,9 @@ OutputFile::OutputFile(fs::path path) : path_(std::move(path)) {
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Discard() noexcept {
-    if (handle_ == native::InvalidHandle) return;
-    native::Close(std::exchange(handle_, native::InvalidHandle));
-    native::RemoveFile(temporary_);
+    if (handle_ != native::InvalidHandle) native::Close(std::exchange(handle_, native::InvalidHandle));
+    if (held_ != native::InvalidHandle) native::Close(std::exchange(held_, native::InvalidHandle));
+    if (!temporary_.empty()) native::RemoveFile(std::exchange(temporary_, fs::path()));
 }
 
 void OutputFile::Write(std::span<const std::byte> bytes) {
@@ -73,24 +73,22 @@ void OutputFile::Write(std::span<const std::byte> bytes) {
     }
 }
 
-void OutputFile::Commit() {
-    // The file stays held until it stands at its path, so that no sweep takes it away in between.
-    struct Held {
-        native::Handle handle;
-        ~Held() {
-            if (handle != native::InvalidHandle) native::Close(handle);
-        }
-    } held{native::KeepHeld(handle_)};
-
+void OutputFile::Finish() {
+    held_ = native::KeepHeld(handle_);
     int osError = 0;
     // A delayed write error shows at close: the file did not take all its bytes.
     if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
-        native::RemoveFile(temporary_);
+        Discard();
         throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
     }
-    if (native::MoveIntoPlace(temporary_, path_, osError)) return;
-    native::RemoveFile(temporary_);
-    throw CannotCreateFile(PathText(path_), osError);
+}
+
+void OutputFile::Place() {
+    int osError = 0;
+    const bool placed = native::MoveIntoPlace(temporary_, path_, osError);
+    if (placed) temporary_.clear();
+    Discard();
+    if (!placed) throw CannotCreateFile(PathText(path_), osError);
 }
 
 }  // namespace zuv

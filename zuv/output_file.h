@@ -18,16 +18,22 @@ class OutputFile {
 public:
     // Creates the temporary file in `path`'s folder. Throws "Cannot create file "<path>". <reason>".
     explicit OutputFile(std::filesystem::path path);
-    ~OutputFile();  // removes the temporary file unless committed
+    ~OutputFile();  // removes the temporary file unless placed
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Throws "Stream write error" when the file takes fewer bytes (disk full, I/O error).
     void Write(std::span<const std::byte> bytes);
 
-    // Puts the complete file at its path. Throws "Stream write error" when a delayed write failed,
-    // "Cannot create file "<path>". <reason>" when the file cannot be put at its path.
-    void Commit();
+    // Closes the complete file, still held. Throws "Stream write error" when a delayed write failed.
+    // May run on another thread than Place.
+    void Finish();
+    // Puts the finished file at its path. Throws "Cannot create file "<path>". <reason>" when it cannot.
+    void Place();
+    void Commit() {
+        Finish();
+        Place();
+    }
 
 private:
     void Discard() noexcept;
@@ -35,6 +41,9 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temporary_;
     std::intptr_t handle_ = -1;
+    // After Finish: the hold on the temporary file, kept until it stands at its path, so that no sweep
+    // takes it away in between.
+    std::intptr_t held_ = -1;
 };
 
 // Whether a file name is one that OutputFile gives its temporary files.

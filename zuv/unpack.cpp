@@ -1,9 +1,18 @@
 #include "zuv/unpack.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "zuv/entry_data.h"
 #include "zuv/input_file.h"
@@ -40,87 +49,323 @@ fs::path AbsoluteFolder(const fs::path& destination) {
     return folder;
 }
 
-class Run {
+// One entry's way through a run. The run's own thread decides at once what needs no data (a skip, a
+// failure before any file is made) and prepares the entry's folders; its file is made, written and
+// finished by a worker (or at once, on one thread); the run's thread then takes the entries in table
+// order and puts each finished file at its path.
+struct Slot {
+    std::int32_t index = 0;
+    const PackageEntry* entry = nullptr;
+    std::optional<SkipReason> skipped;
+    EntryPaths paths;
+    std::optional<Error> pathFailure;  // the output path is one no system could make
+    std::string createFailureDetail;
+    std::size_t foldersMadeBefore = 0;  // the folders the run had made before this entry's
+
+    // What the worker leaves.
+    bool produced = false;  // its file was to be made (the observer hears that it starts)
+    bool done = false;
+    bool stopped = false;
+    std::unique_ptr<EntryOutput> out;  // finished, to be placed
+    std::optional<ToleratedDamage> damage;
+    std::optional<Error> failure;
+    std::exception_ptr otherFailure;  // anything but the engine's own failures, passed on as it is
+};
+
+// Workers that write slots; the run's thread waits for each slot in its turn.
+class Workers {
 public:
-    Run(const InputFile& package, UnpackTarget& target, UnpackObserver* observer, const UnpackOptions& options)
-        : package_(package), target_(target), observer_(observer), options_(options) {}
-
-    bool StopRequested() const { return options_.stopRequested && options_.stopRequested(); }
-
-    // False when the run was asked to stop part way through the entry.
-    bool Entry(std::int32_t index, const PackageEntry& entry, const fs::path& packageFolder) {
-        // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
-        if (IsUnsafeName(entry.Name)) return Skip(index, entry, SkipReason::UnsafeName);
-        const EntryPaths paths = EntryOutputPaths(packageFolder, entry.Name);
-        if (native::SkipsWindowsUnholdableNames && paths.windowsCannotHold) {
-            return Skip(index, entry, SkipReason::WindowsCannotHold);
+    Workers(unsigned count, std::function<void(Slot&)> produce) : produce_(std::move(produce)) {
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
         }
-        if (IsTemporaryName(paths.file.filename())) return Skip(index, entry, SkipReason::TemporaryName);
-        // No folder is made, and nothing is looked up, for a file that no system could make: its
-        // creation fails below, after its data, as every create failure does.
-        const std::optional<Error> pathFailure = OutputPathFailure(paths.file);
-        if (!pathFailure && !target_.PrepareFolders(paths)) return Skip(index, entry, SkipReason::Link);
-        if (!pathFailure && options_.keepExisting && target_.Exists(paths.file)) {
-            return Skip(index, entry, SkipReason::Exists);
-        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
 
-        if (observer_) observer_->EntryStarting(index, entry);
-        if (entry.HasData()) {
-            if (!WriteData(index, entry, paths.file, pathFailure)) return false;
-        } else {
-            Create(paths.file, pathFailure)->Commit();  // an empty file, emptying one that stood there
+    void Post(Slot& slot) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pending_.push_back(&slot);
         }
-        if (observer_) observer_->EntryWritten(index, entry, paths.file);
-        return true;
+        wake_.notify_all();
+    }
+
+    // Waits until `slot` is done, calling `meanwhile` now and then while it waits.
+    void Await(Slot& slot, const std::function<void()>& meanwhile) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!slot.done) {
+            done_.wait_for(lock, std::chrono::milliseconds(100));
+            lock.unlock();
+            meanwhile();
+            lock.lock();
+        }
     }
 
 private:
-    std::unique_ptr<EntryOutput> Create(const fs::path& file, const std::optional<Error>& pathFailure) {
-        if (pathFailure) throw *pathFailure;
-        return target_.Create(file);
+    void Serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+            // A run that ends early leaves what is still waiting undone.
+            if (closing_) return;
+            Slot* slot = pending_.front();
+            pending_.pop_front();
+            lock.unlock();
+            produce_(*slot);
+            lock.lock();
+            slot->done = true;
+            done_.notify_all();
+        }
     }
 
-    bool Skip(std::int32_t index, const PackageEntry& entry, SkipReason reason) {
-        if (observer_) observer_->EntrySkipped(index, entry, reason);
-        return true;
+    std::function<void(Slot&)> produce_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<Slot*> pending_;
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+};
+
+class Run {
+public:
+    Run(const InputFile& package, UnpackTarget& target, UnpackObserver* observer, const UnpackOptions& options,
+        const fs::path& packageFolder)
+        : package_(package),
+          target_(target),
+          observer_(observer),
+          options_(options),
+          packageFolder_(packageFolder),
+          threads_(options.mode == UnpackMode::Write ? std::max(1u, options.threads) : 1u) {}
+
+    UnpackOutcome All(std::span<const PackageEntry> entries) {
+        std::optional<Workers> workers;
+        if (threads_ > 1) workers.emplace(threads_, [this](Slot& slot) { Produce(slot); });
+        // Entries prepared ahead of the one whose turn it is: enough to keep every worker busy.
+        const std::size_t ahead = threads_ > 1 ? 2 * std::size_t{threads_} : 0;
+        std::deque<Slot> slots;
+
+        // A run that ends in an entry (its failure, or a stop in it) leaves nothing of the entries
+        // prepared after it: workers finish what they hold, files not placed go with their slots, and
+        // the folders made for those entries are removed. The entry itself leaves what it leaves on
+        // one thread.
+        struct Settle {
+            Run& run;
+            std::optional<Workers>& workers;
+            std::deque<Slot>& slots;
+            ~Settle() {
+                if (slots.size() < 2) return;
+                const std::size_t folders = slots[1].foldersMadeBefore;
+                workers.reset();
+                slots.clear();
+                run.target_.RemoveFoldersMadeAfter(folders);
+            }
+        } settle{*this, workers, slots};
+
+        std::int32_t index = 0;
+        bool stopBeforeEntry = false;
+        for (const PackageEntry& entry : entries) {
+            const std::int32_t i = index++;
+            // Entries prepared before the stop still come to their end, each in its turn.
+            if (StopRequested()) {
+                stopBeforeEntry = true;
+                break;
+            }
+            if (!Selected(options_, entry)) continue;
+            // An entry whose folders or file an earlier entry's file still to be placed stands on waits
+            // until the entries before it are done, so that it finds the disk as on one thread.
+            if (workers && DependsOnUnplaced(entry)) {
+                while (!slots.empty()) {
+                    if (!Conclude(slots.front(), workers)) return Stop();
+                    slots.pop_front();
+                }
+            }
+            slots.emplace_back();
+            Slot& slot = slots.back();
+            slot.index = i;
+            slot.entry = &entry;
+            slot.foldersMadeBefore = target_.FoldersMade();
+            try {
+                Prepare(slot);
+            } catch (const Error& failure) {
+                slot.failure = failure;
+                slot.done = true;
+            }
+            if (!slot.done) {
+                slot.produced = true;
+                if (workers) {
+                    unplaced_.insert(native::PathKey(slot.paths.file));
+                    workers->Post(slot);
+                } else {
+                    if (observer_) observer_->EntryStarting(slot.index, *slot.entry);
+                    Produce(slot);
+                }
+            }
+            while (slots.size() > ahead) {
+                if (!Conclude(slots.front(), workers)) return Stop();
+                slots.pop_front();
+            }
+        }
+        while (!slots.empty()) {
+            if (!Conclude(slots.front(), workers)) return Stop();
+            slots.pop_front();
+        }
+        return stopBeforeEntry ? Stop() : UnpackOutcome::Completed;
     }
 
-    bool WriteData(std::int32_t index, const PackageEntry& entry, const fs::path& file,
-                   const std::optional<Error>& pathFailure) {
+private:
+    bool StopRequested() const { return options_.stopRequested && options_.stopRequested(); }
+
+    UnpackOutcome Stop() {
+        if (observer_) observer_->Stopped();
+        return UnpackOutcome::Stopped;
+    }
+
+    // Whether preparing `entry` would look at a path where a file of an entry before it is still to be
+    // placed: one of its folders, or (when existing files are kept) its own file.
+    bool DependsOnUnplaced(const PackageEntry& entry) const {
+        if (unplaced_.empty() || IsUnsafeName(entry.Name)) return false;
+        const EntryPaths paths = EntryOutputPaths(packageFolder_, entry.Name);
+        bool depends = options_.keepExisting && unplaced_.contains(native::PathKey(paths.file));
+        ForEachFolderBelow(packageFolder_, paths.folder, [&](const fs::path& folder) {
+            depends = depends || unplaced_.contains(native::PathKey(folder));
+            return !depends;
+        });
+        return depends;
+    }
+
+    // The run's thread, in table order: what the entry needs before its file can be made.
+    void Prepare(Slot& slot) {
+        const PackageEntry& entry = *slot.entry;
+        // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
+        if (IsUnsafeName(entry.Name)) return Skip(slot, SkipReason::UnsafeName);
+        slot.paths = EntryOutputPaths(packageFolder_, entry.Name);
+        if (native::SkipsWindowsUnholdableNames && slot.paths.windowsCannotHold) {
+            return Skip(slot, SkipReason::WindowsCannotHold);
+        }
+        if (IsTemporaryName(slot.paths.file.filename())) return Skip(slot, SkipReason::TemporaryName);
+        // No folder is made, and nothing is looked up, for a file that no system could make: its
+        // creation fails below, after its data, as every create failure does.
+        slot.pathFailure = OutputPathFailure(slot.paths.file);
+        if (!slot.pathFailure && !target_.PrepareFolders(slot.paths)) return Skip(slot, SkipReason::Link);
+        if (!slot.pathFailure && options_.keepExisting && target_.Exists(slot.paths.file)) {
+            return Skip(slot, SkipReason::Exists);
+        }
+        if (!slot.pathFailure) slot.createFailureDetail = target_.CreateFailureDetail(slot.paths.file);
+    }
+
+    void Skip(Slot& slot, SkipReason reason) {
+        slot.skipped = reason;
+        slot.done = true;
+    }
+
+    // Any thread: the entry's file made, written and finished, or what stopped it.
+    void Produce(Slot& slot) {
+        try {
+            ProduceOrThrow(slot);
+        } catch (const Error& failure) {
+            slot.out.reset();
+            slot.failure = failure;
+        } catch (...) {
+            slot.out.reset();
+            slot.otherFailure = std::current_exception();
+        }
+    }
+
+    void ProduceOrThrow(Slot& slot) {
+        const PackageEntry& entry = *slot.entry;
         // The output file is made before decoding only so that data can stream to it. When it cannot be
         // made, decoding still runs first, so that damaged data reports "Error" ahead of the create
         // failure, exactly as when the file was created only after the whole entry had been decoded.
         std::unique_ptr<EntryOutput> out;
         std::optional<Error> createFailure;
         try {
-            out = Create(file, pathFailure);
-        } catch (const Error& failure) {
+            if (slot.pathFailure) throw *slot.pathFailure;
+            out = target_.Create(slot.paths.file);
+        } catch (Error& failure) {
+            // The reason the system gives for the file can hide its cause, a folder that was not made.
+            if (!slot.createFailureDetail.empty()) failure.WithDetail(slot.createFailureDetail);
             createFailure = failure;
         }
-        const bool checking = options_.mode == UnpackMode::Check;
-        InflateOutcome outcome = InflateEntry(
-            package_, entry,
-            [&](std::span<const std::byte> bytes) {
-                // Asked before each piece, so that an entry whose last piece has come is completed.
-                if (StopRequested()) return false;
-                if (out) {
-                    out->Write(bytes);
-                    if (observer_) observer_->BytesWritten(bytes.size());
-                }
-                return true;
-            },
-            checking);
-        if (outcome.stopped) return false;  // `out` goes without a trace
+        if (entry.HasData()) {
+            const bool checking = options_.mode == UnpackMode::Check;
+            const bool oneThread = threads_ == 1;
+            InflateOutcome outcome = InflateEntry(
+                package_, entry,
+                [&](std::span<const std::byte> bytes) {
+                    // Asked before each piece, so that an entry whose last piece has come is completed.
+                    if (StopRequested()) return false;
+                    if (out) {
+                        out->Write(bytes);
+                        if (!oneThread) {
+                            written_.fetch_add(bytes.size(), std::memory_order_relaxed);
+                        } else if (observer_) {
+                            observer_->BytesWritten(bytes.size());
+                        }
+                    }
+                    return true;
+                },
+                checking);
+            if (outcome.stopped) {
+                slot.stopped = true;  // `out` goes without a trace
+                return;
+            }
+            slot.damage = outcome.damage;
+        }
         if (createFailure) throw *createFailure;
-        out->Commit();
-        if (outcome.damage && observer_) observer_->DamageTolerated(index, entry, *outcome.damage);
+        out->Finish();
+        slot.out = std::move(out);
+    }
+
+    // The run's thread, in table order. False when the run was asked to stop in this entry.
+    bool Conclude(Slot& slot, std::optional<Workers>& workers) {
+        const PackageEntry& entry = *slot.entry;
+        if (workers) {
+            // The entry starts when its turn comes; the bytes written meanwhile are told after it.
+            if (slot.produced && observer_) observer_->EntryStarting(slot.index, entry);
+            if (!slot.done) workers->Await(slot, [this] { TellBytesWritten(); });
+            TellBytesWritten();
+            if (slot.produced) unplaced_.erase(unplaced_.find(native::PathKey(slot.paths.file)));
+        }
+        if (slot.skipped) {
+            if (observer_) observer_->EntrySkipped(slot.index, entry, *slot.skipped);
+            return true;
+        }
+        if (slot.stopped) return false;
+        if (slot.otherFailure) std::rethrow_exception(slot.otherFailure);
+        try {
+            if (slot.failure) throw *slot.failure;
+            slot.out->Place();
+            slot.out.reset();
+        } catch (const Error& failure) {
+            if (!options_.continueAfterFailure) throw;
+            if (observer_) observer_->EntryFailed(slot.index, entry, failure);
+            return true;
+        }
+        if (observer_) observer_->EntryWritten(slot.index, entry, slot.paths.file);
+        if (slot.damage && observer_) observer_->DamageTolerated(slot.index, entry, *slot.damage);
         return true;
+    }
+
+    void TellBytesWritten() {
+        const std::uint64_t count = written_.exchange(0, std::memory_order_relaxed);
+        if (count > 0 && observer_) observer_->BytesWritten(count);
     }
 
     const InputFile& package_;
     UnpackTarget& target_;
     UnpackObserver* observer_;
     const UnpackOptions& options_;
+    const fs::path& packageFolder_;
+    const unsigned threads_;
+    std::atomic<std::uint64_t> written_{0};
+    // With workers: the output files of the entries posted and not yet concluded.
+    std::unordered_multiset<fs::path::string_type> unplaced_;
 };
 
 }  // namespace
@@ -137,25 +382,8 @@ UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entr
     target->PreparePackageFolder();
     if (observer) observer->PackageFolderReady(packageFolder);
 
-    Run run(packageFile, *target, observer, options);
-    std::int32_t index = 0;
-    for (const PackageEntry& entry : EntriesToHandle(entries, entryCount)) {
-        const std::int32_t i = index++;
-        bool stopped = run.StopRequested();
-        if (!stopped && Selected(options, entry)) {
-            try {
-                stopped = !run.Entry(i, entry, packageFolder);
-            } catch (const Error& failure) {
-                if (!options.continueAfterFailure) throw;
-                if (observer) observer->EntryFailed(i, entry, failure);
-            }
-        }
-        if (stopped) {
-            if (observer) observer->Stopped();
-            return UnpackOutcome::Stopped;
-        }
-    }
-    return UnpackOutcome::Completed;
+    Run run(packageFile, *target, observer, options, packageFolder);
+    return run.All(EntriesToHandle(entries, entryCount));
 }
 
 std::uint64_t UnpackTotalBytes(std::span<const PackageEntry> entries, std::int32_t entryCount,

@@ -22,9 +22,11 @@ public:
     // Once, before any entry: the folder that the entries go below.
     virtual void PackageFolderReady(const std::filesystem::path& packageFolder) { (void)packageFolder; }
     // Before an entry's data is read (and before its empty file is made): the window shows the name,
-    // moves the grid and, for an entry with data, lets its messages run.
+    // moves the grid and, for an entry with data, lets its messages run. With several threads, when
+    // the entry's turn comes in table order, its data perhaps already written.
     virtual void EntryStarting(std::int32_t index, const PackageEntry& entry) { (void)index, (void)entry; }
-    // After each piece of inflated data has been written.
+    // After each piece of inflated data has been written; with several threads, the bytes that all of
+    // them have written since the last call.
     virtual void BytesWritten(std::uint64_t count) { (void)count; }
     // When an entry is passed over: nothing was written or made for it.
     virtual void EntrySkipped(std::int32_t index, const PackageEntry& entry, SkipReason reason) {
@@ -59,8 +61,14 @@ struct UnpackOptions {
     bool keepExisting = false;
     // Tell a failing entry to the observer and go on with the next, instead of ending the run.
     bool continueAfterFailure = false;
-    // Asked before each entry and after each piece of output; true ends the run at once.
+    // Asked before each entry and after each piece of output; true ends the run at once. With several
+    // threads it is asked from each of them.
     std::function<bool()> stopRequested;
+    // How many entries are written at once (Write mode only; a check runs on one thread). Whatever the
+    // number, a run ends as with one: the same observer calls in table order, the first failing entry
+    // in table order is the one that ends the run, every entry before it is complete, and nothing of
+    // an entry after it is left, neither its file nor a folder made for it.
+    unsigned threads = 1;
 };
 
 enum class UnpackOutcome { Completed, Stopped };

@@ -9,16 +9,21 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "zuv/output_paths.h"
 
 namespace zuv {
 
+// What an entry is written to. Write and Finish may run on any one thread; Place on the run's own.
 class EntryOutput {
 public:
-    virtual ~EntryOutput() = default;  // an output that was not committed leaves nothing
+    virtual ~EntryOutput() = default;  // an output that was not placed leaves nothing
     virtual void Write(std::span<const std::byte> bytes) = 0;
-    virtual void Commit() = 0;
+    // Completes the data. Throws "Stream write error" when a delayed write failed.
+    virtual void Finish() = 0;
+    // Puts the finished file at its path. Throws "Cannot create file "%s". %s".
+    virtual void Place() = 0;
 };
 
 class UnpackTarget {
@@ -33,7 +38,16 @@ public:
     // Whether anything stands at the output path.
     virtual bool Exists(const std::filesystem::path& file) = 0;
     // Throws "Cannot create file "%s". %s". The engine has refused the paths of OutputPathFailure().
+    // Safe to call from several threads at once, while the run's own thread goes on preparing folders.
     virtual std::unique_ptr<EntryOutput> Create(const std::filesystem::path& file) = 0;
+    // What the user should know about a failure to create `file`: a folder above it that this run
+    // could not make, whose cause the system's reason for the file can hide. Empty when there is none.
+    virtual std::string CreateFailureDetail(const std::filesystem::path& file) const = 0;
+
+    // The folders this run has made so far, counted; and the removal of those made after `count`, the
+    // empty ones, newest first, when entries that a run prepared ahead will not be written after all.
+    virtual std::size_t FoldersMade() const = 0;
+    virtual void RemoveFoldersMadeAfter(std::size_t count) noexcept = 0;
 };
 
 // `packageFolderIsDestination`: the package folder is the folder the user named (the package's folder

@@ -139,14 +139,16 @@ TEST(Interrupt, AKillLeavesWholeFilesAndTheNextRunSweepsItsTemporaryFiles) {
         const std::uintmax_t threshold = total * (attempt % KillPoints + 1) / (KillPoints + 1);
         prepare(dir / "cwd");
         {
-            ZuvProcess zuv({"extract", "-q", package.string()}, dir / "cwd", dir / "output.txt");
+            ZuvProcess zuv({"extract", "-q", "-j", "2", package.string()}, dir / "cwd", dir / "output.txt");
             while (BytesBelow(dir / "cwd/pkg") < threshold && !Exited(zuv)) std::this_thread::sleep_for(200us);
             zuv.Signal(SIGKILL);
             if (zuv.Wait().signal == SIGKILL) ++kills;
         }
         ExpectWholeFiles(dir / "cwd/pkg", Files, Size, when.c_str());
         const std::size_t left = Temporaries(dir / "cwd").size();
-        EXPECT_LE(left, 1u) << when;  // at most the one it was writing
+        // At most the ones in hand: with two threads, the entry whose file is put in place next and
+        // four prepared ahead of it.
+        EXPECT_LE(left, 5u) << when;
         temporariesLeft += static_cast<int>(left);
 
         // The next run into the folder removes what the killed one left, and writes every file.
