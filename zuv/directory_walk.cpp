@@ -52,38 +52,40 @@ private:
     std::size_t windowLength_ = 0;
 };
 
-std::optional<PackageDirectory> Walk(const std::filesystem::path& package) {
+using HeaderVisit = std::function<void(const PackageDirectory& header)>;
+using EntryVisit = std::function<void(std::int32_t index, const PackageEntry& entry)>;
+
+// `fitting` is set, before the header is handed over, to the number of records the file can hold.
+bool Walk(const std::filesystem::path& package, const HeaderVisit& visitHeader, const EntryVisit& visitEntry,
+          std::int64_t& fitting) {
     InputFile file = InputFile::OpenForRecords(package);
     DirectoryReader reader(file);
 
     std::array<std::byte, RecordSize> record{};
     reader.Read(0, record);
     PackageHeader header = DecodePackageHeader(record);
-    if (!HasSignature(header)) return std::nullopt;
+    if (!HasSignature(header)) return false;
 
-    PackageDirectory directory;
-    directory.Version = header.Version;
-    directory.EntryCount = header.EntryCount;
-    directory.DirectoryOffset = header.DirectoryOffset;
+    PackageDirectory values;
+    values.Version = header.Version;
+    values.EntryCount = header.EntryCount;
+    values.DirectoryOffset = header.DirectoryOffset;
     if (header.EntryCount < 0 || header.EntryCount > MaxRows) throw RangeCheckError();
 
-    // Size the table by what the file can hold, never by the count alone: a count beyond the records
-    // that fit fails with "Read beyond end of file" when the file runs out. The first reservation is
-    // also capped, so a large file with a large count costs memory only as its records are read.
-    std::int64_t fitting = 0;
+    fitting = 0;
     if (header.DirectoryOffset >= 0 && file.size() > static_cast<std::uint64_t>(header.DirectoryOffset)) {
         fitting = static_cast<std::int64_t>((file.size() - static_cast<std::uint64_t>(header.DirectoryOffset)) / RecordSize);
     }
-    constexpr std::int64_t FirstReservation = 1 << 16;
-    directory.Entries.reserve(static_cast<std::size_t>(std::min({std::int64_t{header.EntryCount}, fitting, FirstReservation})));
+    visitHeader(values);
 
+    // One entry, reused: its name keeps its buffer from record to record.
+    PackageEntry entry;
     std::int64_t position = header.DirectoryOffset;
     for (std::int32_t i = 0; i < header.EntryCount; ++i) {
         if (position < 0 || position >= FirstNegativePosition) throw IoError(io_code::NegativeSeek);
         reader.Read(position, record);
         EntryHeader fixed = DecodeEntryHeader(record);
 
-        PackageEntry& entry = directory.Entries.emplace_back();
         entry.Version = fixed.Version;
         entry.NameLength = fixed.NameLength;
         entry.Offset = fixed.Offset;
@@ -91,21 +93,46 @@ std::optional<PackageDirectory> Walk(const std::filesystem::path& package) {
         entry.CompressedSize = fixed.CompressedSize;
 
         std::int64_t nameStart = position + static_cast<std::int64_t>(RecordSize);
-        if (fixed.NameLength >= 2) {
-            // The last name byte is a terminator and is never read, whatever it holds.
-            entry.Name.resize(fixed.NameLength - 1u);
-            reader.Read(nameStart, std::as_writable_bytes(std::span(entry.Name)));
-        }
+        // The last name byte is a terminator and is never read, whatever it holds.
+        entry.Name.resize(fixed.NameLength >= 2 ? fixed.NameLength - 1u : 0u);
+        if (!entry.Name.empty()) reader.Read(nameStart, std::as_writable_bytes(std::span(entry.Name)));
+        visitEntry(i, entry);
         position = nameStart + fixed.NameLength;
     }
-    return directory;
+    return true;
 }
 
 }  // namespace
 
 std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package) {
+    PackageDirectory directory;
+    std::int64_t fitting = 0;
     try {
-        return Walk(package);
+        // Size the table by what the file can hold, never by the count alone: a count beyond the records
+        // that fit fails with "Read beyond end of file" when the file runs out. The first reservation is
+        // also capped, so a large file with a large count costs memory only as its records are read.
+        const auto header = [&](const PackageDirectory& values) {
+            directory.Version = values.Version;
+            directory.EntryCount = values.EntryCount;
+            directory.DirectoryOffset = values.DirectoryOffset;
+            constexpr std::int64_t FirstReservation = 1 << 16;
+            directory.Entries.reserve(
+                static_cast<std::size_t>(std::min({std::int64_t{values.EntryCount}, fitting, FirstReservation})));
+        };
+        const bool found = Walk(
+            package, header, [&](std::int32_t, const PackageEntry& entry) { directory.Entries.push_back(entry); },
+            fitting);
+        if (!found) return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
+    return directory;
+}
+
+bool WalkPackageDirectory(const std::filesystem::path& package, const HeaderVisit& header, const EntryVisit& visit) {
+    std::int64_t fitting = 0;
+    try {
+        return Walk(package, header, visit, fitting);
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();
     }

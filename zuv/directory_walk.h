@@ -1,7 +1,9 @@
 // The Open command's reading of a package: header check, then the directory walk into the entry table.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "zuv/package_entry.h"
@@ -18,5 +20,14 @@ namespace zuv {
 //   - "Read beyond end of file" when a record or its name runs past the end of the file.
 // The package is opened once, read-only, and read in buffered pieces.
 std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package);
+
+// The same walk, handing each record to `visit` as it is read instead of keeping a table, so that
+// memory stays the same whatever the count: `header` is called once, with the header values (its
+// Entries empty), before the first record; then `visit` for each record in file order, the entry
+// valid only during the call. False when the signature is not ".zuv" (nothing is called). A failure
+// is thrown where the walk meets it, after the records before it were handed over.
+bool WalkPackageDirectory(const std::filesystem::path& package,
+                          const std::function<void(const PackageDirectory& header)>& header,
+                          const std::function<void(std::int32_t index, const PackageEntry& entry)>& visit);
 
 }  // namespace zuv
