@@ -80,10 +80,13 @@ public:
     std::unique_ptr<EntryOutput> Create(const fs::path& file) override {
         // A run killed earlier may have left temporary files here; one sweep per folder and run, done
         // before any file of this run is made in the folder.
+        // A folder this run made holds none.
         const fs::path folder = file.parent_path();
         {
             std::lock_guard<std::mutex> lock(sweeping_);
-            if (swept_.insert(folder.native()).second) RemoveStaleTemporaries(folder);
+            if (swept_.insert(folder.native()).second && !madeHere_.contains(folder.native())) {
+                RemoveStaleTemporaries(folder);
+            }
         }
         return std::make_unique<DiskOutput>(file);
     }
@@ -134,6 +137,8 @@ private:
         int osError = 0;
         if (native::MakeFolder(folder, osError)) {
             made_.push_back(folder);
+            std::lock_guard<std::mutex> lock(sweeping_);
+            madeHere_.insert(folder.native());
             return true;
         }
         folderFailure_ = FolderFailure{folder, osError};
@@ -178,6 +183,7 @@ private:
     std::vector<fs::path> made_;  // the folders this run made, in order
     std::mutex sweeping_;
     std::unordered_set<fs::path::string_type> swept_;  // under sweeping_
+    std::unordered_set<fs::path::string_type> madeHere_;  // made_ as a set, under sweeping_
     std::optional<FolderFailure> folderFailure_;
 };
 
