@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with MinGW-w64 into build-windows/ (static .exe files that import system
-# DLLs only) and runs the library's and the tool's tests under wine, in a wine prefix of their own.
+# DLLs only) and runs the library's, the tool's and the window's tests under wine, in a wine prefix of
+# their own, with a virtual display (Xvfb) for the window.
 #
 #   bash scripts/windows-test.sh
 set -euo pipefail
@@ -34,6 +35,9 @@ for n in 1 2 3 4 5 6 7 8 9; do
   ln -sfn /dev/null "$WINEPREFIX/dosdevices/com$n"
   ln -sfn /dev/null "$WINEPREFIX/dosdevices/lpt$n"
 done
+# Without a window manager on the test display, wine would wait for one to withdraw each window it
+# destroys; unmanaged windows go at once.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 prepared=$(date +%s)
 
 # -O2, as the native build: GCC 12 at -O3 warns falsely of overlapping copies in std::string.
@@ -43,8 +47,30 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DC
 cmake --build "$build"
 built=$(date +%s)
 
-echo "== zuv.exe imports:"
-x86_64-w64-mingw32-objdump -p "$build/cli/zuv.exe" | sed -n 's/^\s*DLL Name: /  /p'
+# Each program is one file: it may import the system's own DLLs and nothing else.
+allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|msvcrt|ws2_32|bcrypt)\.dll$'
+for program in "$build/cli/zuv.exe" "$build/app/win32/zuv-unpacker.exe"; do
+  echo "== $(basename "$program") imports:"
+  imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
+  printf '  %s\n' $imports
+  for dll in $imports; do
+    if ! echo "$dll" | tr '[:upper:]' '[:lower:]' | grep -qE "$allowed"; then
+      echo "$(basename "$program") imports $dll, which is no system DLL" >&2
+      exit 1
+    fi
+  done
+done
+
+# The window's tests need a display: a virtual one of their own for the test run.
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; "$wineserver" -k 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
 # A test program whose connection to the wine server breaks ("wine client error") has not run; such
 # tests run once more. A test that fails on its own fails the run.
 log=$(mktemp)
@@ -65,7 +91,7 @@ native=build/cli/zuv
 if [ -x "$native" ]; then
   echo "== examples/sample.zuv: zuv.exe against $native"
   sample=$(mktemp -d)
-  trap 'rm -rf "$sample"; "$wineserver" -k 2>/dev/null || true' EXIT
+  trap 'rm -rf "$sample"; kill "$xvfb" 2>/dev/null || true; "$wineserver" -k 2>/dev/null || true' EXIT
   diff <("$native" list examples/sample.zuv) <("$wine" "$build/cli/zuv.exe" list examples/sample.zuv)
   diff <("$native" test examples/sample.zuv) <("$wine" "$build/cli/zuv.exe" test examples/sample.zuv)
   "$native" extract -q -o "$sample/native" examples/sample.zuv

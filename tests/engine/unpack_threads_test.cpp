@@ -37,7 +37,8 @@ public:
         Add("skip " + std::to_string(index) + " " + SkipReasonText(reason));
     }
     void EntryWritten(std::int32_t index, const PackageEntry&, const fs::path& file) override {
-        Add("written " + std::to_string(index) + " " + Relative(file.string()));
+        const std::u8string below = file.lexically_relative(root_).generic_u8string();
+        Add("written " + std::to_string(index) + " " + std::string(below.begin(), below.end()));
     }
     void EntryFailed(std::int32_t index, const PackageEntry&, const Error& failure) override {
         Add("failed " + std::to_string(index) + " " + Relative(failure.what()));
@@ -211,7 +212,7 @@ TEST(UnpackThreadsStop, AStopEndsTheRunWithEveryEntryBeforeItCompleteAndNoTempor
     // Every entry told as written is complete; nothing else stands in the tree.
     std::set<std::string> written;
     for (const std::string& line : log.lines) {
-        if (line.rfind("written ", 0) == 0) written.insert(line.substr(line.find("<dest>/pkg/") + 11));
+        if (line.rfind("written ", 0) == 0) written.insert(line.substr(line.find(" pkg/") + 5));
     }
     EXPECT_EQ(testing::FilesBelow(dir / "out" / "pkg"), written);
 }

@@ -1,0 +1,291 @@
+#include "app/win32/Unit1.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "app/core/application_title.h"
+#include "app/core/failure_text.h"
+#include "app/win32/text_conversion.h"
+#include "app/win32/tool_bar.h"
+#include "app/windows/tool_bar_pictures.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr wchar_t WindowClassName[] = L"TForm1";
+constexpr int DesignedLeft = 348;
+constexpr int DesignedTop = 192;
+constexpr int DesignedWidth = 500;
+constexpr int DesignedHeight = 500;
+// "MS Sans Serif" with a character height of 11 pixels: 8 point at 96 pixels per inch.
+constexpr int DesignFontHeight = 11;
+
+enum ControlId : int { tbarPackId = 1, StringGrid1Id = 2, StatusBar1Id = 3 };
+
+// A close that the core carried out once an unpack had ended. The unpack may have been started from
+// inside the tool bar's own click handling, so the window is destroyed once that has returned.
+constexpr UINT WM_CLOSEKEPT = WM_APP + 1;
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (::GetClassInfoExW(instance, WindowClassName, &existing)) return;
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = WindowClassName;
+    windowClass.hIcon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                                        ::GetSystemMetrics(SM_CYICON), LR_SHARED));
+    windowClass.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                          ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    if (!::RegisterClassExW(&windowClass)) throw std::runtime_error("Cannot register the main window's class");
+}
+
+HFONT MakeDesignFont() {
+    HFONT font = ::CreateFontW(-DesignFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               L"MS Sans Serif");
+    if (!font) throw std::runtime_error("Cannot create the window's font");
+    return font;
+}
+
+// The system's status-bar font, as the user set it for status bars of every program.
+HFONT MakeStatusFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        throw std::runtime_error("Cannot read the system's status bar font");
+    HFONT font = ::CreateFontIndirectW(&metrics.lfStatusFont);
+    if (!font) throw std::runtime_error("Cannot create the status bar's font");
+    return font;
+}
+
+// A drop handle is given back to the shell however its reading ends.
+struct FinishDrop {
+    HDROP drop;
+    ~FinishDrop() { ::DragFinish(drop); }
+};
+
+}  // namespace
+
+TForm1::TForm1()
+    : imglstPackTbar({IDI_FOLDER_PLUS, IDI_FOLDER_MINUS, IDI_TRAY_RAYS}),
+      imglstPackTbarDis({IDI_FOLDER_PLUS_GREY, IDI_FOLDER_MINUS_GREY, IDI_TRAY_RAYS_GREY}),
+      OpenDialog1(std::wstring(L"Orvane Package Files\0*.zuv\0", 27),
+                  OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING),
+      OpenDialog2(std::wstring(),
+                  OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_DONTADDTORECENT,
+                  L"just_select_the_directory"),
+      designFont_(MakeDesignFont()),
+      statusFont_(MakeStatusFont()),
+      core_(*this) {
+    // Code that runs while the window is built may already reach it through Form1.
+    Form1 = this;
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    RegisterWindowClass(instance, &TForm1::WindowProcedure);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    // The designed position and outer size, used as they are.
+    ::CreateWindowExW(0, WindowClassName, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DesignedLeft,
+                      DesignedTop, DesignedWidth, DesignedHeight, nullptr, nullptr, instance, this);
+    if (!handle_) throw std::runtime_error("Cannot create the main window");
+    BuildDesign();
+    // A failure of the creation handler is shown like any other; the window opens all the same.
+    core_.RunCommand([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    if (handle_ && ::IsWindow(handle_)) {
+        ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        ::DestroyWindow(handle_);
+    }
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildDesign() {
+    tbarPack = MakeToolBar(handle_, tbarPackId, designFont_.get(), imglstPackTbar, imglstPackTbarDis);
+    StringGrid1 = std::make_unique<StringGrid>(handle_, StringGrid1Id, designFont_.get(), core_.Cells());
+    StatusBar1 = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                   handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(StatusBar1Id)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (!StatusBar1) throw std::runtime_error("Cannot create the status bar");
+    ::SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
+    ::SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
+    LayOut();
+}
+
+void TForm1::FormCreate() {
+    ::DragAcceptFiles(handle_, TRUE);
+    StringGrid1->SetColumnWidth(0, StringGrid::NumberColumnWidth);
+    core_.FormCreate();
+}
+
+void TForm1::Show(int showCommand) {
+    ::ShowWindow(handle_, showCommand);
+    ::UpdateWindow(handle_);
+}
+
+LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->handle_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
+    // An exception must not unwind through the system's code that called this procedure: a failure
+    // of the face itself is shown like a command's.
+    try {
+        return form->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        form->ShowFailureBox(FailureText(failure.what()));
+        return 0;
+    }
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            LayOut();
+            return 0;
+        case WM_ACTIVATE:
+            // The grid is the only control that takes the keyboard focus.
+            if (LOWORD(wParam) != WA_INACTIVE && StringGrid1) ::SetFocus(StringGrid1->Handle());
+            return 0;
+        case WM_SETFOCUS:
+            if (StringGrid1) ::SetFocus(StringGrid1->Handle());
+            return 0;
+        case WM_COMMAND:
+            if (reinterpret_cast<HWND>(lParam) == tbarPack) {
+                if (LOWORD(wParam) == btnAdd) core_.OpenClicked();
+                if (LOWORD(wParam) == ToolButton3) core_.UnpackClicked();
+                return 0;
+            }
+            break;
+        case WM_NOTIFY:
+            if (StringGrid1) {
+                if (const auto result = StringGrid1->Notify(*reinterpret_cast<const NMHDR*>(lParam))) return *result;
+            }
+            break;
+        case WM_DROPFILES:
+            WMDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_CLOSE:
+            if (core_.CloseRequested()) ::DestroyWindow(handle_);
+            return 0;
+        case WM_CLOSEKEPT:
+            ::DestroyWindow(handle_);
+            return 0;
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TForm1::LayOut() {
+    // The window tells its size while it is created, before it has its controls.
+    if (!StringGrid1) return;
+    RECT client{};
+    ::GetClientRect(handle_, &client);
+    const int width = client.right - client.left;
+    // The status bar places itself along the bottom edge when told of a new size.
+    ::SendMessageW(StatusBar1, WM_SIZE, 0, 0);
+    RECT status{};
+    ::GetWindowRect(StatusBar1, &status);
+    const int statusHeight = status.bottom - status.top;
+    ::MoveWindow(tbarPack, 0, 0, width, ToolBarHeight, TRUE);
+    const int gridHeight = client.bottom - ToolBarHeight - statusHeight;
+    ::MoveWindow(StringGrid1->Handle(), 0, ToolBarHeight, width, gridHeight > 0 ? gridHeight : 0, TRUE);
+}
+
+void TForm1::WMDropFiles(HDROP drop) {
+    std::wstring name;
+    {
+        FinishDrop finish{drop};
+        // The whole path of the first file, however long.
+        const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+        name.assign(length, L'\0');
+        if (length > 0) ::DragQueryFileW(drop, 0, name.data(), length + 1);
+    }
+    core_.FilesDropped(std::filesystem::path(name));
+}
+
+std::optional<std::filesystem::path> TForm1::ShowOpenDialog(Dialog dialog) {
+    return (dialog == Dialog::OpenDialog1 ? OpenDialog1 : OpenDialog2).Execute(handle_);
+}
+
+void TForm1::ShowFailureBox(const std::string& text) {
+    // A drag or a pressed button that the failure interrupted is abandoned.
+    if (HWND capture = ::GetCapture()) {
+        ::SendMessageW(capture, WM_CANCELMODE, 0, 0);
+        ::ReleaseCapture();
+    }
+    const std::wstring wide = Utf8ToWide(text);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    // The box is the one report of a failure: when the system cannot show it, nothing can.
+    ::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
+    // A message box has no details pane: the text itself tells how many names it does not list.
+    const std::wstring wide = Utf8ToWide(notice.text);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    if (!::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING))
+        throw std::runtime_error("Cannot show the names that were not written");
+}
+
+void TForm1::SetStatusText(const std::string& text) {
+    const std::wstring wide = Utf8ToWide(text);
+    ::SendMessageW(StatusBar1, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
+    ::SendMessageW(tbarPack, TB_ENABLEBUTTON, btnAdd, MAKELPARAM(openEnabled ? TRUE : FALSE, 0));
+    ::SendMessageW(tbarPack, TB_ENABLEBUTTON, ToolButton3, MAKELPARAM(unpackEnabled ? TRUE : FALSE, 0));
+}
+
+void TForm1::GridChanging() {
+    // The control reads the cells as it draws; nothing is drawn until they are complete.
+    ::SendMessageW(StringGrid1->Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TForm1::GridChanged() {
+    ::SendMessageW(StringGrid1->Handle(), WM_SETREDRAW, TRUE, 0);
+    StringGrid1->Refresh();
+}
+
+void TForm1::SelectRow(std::int32_t row) {
+    StringGrid1->SelectRow(row);
+}
+
+void TForm1::ProcessMessages() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // The quit belongs to the main loop, which must still see it.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+void TForm1::ClickOpenButton() {
+    ::SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(btnAdd, BN_CLICKED), reinterpret_cast<LPARAM>(tbarPack));
+}
+
+void TForm1::CloseWindow() {
+    ::PostMessageW(handle_, WM_CLOSEKEPT, 0, 0);
+}

@@ -1,0 +1,119 @@
+#include "app/win32/string_grid.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "app/win32/text_conversion.h"
+
+StringGrid::StringGrid(HWND parent, int id, HFONT font, const GridCells& cells) : cells_(cells) {
+    // Sorting by a click on a heading is no part of the grid; the columns keep their order.
+    handle_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LVS_REPORT |
+                                    LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                                0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                ::GetModuleHandleW(nullptr), nullptr);
+    if (!handle_) throw std::runtime_error("Cannot create the grid");
+    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const DWORD extended = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
+    ::SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+
+    for (int column = 0; column < GridCells::ColumnCount; ++column) {
+        LVCOLUMNW settings{};
+        settings.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        settings.fmt = LVCFMT_LEFT;
+        settings.cx = ColumnWidth;
+        settings.pszText = const_cast<wchar_t*>(L"");
+        settings.iSubItem = column;
+        if (::SendMessageW(handle_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&settings)) < 0)
+            throw std::runtime_error("Cannot add a column to the grid");
+    }
+    SetRowHeight();
+}
+
+StringGrid::~StringGrid() {
+    if (::IsWindow(handle_)) ::DestroyWindow(handle_);
+    if (rowHeightImages_) ::ImageList_Destroy(rowHeightImages_);
+}
+
+void StringGrid::SetRowHeight() {
+    // How much a row adds to its image differs between versions of the control: measure one row and
+    // size the image so that rows come out RowHeight high.
+    ::SendMessageW(handle_, LVM_SETITEMCOUNT, 1, 0);
+    int imageHeight = RowHeight;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HIMAGELIST images = ::ImageList_Create(1, imageHeight, ILC_COLOR32, 0, 0);
+        if (!images) throw std::runtime_error("Cannot create an image list");
+        ::SendMessageW(handle_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+        if (rowHeightImages_) ::ImageList_Destroy(rowHeightImages_);
+        rowHeightImages_ = images;
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        if (!::SendMessageW(handle_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) break;
+        const int padding = (row.bottom - row.top) - imageHeight;
+        if (imageHeight + padding == RowHeight || RowHeight - padding < 1) break;
+        imageHeight = RowHeight - padding;
+    }
+    ::SendMessageW(handle_, LVM_SETITEMCOUNT, 0, 0);
+}
+
+void StringGrid::SetColumnWidth(int column, int width) {
+    ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+}
+
+void StringGrid::Refresh() {
+    for (int column = 0; column < GridCells::ColumnCount; ++column) {
+        std::wstring text = Utf8ToWide(cells_.HeaderText(column));
+        LVCOLUMNW settings{};
+        settings.mask = LVCF_TEXT;
+        settings.pszText = text.data();
+        ::SendMessageW(handle_, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&settings));
+    }
+    // The scroll position stays; every row is asked for its texts again.
+    ::SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(cells_.Rows()), LVSICF_NOSCROLL);
+    ::InvalidateRect(handle_, nullptr, TRUE);
+    if (cells_.Rows() > 0 && ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) < 0)
+        SelectRow(0);
+}
+
+void StringGrid::SelectRow(std::int32_t row) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    ::SendMessageW(handle_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+std::optional<LRESULT> StringGrid::Notify(const NMHDR& notification) {
+    if (notification.hwndFrom != handle_) return std::nullopt;
+    switch (notification.code) {
+        case LVN_GETDISPINFOW: {
+            LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(notification)).item;
+            if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+                const std::wstring text = Utf8ToWide(cells_.Text(item.iItem, item.iSubItem));
+                // The control's buffer holds what a cell can show; a longer name is cut at its end.
+                const std::size_t length = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+                text.copy(item.pszText, length);
+                item.pszText[length] = L'\0';
+            }
+            return 0;
+        }
+        case NM_CUSTOMDRAW: {
+            auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(notification));
+            switch (draw.nmcd.dwDrawStage) {
+                case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+                case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+                case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+                    // A selected row keeps the system's highlight across its whole width.
+                    if (draw.nmcd.uItemState & CDIS_SELECTED) return CDRF_DODEFAULT;
+                    // The numbering column is a fixed column: button face, like the header above it.
+                    // Both colours are set for every cell, since the control carries them on to the next.
+                    draw.clrText = ::GetSysColor(draw.iSubItem == 0 ? COLOR_BTNTEXT : COLOR_WINDOWTEXT);
+                    draw.clrTextBk = ::GetSysColor(draw.iSubItem == 0 ? COLOR_BTNFACE : COLOR_WINDOW);
+                    return CDRF_NEWFONT;
+                default: return CDRF_DODEFAULT;
+            }
+        }
+        default: return std::nullopt;
+    }
+}

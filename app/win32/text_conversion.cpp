@@ -1,0 +1,16 @@
+#include "app/win32/text_conversion.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+std::wstring Utf8ToWide(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) throw std::length_error("Text too long to show");
+    const int length = static_cast<int>(text.size());
+    const int wide = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    if (wide <= 0) throw std::runtime_error("Cannot convert text to UTF-16");
+    std::wstring result(static_cast<std::size_t>(wide), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, result.data(), wide);
+    return result;
+}

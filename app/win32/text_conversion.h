@@ -1,0 +1,8 @@
+// The window core speaks UTF-8; the Win32 controls speak UTF-16.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// `text` in UTF-16; a byte that is no part of valid UTF-8 becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view text);

@@ -1,0 +1,23 @@
+// The tool bar "tbarPack": flat buttons with their captions under their images, on a transparent bar.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+class ImageList;
+
+// Command ids of the tool bar's buttons, sent to the window with WM_COMMAND when one is clicked.
+enum ToolButtonId : int {
+    btnAdd = 101,       // "Open ZUV", image 0
+    btnPack = 102,      // the separator
+    ToolButton3 = 103,  // "Unpack!", image 2, disabled until a package is listed
+};
+
+inline constexpr int ToolBarHeight = 38;  // the buttons and one pixel of edge above and below
+inline constexpr int ButtonWidth = 57;
+inline constexpr int ButtonHeight = 36;
+inline constexpr int SeparatorWidth = 8;
+
+// A child of `parent` with the control id `id`, drawn with `enabled`'s images and, for a disabled
+// button, with `disabled`'s. The bar keeps no reference to the lists: they must outlive it.
+HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, const ImageList& disabled);

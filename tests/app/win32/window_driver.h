@@ -1,0 +1,128 @@
+// Drives the real Win32 main window from a test, through the messages the system would send: a fresh
+// window per test, clicks at the tool bar buttons' places, drops as the shell builds them, the grid and
+// the status bar read back from the controls, and the modal dialogs answered from a second thread.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/win32/Unit1.h"
+
+namespace win32_test {
+
+// A shown main window over a fresh program state.
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    TForm1* operator->() const { return form_; }
+    HWND Handle() const { return handle_; }
+    HWND Grid() const;
+
+    int Rows() const;
+    std::wstring Cell(int row, int column) const;
+    std::vector<std::wstring> Row(int row) const;
+    std::wstring Header(int column) const;
+    int ColumnWidth(int column) const;
+    std::wstring Status() const;
+    // The selected body row, -1 for none.
+    int SelectedRow() const;
+    bool Enabled(int button) const;
+
+    // A press and release of the left mouse button at the centre of tool bar button `button`.
+    void Click(int button) const;
+    // A WM_DROPFILES of `files`, in order, built as the shell builds it.
+    void Drop(const std::vector<std::filesystem::path>& files) const;
+    // Handles the messages that wait; true when the quit message was among them.
+    bool Pump() const;
+
+private:
+    TForm1* form_;
+    HWND handle_;
+};
+
+// A modal window of the test's thread that came up while the answers were active.
+struct SeenDialog {
+    enum class Icon { None, Stop, Warning, Other };
+    bool fileDialog = false;
+    std::wstring title;
+    std::wstring text;       // a message box's text
+    std::wstring fileName;   // a file dialog's file-name box when it came up
+    std::wstring folder;     // the folder a file dialog came up in
+    std::wstring fileType;   // a file dialog's chosen entry in its list of file types
+    Icon icon = Icon::None;  // a message box's icon
+    int buttons = 0;         // a message box's push buttons
+};
+
+// Answers the test thread's dialogs as they come up: file dialogs in the order of the answers given
+// (one beyond them is cancelled), every message box with OK. Records all of them.
+class DialogAnswers {
+public:
+    DialogAnswers();
+    ~DialogAnswers();
+    DialogAnswers(const DialogAnswers&) = delete;
+    DialogAnswers& operator=(const DialogAnswers&) = delete;
+
+    DialogAnswers& Choose(const std::filesystem::path& file);
+    DialogAnswers& Cancel();
+
+    std::vector<SeenDialog> Seen() const;
+    std::vector<std::wstring> MessageTexts() const;
+    int FileDialogsSeen() const;
+
+private:
+    void Watch();
+    void Answer(HWND dialog);
+
+    DWORD owner_;
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> answers_;  // an empty entry cancels
+    std::size_t nextAnswer_ = 0;
+    std::vector<SeenDialog> seen_;
+    std::set<HWND> handled_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What the window showed at each moment it let messages run after its status text had changed:
+// during an unpack, once per file with data, and once more after the unpack when the test pumps.
+struct Moment {
+    std::wstring status;
+    int selectedRow = -1;
+    bool openEnabled = false;
+    bool unpackEnabled = false;
+};
+
+class StatusWatch {
+public:
+    // `duringFirst` runs at the first moment, inside the window's own message processing.
+    explicit StatusWatch(const Window& window, std::function<void()> duringFirst = {});
+    ~StatusWatch();
+    StatusWatch(const StatusWatch&) = delete;
+    StatusWatch& operator=(const StatusWatch&) = delete;
+
+    const std::vector<Moment>& Moments() const { return moments_; }
+
+private:
+    static LRESULT CALLBACK Subclass(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+
+    const Window& window_;
+    std::function<void()> duringFirst_;
+    std::vector<Moment> moments_;
+};
+
+// The path as the system's dialogs and drops give it: backslashes.
+std::wstring Native(const std::filesystem::path& path);
+
+}  // namespace win32_test
