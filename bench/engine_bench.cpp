@@ -1,8 +1,13 @@
-// The engine's two hot paths: walking a large directory, and unpacking a large stored file.
+// The engine's two hot paths, walking a large directory and unpacking a large stored file, and the
+// window's Open command over a large directory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
+#include "app/core/window_core.h"
+#include "app/core/window_face.h"
 #include "bench/corpus.h"
 #include "zuv/directory_walk.h"
 #include "zuv/unpack.h"
@@ -44,6 +49,47 @@ void UnpackLargeEntry(benchmark::State& state) {
     fs::remove_all(out);
 }
 BENCHMARK(UnpackLargeEntry)->Unit(benchmark::kMillisecond);
+
+// A window that shows nothing: its Open dialog always confirms `package`, and a failure box ends the
+// benchmark with the failure's text.
+class QuietFace : public WindowFace {
+public:
+    explicit QuietFace(fs::path package) : package_(std::move(package)) {}
+    std::optional<fs::path> ShowOpenDialog(Dialog) override { return package_; }
+    void ShowFailureBox(const std::string& text) override { failure = text; }
+    void ShowSkippedNamesBox(const SkippedNamesNotice&) override {}
+    void SetStatusText(const std::string&) override {}
+    void SetCommandStates(bool, bool) override {}
+    void GridChanging() override {}
+    void GridChanged() override {}
+    void SelectRow(std::int32_t) override {}
+    void ProcessMessages() override {}
+    void ClickOpenButton() override {}
+    void CloseWindow() override {}
+
+    std::optional<std::string> failure;
+
+private:
+    fs::path package_;
+};
+
+// The Open command as a click on "Open ZUV" runs it: the walk into the entry table and the grid's
+// listing of it. The faces draw only the rows in view, so this is what a user waits for.
+void OpenHundredThousandEntries(benchmark::State& state) {
+    QuietFace face(Corpus() / "many.zuv");
+    WindowCore core(face);
+    core.FormCreate();
+    for (auto _ : state) {
+        core.OpenClicked();
+        if (face.failure) {
+            state.SkipWithError(face.failure->c_str());
+            break;
+        }
+    }
+    if (core.Cells().Rows() != 100000) state.SkipWithError("the grid does not list 100,000 rows");
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(OpenHundredThousandEntries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, when it is missing. clang and its
 # runtime (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) serve the sanitizer build;
-# `--windows` adds the MinGW-w64 cross tools and wine for the Windows build.
+# `--windows` adds the MinGW-w64 cross tools, wine and a virtual display for the Windows build.
+# `--bench` adds Google Benchmark and the general archive tools that bench/compare.py measures `zuv`
+# against, with GNU time for their peak memory.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  zlib1g-dev libgtest-dev libgmock-dev googletest
+  zlib1g-dev libisal-dev libgtest-dev libgmock-dev googletest
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev
   clang clang-14 libclang-rt-14-dev
 )
 if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64)
+  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 xvfb xauth)
+fi
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libbenchmark-dev libarchive-tools p7zip-full unzip hyperfine time)
 fi
 
 missing=()
