@@ -62,11 +62,10 @@ private:
 
 class ExtractReporter : public UnpackObserver {
 public:
-    ExtractReporter(const ExtractOptions& options, std::unique_ptr<ProgressBar> bar)
-        : verbose_(options.verbose),
-          bar_(std::move(bar)),
-          stdoutIsTerminal_(IsTerminal(stdout)),
-          destination_(ArgumentPath(options.destination)) {}
+    explicit ExtractReporter(const ExtractOptions& options)
+        : verbose_(options.verbose), stdoutIsTerminal_(IsTerminal(stdout)), destination_(ArgumentPath(options.destination)) {}
+
+    void DrawBar(std::unique_ptr<ProgressBar> bar) { bar_ = std::move(bar); }
 
     bool Skipped() const { return skipped_; }
 
@@ -123,8 +122,6 @@ private:
 }  // namespace
 
 int RunExtract(const ExtractOptions& options) {
-    const PackageDirectory directory = OpenPackage(options.package);
-
     PatternFilter filter(options.patterns);
     UnpackOptions unpackOptions;
     unpackOptions.keepExisting = options.keepExisting;
@@ -133,18 +130,19 @@ int RunExtract(const ExtractOptions& options) {
         unpackOptions.selects = [&filter](const PackageEntry& entry) { return filter.Selects(entry); };
     }
 
-    std::unique_ptr<ProgressBar> bar;
-    if (!options.quiet && IsTerminal(stderr) && EnableLineErasing(stderr)) {
-        bar = std::make_unique<ProgressBar>(
-            stderr, UnpackTotalBytes(directory.Entries, directory.EntryCount, unpackOptions));
-    }
-    ExtractReporter reporter(options, std::move(bar));
+    ExtractReporter reporter(options);
+    const bool drawBar = !options.quiet && IsTerminal(stderr) && EnableLineErasing(stderr);
     StopSignals stopSignals;
     unpackOptions.stopRequested = &StopSignals::Requested;
-    const UnpackOutcome outcome = Unpack(ArgumentPath(options.package), directory.Entries, directory.EntryCount,
-                                         ArgumentPath(options.destination), &reporter, unpackOptions);
+    // The directory is walked, not held: the bar learns the total once the first walk has read it.
+    const std::optional<UnpackOutcome> outcome = UnpackPackage(
+        ArgumentPath(options.package), ArgumentPath(options.destination), &reporter, unpackOptions,
+        [&](const PackageDirectory&, std::uint64_t totalBytes) {
+            if (drawBar) reporter.DrawBar(std::make_unique<ProgressBar>(stderr, totalBytes));
+        });
+    if (!outcome) throw NotAPackage(options.package);
     reporter.Finish();
-    if (outcome == UnpackOutcome::Stopped) return StopSignals::ExitStatus();
+    if (*outcome == UnpackOutcome::Stopped) return StopSignals::ExitStatus();
 
     const std::vector<std::string> unmatched = filter.Unmatched();
     for (const std::string& pattern : unmatched) {

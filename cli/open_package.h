@@ -1,10 +1,8 @@
-// Reading a package's directory for a command, the way the window's Open command does.
+// What a command says when the file it was given is no package.
 #pragma once
 
 #include <stdexcept>
 #include <string>
-
-#include "zuv/package_entry.h"
 
 namespace zuv::cli {
 
@@ -15,11 +13,8 @@ public:
 };
 
 // The failure for a file whose signature is not ".zuv": "not a ZUV package: PATH", with the path as the
-// user gave it.
+// user gave it. The window says nothing about a wrong file; a tool run from a script must say why it
+// stopped.
 ToolError NotAPackage(const std::string& package);
-
-// The complete entry table of `package`. Throws the library's failure of the walk, or ToolError when
-// the signature does not match; `package` is named in that message as the user gave it.
-PackageDirectory OpenPackage(const std::string& package);
 
 }  // namespace zuv::cli

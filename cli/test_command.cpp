@@ -45,22 +45,24 @@ public:
 }  // namespace
 
 int RunTest(const TestOptions& options) {
-    // A package that cannot be opened or walked is unusable: that failure ends the command.
-    const PackageDirectory directory = OpenPackage(options.package);
-
     TestReporter reporter;
     UnpackOptions check;
     check.mode = UnpackMode::Check;
     check.continueAfterFailure = true;
     StopSignals stopSignals;
     check.stopRequested = &StopSignals::Requested;
-    // Into the current folder, as `zuv extract` without -o, so the paths in failures are the same.
-    if (Unpack(ArgumentPath(options.package), directory.Entries, directory.EntryCount, ".", &reporter, check) ==
-        UnpackOutcome::Stopped) {
-        return StopSignals::ExitStatus();
-    }
+    // A package that cannot be opened or walked is unusable: that failure ends the command. The
+    // directory is walked, not held. Into the current folder, as `zuv extract` without -o, so the paths
+    // in failures are the same.
+    std::size_t count = 0;
+    const std::optional<UnpackOutcome> outcome =
+        UnpackPackage(ArgumentPath(options.package), ".", &reporter, check,
+                      [&](const PackageDirectory& header, std::uint64_t) {
+                          count = static_cast<std::size_t>(header.EntryCount);
+                      });
+    if (!outcome) throw NotAPackage(options.package);
+    if (*outcome == UnpackOutcome::Stopped) return StopSignals::ExitStatus();
 
-    const std::size_t count = directory.Entries.size();
     std::cout << count << (count == 1 ? " entry" : " entries") << " tested: " << reporter.good << " OK, "
               << reporter.failed << " failed";
     if (reporter.skipped > 0) std::cout << ", " << reporter.skipped << " skipped";

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zuv/directory_walk.h"
 #include "zuv/entry_data.h"
 #include "zuv/input_file.h"
 #include "zuv/native_file.h"
@@ -55,7 +56,7 @@ fs::path AbsoluteFolder(const fs::path& destination) {
 // order and puts each finished file at its path.
 struct Slot {
     std::int32_t index = 0;
-    const PackageEntry* entry = nullptr;
+    PackageEntry entry;  // a copy: the run may walk the directory instead of holding a table
     std::optional<SkipReason> skipped;
     EntryPaths paths;
     std::optional<Error> pathFailure;  // the output path is one no system could make
@@ -141,89 +142,88 @@ public:
           observer_(observer),
           options_(options),
           packageFolder_(packageFolder),
-          threads_(options.mode == UnpackMode::Write ? std::max(1u, options.threads) : 1u) {}
+          threads_(options.mode == UnpackMode::Write ? std::max(1u, options.threads) : 1u),
+          // Entries prepared ahead of the one whose turn it is: enough to keep every worker busy.
+          ahead_(threads_ > 1 ? 2 * std::size_t{threads_} : 0) {
+        if (threads_ > 1) workers_.emplace(threads_, [this](Slot& slot) { Produce(slot); });
+    }
 
-    UnpackOutcome All(std::span<const PackageEntry> entries) {
-        std::optional<Workers> workers;
-        if (threads_ > 1) workers.emplace(threads_, [this](Slot& slot) { Produce(slot); });
-        // Entries prepared ahead of the one whose turn it is: enough to keep every worker busy.
-        const std::size_t ahead = threads_ > 1 ? 2 * std::size_t{threads_} : 0;
-        std::deque<Slot> slots;
+    // A run that ends in an entry (its failure, or a stop in it) leaves nothing of the entries prepared
+    // after it: workers finish what they hold, files not placed go with their slots, and the folders made
+    // for those entries are removed. The entry itself leaves what it leaves on one thread.
+    ~Run() {
+        workers_.reset();
+        if (slots_.size() < 2) return;
+        const std::size_t folders = slots_[1].foldersMadeBefore;
+        slots_.clear();
+        target_.RemoveFoldersMadeAfter(folders);
+    }
 
-        // A run that ends in an entry (its failure, or a stop in it) leaves nothing of the entries
-        // prepared after it: workers finish what they hold, files not placed go with their slots, and
-        // the folders made for those entries are removed. The entry itself leaves what it leaves on
-        // one thread.
-        struct Settle {
-            Run& run;
-            std::optional<Workers>& workers;
-            std::deque<Slot>& slots;
-            ~Settle() {
-                if (slots.size() < 2) return;
-                const std::size_t folders = slots[1].foldersMadeBefore;
-                workers.reset();
-                slots.clear();
-                run.target_.RemoveFoldersMadeAfter(folders);
-            }
-        } settle{*this, workers, slots};
-
-        std::int32_t index = 0;
-        bool stopBeforeEntry = false;
-        for (const PackageEntry& entry : entries) {
-            const std::int32_t i = index++;
-            // Entries prepared before the stop still come to their end, each in its turn.
-            if (StopRequested()) {
-                stopBeforeEntry = true;
-                break;
-            }
-            if (!Selected(options_, entry)) continue;
-            // An entry whose folders or file an earlier entry's file still to be placed stands on waits
-            // until the entries before it are done, so that it finds the disk as on one thread.
-            if (workers && DependsOnUnplaced(entry)) {
-                while (!slots.empty()) {
-                    if (!Conclude(slots.front(), workers)) return Stop();
-                    slots.pop_front();
-                }
-            }
-            slots.emplace_back();
-            Slot& slot = slots.back();
-            slot.index = i;
-            slot.entry = &entry;
-            slot.foldersMadeBefore = target_.FoldersMade();
-            try {
-                Prepare(slot);
-            } catch (const Error& failure) {
-                slot.failure = failure;
-                slot.done = true;
-            }
-            if (!slot.done) {
-                slot.produced = true;
-                if (workers) {
-                    unplaced_.insert(native::PathKey(slot.paths.file));
-                    workers->Post(slot);
-                } else {
-                    if (observer_) observer_->EntryStarting(slot.index, *slot.entry);
-                    Produce(slot);
-                }
-            }
-            while (slots.size() > ahead) {
-                if (!Conclude(slots.front(), workers)) return Stop();
-                slots.pop_front();
+    // Each entry in table order. Throws the failure that ends the run.
+    void Feed(std::int32_t index, const PackageEntry& entry) {
+        if (ended_) return;
+        // Entries prepared before a stop still come to their end, each in its turn.
+        if (StopRequested()) {
+            stopBeforeEntry_ = true;
+            ended_ = true;
+            return;
+        }
+        if (!Selected(options_, entry)) return;
+        // An entry whose folders or file an earlier entry's file still to be placed stands on waits
+        // until the entries before it are done, so that it finds the disk as on one thread.
+        if (workers_ && DependsOnUnplaced(entry)) {
+            if (!ConcludeWhileMoreThan(0)) return;
+        }
+        slots_.emplace_back();
+        Slot& slot = slots_.back();
+        slot.index = index;
+        slot.entry = entry;
+        slot.foldersMadeBefore = target_.FoldersMade();
+        try {
+            Prepare(slot);
+        } catch (const Error& failure) {
+            slot.failure = failure;
+            slot.done = true;
+        }
+        if (!slot.done) {
+            slot.produced = true;
+            if (workers_) {
+                unplaced_.insert(native::PathKey(slot.paths.file));
+                workers_->Post(slot);
+            } else {
+                if (observer_) observer_->EntryStarting(slot.index, slot.entry);
+                Produce(slot);
             }
         }
-        while (!slots.empty()) {
-            if (!Conclude(slots.front(), workers)) return Stop();
-            slots.pop_front();
+        ConcludeWhileMoreThan(ahead_);
+    }
+
+    UnpackOutcome End() {
+        if (stopped_) return UnpackOutcome::Stopped;
+        if (!ConcludeWhileMoreThan(0)) return UnpackOutcome::Stopped;
+        if (stopBeforeEntry_) {
+            if (observer_) observer_->Stopped();
+            return UnpackOutcome::Stopped;
         }
-        return stopBeforeEntry ? Stop() : UnpackOutcome::Completed;
+        return UnpackOutcome::Completed;
     }
 
 private:
     bool StopRequested() const { return options_.stopRequested && options_.stopRequested(); }
 
-    UnpackOutcome Stop() {
-        if (observer_) observer_->Stopped();
-        return UnpackOutcome::Stopped;
+    // Concludes entries in table order until at most `count` are left. False when the run was asked to
+    // stop in one of them: it has stopped.
+    bool ConcludeWhileMoreThan(std::size_t count) {
+        while (slots_.size() > count) {
+            if (!Conclude(slots_.front())) {
+                if (observer_) observer_->Stopped();
+                stopped_ = true;
+                ended_ = true;
+                return false;
+            }
+            slots_.pop_front();
+        }
+        return true;
     }
 
     // Whether preparing `entry` would look at a path where a file of an entry before it is still to be
@@ -241,7 +241,7 @@ private:
 
     // The run's thread, in table order: what the entry needs before its file can be made.
     void Prepare(Slot& slot) {
-        const PackageEntry& entry = *slot.entry;
+        const PackageEntry& entry = slot.entry;
         // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
         if (IsUnsafeName(entry.Name)) return Skip(slot, SkipReason::UnsafeName);
         slot.paths = EntryOutputPaths(packageFolder_, entry.Name);
@@ -278,7 +278,7 @@ private:
     }
 
     void ProduceOrThrow(Slot& slot) {
-        const PackageEntry& entry = *slot.entry;
+        const PackageEntry& entry = slot.entry;
         // The output file is made before decoding only so that data can stream to it. When it cannot be
         // made, decoding still runs first, so that damaged data reports "Error" ahead of the create
         // failure, exactly as when the file was created only after the whole entry had been decoded.
@@ -323,12 +323,12 @@ private:
     }
 
     // The run's thread, in table order. False when the run was asked to stop in this entry.
-    bool Conclude(Slot& slot, std::optional<Workers>& workers) {
-        const PackageEntry& entry = *slot.entry;
-        if (workers) {
+    bool Conclude(Slot& slot) {
+        const PackageEntry& entry = slot.entry;
+        if (workers_) {
             // The entry starts when its turn comes; the bytes written meanwhile are told after it.
             if (slot.produced && observer_) observer_->EntryStarting(slot.index, entry);
-            if (!slot.done) workers->Await(slot, [this] { TellBytesWritten(); });
+            if (!slot.done) workers_->Await(slot, [this] { TellBytesWritten(); });
             TellBytesWritten();
             if (slot.produced) unplaced_.erase(unplaced_.find(native::PathKey(slot.paths.file)));
         }
@@ -363,15 +363,25 @@ private:
     const UnpackOptions& options_;
     const fs::path& packageFolder_;
     const unsigned threads_;
+    const std::size_t ahead_;
     std::atomic<std::uint64_t> written_{0};
+    std::deque<Slot> slots_;  // prepared, in table order, not yet concluded
+    bool ended_ = false;  // no entry is taken any more
+    bool stopped_ = false;  // stopped in an entry; told to the observer
+    bool stopBeforeEntry_ = false;  // stopped between entries: those prepared come to their end first
+    // Destroyed first: workers hold slots.
+    std::optional<Workers> workers_;
     // With workers: the output files of the entries posted and not yet concluded.
     std::unordered_multiset<fs::path::string_type> unplaced_;
 };
 
 }  // namespace
 
-UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entries, std::int32_t entryCount,
-                     const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
+namespace {
+
+// Unpacks the entries that `feed` hands to the run, in table order.
+UnpackOutcome RunOver(const fs::path& package, const fs::path& destination, UnpackObserver* observer,
+                      const UnpackOptions& options, const std::function<void(Run& run)>& feed) {
     const fs::path absoluteDestination = AbsoluteFolder(destination);
     const fs::path packageFolder = PackageFolder(absoluteDestination, package);
 
@@ -383,14 +393,49 @@ UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entr
     if (observer) observer->PackageFolderReady(packageFolder);
 
     Run run(packageFile, *target, observer, options, packageFolder);
-    return run.All(EntriesToHandle(entries, entryCount));
+    feed(run);
+    return run.End();
+}
+
+bool CountsBytes(const PackageEntry& entry, const UnpackOptions& options) {
+    return entry.HasData() && Selected(options, entry) && !IsUnsafeName(entry.Name);
+}
+
+}  // namespace
+
+UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entries, std::int32_t entryCount,
+                     const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
+    return RunOver(package, destination, observer, options, [&](Run& run) {
+        std::int32_t index = 0;
+        for (const PackageEntry& entry : EntriesToHandle(entries, entryCount)) run.Feed(index++, entry);
+    });
+}
+
+std::optional<UnpackOutcome> UnpackPackage(const fs::path& package, const fs::path& destination,
+                                           UnpackObserver* observer, const UnpackOptions& options,
+                                           const PackageWalked& walked) {
+    std::uint64_t total = 0;
+    PackageDirectory header;
+    if (!WalkPackageDirectory(
+            package, [&](const PackageDirectory& values) { header = values; },
+            [&](std::int32_t, const PackageEntry& entry) {
+                if (CountsBytes(entry, options)) total += entry.Size;
+            })) {
+        return std::nullopt;
+    }
+    if (walked) walked(header, total);
+    return RunOver(package, destination, observer, options, [&](Run& run) {
+        WalkPackageDirectory(
+            package, [](const PackageDirectory&) {},
+            [&](std::int32_t index, const PackageEntry& entry) { run.Feed(index, entry); });
+    });
 }
 
 std::uint64_t UnpackTotalBytes(std::span<const PackageEntry> entries, std::int32_t entryCount,
                                const UnpackOptions& options) {
     std::uint64_t total = 0;
     for (const PackageEntry& entry : EntriesToHandle(entries, entryCount)) {
-        if (entry.HasData() && Selected(options, entry) && !IsUnsafeName(entry.Name)) total += entry.Size;
+        if (CountsBytes(entry, options)) total += entry.Size;
     }
     return total;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -89,6 +90,18 @@ enum class UnpackOutcome { Completed, Stopped };
 UnpackOutcome Unpack(const std::filesystem::path& package, std::span<const PackageEntry> entries,
                      std::int32_t entryCount, const std::filesystem::path& destination,
                      UnpackObserver* observer = nullptr, const UnpackOptions& options = {});
+
+// What a run over a package's own directory learns before it writes anything: the header values (with no
+// entries) and the bytes it will write (as UnpackTotalBytes counts them).
+using PackageWalked = std::function<void(const PackageDirectory& header, std::uint64_t totalBytes)>;
+
+// Unpack over the package's own directory, walked instead of held as a table, so that memory stays the
+// same whatever the count. The directory is walked whole first: its failures (directory_walk.h) end the
+// run before anything is made, and `walked` hears of it. Then each entry is unpacked as a second walk
+// reads it, with Unpack's outcomes. Nullopt, with nothing done, when the signature is not ".zuv".
+std::optional<UnpackOutcome> UnpackPackage(const std::filesystem::path& package,
+                                           const std::filesystem::path& destination, UnpackObserver* observer,
+                                           const UnpackOptions& options, const PackageWalked& walked = {});
 
 // Bytes the engine would write for these entries (sum of Size over entries with data), for progress.
 std::uint64_t UnpackTotalBytes(std::span<const PackageEntry> entries, std::int32_t entryCount,
