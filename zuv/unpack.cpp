@@ -133,6 +133,8 @@ private:
     std::vector<std::thread> threads_;
 };
 
+constexpr std::size_t SlotsAheadPerThread = 32;
+
 class Run {
 public:
     Run(const InputFile& package, UnpackTarget& target, UnpackObserver* observer, const UnpackOptions& options,
@@ -143,8 +145,9 @@ public:
           options_(options),
           packageFolder_(packageFolder),
           threads_(options.mode == UnpackMode::Write ? std::max(1u, options.threads) : 1u),
-          // Entries prepared ahead of the one whose turn it is: enough to keep every worker busy.
-          ahead_(threads_ > 1 ? 2 * std::size_t{threads_} : 0) {
+          // Entries prepared ahead of the one whose turn it is: enough to keep every worker busy while
+          // one of them inflates a large file. A prepared entry holds no buffer, only its open file.
+          ahead_(threads_ > 1 ? SlotsAheadPerThread * std::size_t{threads_} : 0) {
         if (threads_ > 1) workers_.emplace(threads_, [this](Slot& slot) { Produce(slot); });
     }
 

@@ -147,8 +147,8 @@ TEST(Interrupt, AKillLeavesWholeFilesAndTheNextRunSweepsItsTemporaryFiles) {
         ExpectWholeFiles(dir / "cwd/pkg", Files, Size, when.c_str());
         const std::size_t left = Temporaries(dir / "cwd").size();
         // At most the ones in hand: with two threads, the entry whose file is put in place next and
-        // four prepared ahead of it.
-        EXPECT_LE(left, 5u) << when;
+        // the 64 prepared ahead of it.
+        EXPECT_LE(left, 65u) << when;
         temporariesLeft += static_cast<int>(left);
 
         // The next run into the folder removes what the killed one left, and writes every file.
