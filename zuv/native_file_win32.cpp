@@ -181,9 +181,15 @@ bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
 
 void RemoveFile(const fs::path& path) noexcept { ::DeleteFileW(SystemPath(path).c_str()); }
 void RemoveEmptyFolder(const fs::path& path) noexcept { ::RemoveDirectoryW(SystemPath(path).c_str()); }
+// Upper case as the system compares names, without a locale's rules (and without user32 for it).
 fs::path::string_type PathKey(const fs::path& path) {
     std::wstring key = path.native();
-    if (!key.empty()) ::CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    if (key.empty()) return key;
+    const int length = static_cast<int>(key.size());
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.c_str(), length, key.data(), length, nullptr,
+                        nullptr, 0) == 0) {
+        return path.native();
+    }
     return key;
 }
 
