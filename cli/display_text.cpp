@@ -18,9 +18,17 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 }  // namespace
 
 std::string EscapeControls(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    // The text up to the first byte that could start a control goes as it is.
+    std::size_t plain = 0;
+    while (plain < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[plain]);
+        if (byte < 0x20 || byte == 0x7F || byte == 0xC2) break;
+        ++plain;
+    }
+    std::string out(utf8.substr(0, plain));
+    if (plain == utf8.size()) return out;
+    out.reserve(utf8.size() + 8);
+    for (std::size_t i = plain; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (byte < 0x20 || byte == 0x7F) {
             AppendEscaped(out, byte);

@@ -33,9 +33,13 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string AnsiToUtf8(std::string_view ansi) { return native::AnsiCodePageToUtf8(ansi); }
 
 std::string Windows1252ToUtf8(std::string_view ansi) {
-    std::string out;
-    out.reserve(ansi.size());
-    for (char byte : ansi) {
+    // Most names are ASCII, which reads the same in both.
+    std::size_t ascii = 0;
+    while (ascii < ansi.size() && static_cast<std::uint8_t>(ansi[ascii]) < 0x80) ++ascii;
+    std::string out(ansi.substr(0, ascii));
+    if (ascii == ansi.size()) return out;
+    out.reserve(ansi.size() + 8);
+    for (char byte : ansi.substr(ascii)) {
         auto b = static_cast<std::uint8_t>(byte);
         char32_t c = (b >= 0x80 && b < 0xA0) ? HighControls[b - 0x80] : char32_t{b};
         AppendUtf8(out, c);
