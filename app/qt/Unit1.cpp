@@ -72,6 +72,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), core_(*this) {
 }
 
 TForm1::~TForm1() {
+    // The grid and its model read the core's cells, which go before the window's children: they go first.
+    delete StringGrid1;
+    delete cells_;
     if (Form1 == this) Form1 = nullptr;
 }
 
