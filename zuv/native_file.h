@@ -51,6 +51,8 @@ std::size_t MaxComponentLength() noexcept;
 std::size_t MaxPathLength() noexcept;
 // Writes all of `count` bytes; false with osError set when the file takes fewer.
 bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError);
+// The same at `position`, for bytes that can only be known once what follows them is written.
+bool WriteAllAt(Handle file, std::uint64_t position, const void* buffer, std::size_t count, int& osError);
 // A second handle that keeps a file made by CreateNew held while `file` is closed and the file renamed,
 // so that no sweep can remove it in between; close it with Close(). InvalidHandle where none is needed.
 Handle KeepHeld(Handle file) noexcept;

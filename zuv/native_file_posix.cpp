@@ -134,6 +134,23 @@ bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError) 
     return true;
 }
 
+bool WriteAllAt(Handle file, std::uint64_t position, const void* buffer, std::size_t count, int& osError) {
+    if (FaultInjected(FileCall::WriteOutput, {}, osError)) return false;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        ssize_t put = ::pwrite(static_cast<int>(file), bytes, count, static_cast<off_t>(position));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            osError = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes += put;
+        position += static_cast<std::uint64_t>(put);
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
 // A duplicate shares the open file and with it the flock, which lasts until the last of them is closed.
 // close() still reports a delayed write error for the first one.
 Handle KeepHeld(Handle file) noexcept {

@@ -162,6 +162,26 @@ bool WriteAll(Handle file, const void* buffer, std::size_t count, int& osError) 
     return true;
 }
 
+bool WriteAllAt(Handle file, std::uint64_t position, const void* buffer, std::size_t count, int& osError) {
+    if (FaultInjected(FileCall::WriteOutput, {}, osError)) return false;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        DWORD put = 0;
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+        if (!::WriteFile(AsHandle(file), bytes, want, &put, &at) || put == 0) {
+            osError = put == 0 ? ERROR_DISK_FULL : LastError();
+            return false;
+        }
+        bytes += put;
+        position += put;
+        count -= put;
+    }
+    return true;
+}
+
 bool CloseWritten(Handle file, int& osError) noexcept {
     if (FaultInjected(FileCall::CloseOutput, {}, osError)) {
         ::CloseHandle(AsHandle(file));

@@ -73,6 +73,13 @@ void OutputFile::Write(std::span<const std::byte> bytes) {
     }
 }
 
+void OutputFile::WriteAt(std::uint64_t position, std::span<const std::byte> bytes) {
+    int osError = 0;
+    if (!native::WriteAllAt(handle_, position, bytes.data(), bytes.size(), osError)) {
+        throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+    }
+}
+
 void OutputFile::Finish() {
     held_ = native::KeepHeld(handle_);
     int osError = 0;

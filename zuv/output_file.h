@@ -24,6 +24,8 @@ public:
 
     // Throws "Stream write error" when the file takes fewer bytes (disk full, I/O error).
     void Write(std::span<const std::byte> bytes);
+    // Writes over bytes already written at `position`. Throws as Write does.
+    void WriteAt(std::uint64_t position, std::span<const std::byte> bytes);
 
     // Closes the complete file, still held. Throws "Stream write error" when a delayed write failed.
     // May run on another thread than Place.

@@ -1,0 +1,89 @@
+// Writing a package in one pass with bounded memory: the header, each stored file's zlib stream as it
+// is added, then the directory after the data; the header's count and directory position are written
+// last, over the placeholder that stood there.
+//
+// The package appears whole or not at all (output_file.h): it is written to a temporary file beside
+// its path and put there by Finish. A writer destroyed before Finish leaves nothing, and a package
+// that stood at the path stays as it was.
+//
+// What the format cannot hold is refused with a PackageWriteError before anything of the entry is
+// written: a name that an extractor would skip as unsafe or that is longer than 65,534 bytes, a stored
+// file of 4 GiB or more, data or a directory that would start at 2 GiB or beyond, more than 2^31 - 1
+// entries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuv {
+
+class OutputFile;
+
+class PackageWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Pulls the next bytes of a file into `buffer`; 0 when it has no more.
+using ContentReader = std::function<std::size_t(std::span<std::byte> buffer)>;
+
+// One stored file compressed ahead of its turn (CompressContent), so that several threads can compress
+// while the writer adds in order.
+struct CompressedContent {
+    std::vector<std::byte> stream;  // one zlib stream
+    std::uint64_t size = 0;         // bytes it inflates to
+};
+
+// Compresses all of `read` into one zlib stream at `level` (0 to 9). Throws PackageWriteError for a file
+// of 4 GiB or more, and what `read` throws.
+CompressedContent CompressContent(const ContentReader& read, int level);
+
+class PackageWriter {
+public:
+    // Creates the temporary file beside `path`. Throws "Cannot create file "<path>". <reason>".
+    explicit PackageWriter(std::filesystem::path path, std::uint16_t packageVersion = 1);
+    ~PackageWriter();
+    PackageWriter(const PackageWriter&) = delete;
+    PackageWriter& operator=(const PackageWriter&) = delete;
+
+    // Adds a stored file named `name` (its stored bytes: Windows-1252, "/" between folders), its content
+    // pulled from `read` and compressed at `level` as it is written: the writer holds one buffer of it.
+    void Add(std::string_view name, const ContentReader& read, int level = 6, std::uint16_t entryVersion = 1);
+    // Adds a stored file compressed by CompressContent.
+    void Add(std::string_view name, const CompressedContent& content, std::uint16_t entryVersion = 1);
+
+    // Writes the directory and the header's values and puts the package at its path. Throws "Stream write
+    // error" when the disk takes fewer bytes, "Cannot create file" when the package cannot be put there.
+    void Finish();
+
+    std::int32_t EntryCount() const { return static_cast<std::int32_t>(records_.size()); }
+
+private:
+    struct Record {
+        std::string name;
+        std::uint16_t version;
+        std::uint32_t offset;
+        std::uint32_t size;
+        std::uint32_t compressedSize;
+    };
+
+    // Checks the name and the entry count before anything of the entry is written.
+    void Admit(std::string_view name) const;
+    void WriteBytes(std::span<const std::byte> bytes);
+
+    std::filesystem::path path_;
+    std::uint16_t packageVersion_;
+    std::unique_ptr<OutputFile> file_;
+    std::uint64_t position_ = 0;  // bytes written so far
+    std::vector<Record> records_;
+};
+
+}  // namespace zuv
