@@ -172,18 +172,23 @@ public:
             return;
         }
         if (!Selected(options_, entry)) return;
+        // Safety first: nothing, not even a path, is made of a name that would leave the package folder.
+        const bool unsafe = IsUnsafeName(entry.Name);
+        EntryPaths paths;
+        if (!unsafe) paths = EntryOutputPaths(packageFolder_, entry.Name);
         // An entry whose folders or file an earlier entry's file still to be placed stands on waits
         // until the entries before it are done, so that it finds the disk as on one thread.
-        if (workers_ && DependsOnUnplaced(entry)) {
+        if (workers_ && !unsafe && DependsOnUnplaced(paths)) {
             if (!ConcludeWhileMoreThan(0)) return;
         }
         slots_.emplace_back();
         Slot& slot = slots_.back();
         slot.index = index;
         slot.entry = entry;
+        slot.paths = std::move(paths);
         slot.foldersMadeBefore = target_.FoldersMade();
         try {
-            Prepare(slot);
+            Prepare(slot, unsafe);
         } catch (const Error& failure) {
             slot.failure = failure;
             slot.done = true;
@@ -229,11 +234,10 @@ private:
         return true;
     }
 
-    // Whether preparing `entry` would look at a path where a file of an entry before it is still to be
+    // Whether preparing an entry of these paths would look at a path where a file of an entry before it is still to be
     // placed: one of its folders, or (when existing files are kept) its own file.
-    bool DependsOnUnplaced(const PackageEntry& entry) const {
-        if (unplaced_.empty() || IsUnsafeName(entry.Name)) return false;
-        const EntryPaths paths = EntryOutputPaths(packageFolder_, entry.Name);
+    bool DependsOnUnplaced(const EntryPaths& paths) const {
+        if (unplaced_.empty()) return false;
         bool depends = options_.keepExisting && unplaced_.contains(native::PathKey(paths.file));
         ForEachFolderBelow(packageFolder_, paths.folder, [&](const fs::path& folder) {
             depends = depends || unplaced_.contains(native::PathKey(folder));
@@ -242,12 +246,10 @@ private:
         return depends;
     }
 
-    // The run's thread, in table order: what the entry needs before its file can be made.
-    void Prepare(Slot& slot) {
-        const PackageEntry& entry = slot.entry;
-        // Safety first: nothing, not even a folder, is made for a name that would leave the package folder.
-        if (IsUnsafeName(entry.Name)) return Skip(slot, SkipReason::UnsafeName);
-        slot.paths = EntryOutputPaths(packageFolder_, entry.Name);
+    // The run's thread, in table order: what the entry needs before its file can be made. The slot
+    // holds the entry's paths unless its name is `unsafe`.
+    void Prepare(Slot& slot, bool unsafe) {
+        if (unsafe) return Skip(slot, SkipReason::UnsafeName);
         if (native::SkipsWindowsUnholdableNames && slot.paths.windowsCannotHold) {
             return Skip(slot, SkipReason::WindowsCannotHold);
         }
