@@ -1,6 +1,7 @@
-// The three commands of `zuv`. Each returns the exit status; a failure that ends a command is thrown.
+// The commands of `zuv`. Each returns the exit status; a failure that ends a command is thrown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ struct ExtractOptions {
     unsigned threads = 0;
     bool verbose = false;
     bool quiet = false;
+    // Write the selected stored files' data to standard output, one after another, and nothing to disk.
+    bool toStdout = false;
+};
+
+struct CreateOptions {
+    std::vector<std::string> inputs;
+    std::string package;     // empty: <name of the first input>.zuv
+    std::string directory;   // -C: the folder the inputs are taken in
+    int level = 6;
+    unsigned threads = 0;    // 0 for one per core
+    std::uint16_t packageVersion = 1;
+    std::uint16_t entryVersion = 1;
+    bool verbose = false;
+    bool quiet = false;
 };
 
 struct TestOptions {
@@ -33,5 +48,6 @@ struct TestOptions {
 int RunList(const ListOptions& options);
 int RunExtract(const ExtractOptions& options);
 int RunTest(const TestOptions& options);
+int RunCreate(const CreateOptions& options);
 
 }  // namespace zuv::cli

@@ -1,5 +1,6 @@
 // zuv extract: the window's Unpack command with the destination from the command line.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +20,10 @@
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"
 #include "zuv/ansi_text.h"
+#include "zuv/directory_walk.h"
+#include "zuv/entry_data.h"
+#include "zuv/errors.h"
+#include "zuv/input_file.h"
 #include "zuv/unpack.h"
 
 namespace zuv::cli {
@@ -119,10 +124,46 @@ private:
     bool skipped_ = false;
 };
 
+// Tells each pattern that selected nothing; true when there was one.
+bool ReportUnmatched(const PatternFilter& filter) {
+    const std::vector<std::string> unmatched = filter.Unmatched();
+    for (const std::string& pattern : unmatched) {
+        PrintError("no stored file matches \"" + EscapeControls(pattern) + "\"");
+    }
+    return !unmatched.empty();
+}
+
+// `extract -O`: the data of the selected stored files, one after another, on standard output. As for
+// extraction to disk, the directory's failures end the run before any data is written, and the first
+// entry that fails ends it there.
+bool WriteToStdout(const ExtractOptions& options, PatternFilter& filter) {
+    const fs::path package = ArgumentPath(options.package);
+    const auto nothing = [](auto&&...) {};
+    if (!WalkPackageDirectory(package, nothing, nothing)) throw NotAPackage(options.package);
+    const InputFile file = InputFile::OpenForStream(package);
+    StopSignals stopSignals;
+    bool stopped = false;
+    WalkPackageDirectory(package, nothing, [&](std::int32_t, const PackageEntry& entry) {
+        if (stopped || (!options.patterns.empty() && !filter.Selects(entry)) || !entry.HasData()) return;
+        stopped = InflateEntry(file, entry, [](std::span<const std::byte> bytes) {
+                      if (StopSignals::Requested()) return false;
+                      if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+                          throw ToolError("cannot write the output: " + SystemErrorText(errno));
+                      }
+                      return true;
+                  }).stopped;
+    });
+    return !stopped;
+}
+
 }  // namespace
 
 int RunExtract(const ExtractOptions& options) {
     PatternFilter filter(options.patterns);
+    if (options.toStdout) {
+        if (!WriteToStdout(options, filter)) return StopSignals::ExitStatus();
+        return ReportUnmatched(filter) ? ExitFailure : ExitSuccess;
+    }
     UnpackOptions unpackOptions;
     unpackOptions.keepExisting = options.keepExisting;
     unpackOptions.threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -144,11 +185,8 @@ int RunExtract(const ExtractOptions& options) {
     reporter.Finish();
     if (*outcome == UnpackOutcome::Stopped) return StopSignals::ExitStatus();
 
-    const std::vector<std::string> unmatched = filter.Unmatched();
-    for (const std::string& pattern : unmatched) {
-        PrintError("no stored file matches \"" + EscapeControls(pattern) + "\"");
-    }
-    return !reporter.Skipped() && unmatched.empty() ? ExitSuccess : ExitFailure;
+    const bool unmatched = ReportUnmatched(filter);
+    return !reporter.Skipped() && !unmatched ? ExitSuccess : ExitFailure;
 }
 
 }  // namespace zuv::cli

@@ -26,6 +26,8 @@ Examples:
   zuv x -v -o out data.zuv        write below out/data/, naming each file written
   zuv x data.zuv '*.txt' 'maps/*' write only the stored files matching a pattern
   zuv test data.zuv               check every stored file, writing nothing
+  zuv x -O data.zuv readme.txt    write a stored file's data to standard output
+  zuv create -o data.zuv data     store the folder data and every file below it
 
 Exit status: 0 success; 1 a failure, or something asked for was not done; 2 wrong usage.)";
 
@@ -46,7 +48,7 @@ int RunTool(int argc, char** argv) {
 
     PrepareProcess();
 
-    CLI::App app{"List, extract and test ZUV packages.", "zuv"};
+    CLI::App app{"List, extract, test and create ZUV packages.", "zuv"};
     app.set_version_flag("--version", "zuv " ZUV_VERSION, "Print the version and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.require_subcommand(1, 1);
@@ -77,6 +79,8 @@ int RunTool(int argc, char** argv) {
         ->check(CLI::Range(1u, 256u));
     extractCommand->add_flag("-v,--verbose", extract.verbose, "Print the path of each file written");
     extractCommand->add_flag("-q,--quiet", extract.quiet, "Draw no progress bar on a terminal");
+    extractCommand->add_flag("-O,--to-stdout", extract.toStdout,
+                             "Write the stored files' data to standard output, one after another, and nothing to disk");
     extractCommand->add_option("PACKAGE", extract.package, "The .zuv package to unpack")->required()->type_name("");
     extractCommand->add_option("PATTERN", extract.patterns,
                                "Write only stored names matching one of these shell patterns (* also matches /)")
@@ -89,6 +93,34 @@ int RunTool(int argc, char** argv) {
     testCommand->alias("t");
     testCommand->add_option("PACKAGE", test.package, "The .zuv package to test")->required()->type_name("");
     testCommand->footer("\nExample:\n  zuv test data.zuv");
+
+    CreateOptions create;
+    CLI::App* createCommand = app.add_subcommand("create", "Make a package of folders and files");
+    createCommand->alias("c");
+    createCommand->add_option("-o,--output", create.package, "The package to write (default: <name of the first input>.zuv)")
+        ->type_name("PACKAGE");
+    createCommand->add_option("-C,--directory", create.directory, "Take the inputs in this folder")->type_name("DIR");
+    createCommand->add_option("-l,--level", create.level, "zlib compression level, 0 (none) to 9 (smallest); default 6")
+        ->type_name("LEVEL")
+        ->check(CLI::Range(0, 9));
+    createCommand->add_option("-j,--threads", create.threads,
+                              "Threads that compress (default: one per core); the package is the same for every number")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 256u));
+    createCommand->add_option("--package-version", create.packageVersion, "The header's Version (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 65535));
+    createCommand->add_option("--entry-version", create.entryVersion, "Every stored file's Version (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 65535));
+    createCommand->add_flag("-v,--verbose", create.verbose, "Print the stored name of each file stored");
+    createCommand->add_flag("-q,--quiet", create.quiet, "Draw no progress bar on a terminal");
+    createCommand->add_option("FOLDER_OR_FILE", create.inputs,
+                              "Folders (stored with every file below them, under names relative to their parent) "
+                              "and files")
+        ->required()
+        ->type_name("");
+    createCommand->footer("\nExample:\n  zuv create -o data.zuv data   stores data/maps/a.map, data/readme.txt, ...");
 
     try {
         app.parse(argc, argv);
@@ -116,6 +148,7 @@ int RunTool(int argc, char** argv) {
         if (listCommand->parsed()) status = RunList(list);
         if (extractCommand->parsed()) status = RunExtract(extract);
         if (testCommand->parsed()) status = RunTest(test);
+        if (createCommand->parsed()) status = RunCreate(create);
     } catch (const std::exception& failure) {
         // Library failures carry the text the user must see, first and unchanged.
         std::cout.flush();

@@ -16,7 +16,8 @@ void PrintError(std::string_view message) {
 }
 
 void PrintFailure(const std::exception& failure) {
-    std::string message = failure.what();
+    // Messages carry paths and names, which must not steer the terminal either.
+    std::string message = EscapeControls(failure.what());
     if (const auto* error = dynamic_cast<const Error*>(&failure); error && !error->detail().empty()) {
         message += " (" + EscapeControls(error->detail()) + ")";
     }

@@ -1,5 +1,6 @@
 #include "zuv/ansi_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -28,6 +29,23 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+// The next code point of UTF-8 text, consumed from `text`; nullopt for bytes that are not UTF-8
+// (overlong forms and surrogates included).
+std::optional<char32_t> NextCodePoint(std::string_view& text) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || text.size() < length) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<std::uint8_t>(text[i]);
+        if ((next >> 6) != 0x2) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < Smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    text.remove_prefix(length);
+    return c;
+}
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) { return native::AnsiCodePageToUtf8(ansi); }
@@ -43,6 +61,23 @@ std::string Windows1252ToUtf8(std::string_view ansi) {
         auto b = static_cast<std::uint8_t>(byte);
         char32_t c = (b >= 0x80 && b < 0xA0) ? HighControls[b - 0x80] : char32_t{b};
         AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const std::optional<char32_t> c = NextCodePoint(utf8);
+        if (!c) return std::nullopt;
+        if (*c < 0x80 || (*c >= 0xA0 && *c <= 0xFF)) {
+            out += static_cast<char>(*c);
+            continue;
+        }
+        const auto* high = std::find(HighControls.begin(), HighControls.end(), *c);
+        if (high == HighControls.end()) return std::nullopt;
+        out += static_cast<char>(0x80 + (high - HighControls.begin()));
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // library keeps the bytes; faces show them decoded.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ std::string AnsiToUtf8(std::string_view ansi);
 // Windows-1252 bytes to UTF-8. The five bytes that code page leaves undefined map to the control
 // characters of the same value, as Windows itself does, so every byte has a character.
 std::string Windows1252ToUtf8(std::string_view ansi);
+
+// UTF-8 text to Windows-1252 bytes, the inverse of Windows1252ToUtf8; nullopt when the text is not
+// UTF-8 or holds a character that the code page has not.
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8);
 
 }  // namespace zuv

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,8 +72,10 @@ void RemoveEmptyFolder(const std::filesystem::path& path) noexcept;
 // would open devices, name streams or overwrite one another. Other systems write them as they are.
 #ifdef _WIN32
 inline constexpr bool SkipsWindowsUnholdableNames = true;
+inline constexpr const char* StoredTextCodePage = "the ANSI code page";
 #else
 inline constexpr bool SkipsWindowsUnholdableNames = false;
+inline constexpr const char* StoredTextCodePage = "Windows-1252";
 #endif
 
 // The I/O code of a failed open or read of the package as a file of bytes.
@@ -87,6 +90,11 @@ std::string AnsiCodePageToUtf8(std::string_view storedText);
 
 // The path of a stored name's component: its 8-bit text as the system's file names take it.
 std::filesystem::path StoredNamePath(std::string_view storedText);
+
+// The stored 8-bit text of a file or folder name, the inverse of StoredNamePath: through the ANSI code
+// page on Windows, as Windows-1252 of the UTF-8 name elsewhere. Nullopt when the code page has no
+// character for part of the name.
+std::optional<std::string> StoredTextOfName(const std::filesystem::path& name);
 
 // A path as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& path);

@@ -225,6 +225,8 @@ std::string AnsiCodePageToUtf8(std::string_view storedText) { return Windows1252
 
 fs::path StoredNamePath(std::string_view storedText) { return fs::path(Windows1252ToUtf8(storedText)); }
 
+std::optional<std::string> StoredTextOfName(const fs::path& name) { return Utf8ToWindows1252(name.native()); }
+
 std::string PathText(const fs::path& path) { return path.string(); }
 
 }  // namespace zuv::native

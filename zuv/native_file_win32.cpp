@@ -232,6 +232,23 @@ std::string AnsiCodePageToUtf8(std::string_view storedText) { return WideToUtf8(
 
 fs::path StoredNamePath(std::string_view storedText) { return fs::path(AnsiToWide(storedText)); }
 
+std::optional<std::string> StoredTextOfName(const fs::path& name) {
+    const std::wstring& wide = name.native();
+    if (wide.empty()) return std::string();
+    // No best fit: a character the code page lacks must not turn into a look-alike ("∕" into "/").
+    // A UTF-8 code page holds every character and takes no default character to report.
+    const bool utf8 = ::GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* reportDefault = utf8 ? nullptr : &usedDefault;
+    const int size = static_cast<int>(wide.size());
+    const int bytes = ::WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, reportDefault);
+    if (bytes <= 0 || usedDefault) return std::nullopt;
+    std::string ansi(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_ACP, flags, wide.data(), size, ansi.data(), bytes, nullptr, nullptr);
+    return ansi;
+}
+
 std::string PathText(const fs::path& path) {
     std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());

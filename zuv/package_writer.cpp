@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "zuv/deflate_pieces.h"
 #include "zuv/output_file.h"
 #include "zuv/output_paths.h"
 #include "zuv/package_header.h"
@@ -14,11 +15,9 @@ namespace zuv {
 
 namespace {
 
-constexpr std::size_t Piece = std::size_t{256} * 1024;
+constexpr std::size_t DirectoryPiece = std::size_t{256} * 1024;
 constexpr std::size_t MaxNameBytes = 65534;  // NameLength counts the terminator and is 16 bits
 constexpr std::uint64_t MaxStoredSize = std::numeric_limits<std::uint32_t>::max();
-// Positions are signed 32-bit values: nothing may start at 2 GiB or beyond.
-constexpr std::uint64_t FirstUnreachablePosition = std::uint64_t{1} << 31;
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -35,33 +34,22 @@ std::array<std::byte, RecordSize> HeaderBytes(std::uint16_t version, std::int32_
     return bytes;
 }
 
-// Streams `read` through deflate at `level`, handing each piece of the zlib stream to `put`.
+// Compresses all of `read` into one zlib stream (deflate_pieces.h) on this thread, handing each piece
+// of the stream to `put`; returns the content's size.
 std::uint64_t Deflate(const ContentReader& read, int level, const std::function<void(std::span<const std::byte>)>& put) {
-    z_stream z{};
-    if (deflateInit(&z, level) != Z_OK) throw PackageWriteError("compression level " + std::to_string(level) + " is not 0 to 9");
-    struct End {
-        z_stream& z;
-        ~End() { deflateEnd(&z); }
-    } end{z};
-    std::vector<std::byte> in(Piece), out(Piece);
-    std::uint64_t size = 0;
-    bool last = false;
-    while (!last) {
-        const std::size_t got = read(in);
-        last = got == 0;
-        size += got;
-        if (size > MaxStoredSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
-        z.next_in = reinterpret_cast<Bytef*>(in.data());
-        z.avail_in = static_cast<uInt>(got);
-        int result;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = static_cast<uInt>(out.size());
-            result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            put(std::span<const std::byte>(out.data(), out.size() - z.avail_out));
-        } while (z.avail_out == 0 || (last && result != Z_STREAM_END));
+    PieceCompressor compressor(level);
+    PieceReader pieces(read);
+    ContentPiece piece;
+    DeflatedPiece deflated;
+    std::uint32_t adler = 1;
+    put(ZlibStreamHeader(level));
+    while (pieces.Next(piece)) {
+        compressor.Compress(piece, deflated);
+        put(std::span<const std::byte>(deflated.data));
+        adler = CombineAdler(adler, deflated.adler, deflated.length);
     }
-    return size;
+    put(ZlibStreamTrailer(adler));
+    return pieces.ContentSize();
 }
 
 }  // namespace
@@ -74,8 +62,8 @@ CompressedContent CompressContent(const ContentReader& read, int level) {
     return content;
 }
 
-PackageWriter::PackageWriter(std::filesystem::path path, std::uint16_t packageVersion)
-    : path_(std::move(path)), packageVersion_(packageVersion), file_(std::make_unique<OutputFile>(path_)) {
+PackageWriter::PackageWriter(std::filesystem::path path, std::uint16_t packageVersion, PackageLimits limits)
+    : path_(std::move(path)), packageVersion_(packageVersion), limits_(limits), file_(std::make_unique<OutputFile>(path_)) {
     // The header's values are known only at the end; its place is kept.
     WriteBytes(HeaderBytes(packageVersion_, 0, 0));
 }
@@ -83,8 +71,8 @@ PackageWriter::PackageWriter(std::filesystem::path path, std::uint16_t packageVe
 PackageWriter::~PackageWriter() = default;
 
 void PackageWriter::Admit(std::string_view name) const {
-    if (records_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw PackageWriteError("a package holds at most 2147483647 stored files");
+    if (records_.size() >= limits_.maxEntries) {
+        throw PackageWriteError("a package holds at most " + std::to_string(limits_.maxEntries) + " stored files");
     }
     if (name.size() > MaxNameBytes) {
         throw PackageWriteError("the name " + Quoted(name.substr(0, 60)) + "... is longer than 65534 bytes");
@@ -92,7 +80,7 @@ void PackageWriter::Admit(std::string_view name) const {
     if (name.empty() || IsUnsafeName(name)) {
         throw PackageWriteError("the name " + Quoted(name) + " would be skipped as unsafe by every extractor");
     }
-    if (position_ >= FirstUnreachablePosition) {
+    if (position_ >= limits_.firstUnreachablePosition) {
         throw PackageWriteError("the stored data would start at 2 GiB or beyond");
     }
 }
@@ -102,25 +90,38 @@ void PackageWriter::WriteBytes(std::span<const std::byte> bytes) {
     position_ += bytes.size();
 }
 
-void PackageWriter::Add(std::string_view name, const ContentReader& read, int level, std::uint16_t entryVersion) {
+void PackageWriter::BeginEntry(std::string_view name, std::uint16_t entryVersion) {
     Admit(name);
-    const std::uint64_t offset = position_;
-    const std::uint64_t size = Deflate(read, level, [&](std::span<const std::byte> bytes) { WriteBytes(bytes); });
-    records_.push_back({std::string(name), entryVersion, static_cast<std::uint32_t>(offset),
-                        static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(position_ - offset)});
+    entryOffset_ = position_;
+    records_.push_back({std::string(name), entryVersion, static_cast<std::uint32_t>(entryOffset_), 0, 0});
+}
+
+void PackageWriter::WriteStream(std::span<const std::byte> streamBytes) { WriteBytes(streamBytes); }
+
+void PackageWriter::EndEntry(std::uint64_t size) {
+    if (size > MaxStoredSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
+    // A stream too long for its record ends past 2 GiB, which the next entry or Finish refuses.
+    Record& record = records_.back();
+    record.size = static_cast<std::uint32_t>(size);
+    record.compressedSize = static_cast<std::uint32_t>(position_ - entryOffset_);
+}
+
+void PackageWriter::Add(std::string_view name, const ContentReader& read, int level, std::uint16_t entryVersion) {
+    BeginEntry(name, entryVersion);
+    EndEntry(Deflate(read, level, [&](std::span<const std::byte> bytes) { WriteStream(bytes); }));
 }
 
 void PackageWriter::Add(std::string_view name, const CompressedContent& content, std::uint16_t entryVersion) {
-    Admit(name);
     if (content.size > MaxStoredSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
-    const std::uint64_t offset = position_;
-    WriteBytes(content.stream);
-    records_.push_back({std::string(name), entryVersion, static_cast<std::uint32_t>(offset),
-                        static_cast<std::uint32_t>(content.size), static_cast<std::uint32_t>(content.stream.size())});
+    BeginEntry(name, entryVersion);
+    WriteStream(content.stream);
+    EndEntry(content.size);
 }
 
 void PackageWriter::Finish() {
-    if (position_ >= FirstUnreachablePosition) throw PackageWriteError("the directory would start at 2 GiB or beyond");
+    if (position_ >= limits_.firstUnreachablePosition) {
+        throw PackageWriteError("the directory would start at 2 GiB or beyond");
+    }
     const auto directory = static_cast<std::int32_t>(position_);
     std::vector<std::byte> block;
     for (const Record& record : records_) {
@@ -134,7 +135,7 @@ void PackageWriter::Finish() {
         const auto* name = reinterpret_cast<const std::byte*>(record.name.data());
         block.insert(block.end(), name, name + record.name.size());
         block.push_back(std::byte{0});  // the terminator
-        if (block.size() >= Piece) {
+        if (block.size() >= DirectoryPiece) {
             WriteBytes(block);
             block.clear();
         }

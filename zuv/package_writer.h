@@ -2,6 +2,9 @@
 // is added, then the directory after the data; the header's count and directory position are written
 // last, over the placeholder that stood there.
 //
+// Each stored file is one zlib stream made of independently deflated pieces (deflate_pieces.h): the
+// same content at the same level gives the same bytes, whether compressed here or on other threads.
+//
 // The package appears whole or not at all (output_file.h): it is written to a temporary file beside
 // its path and put there by Finish. A writer destroyed before Finish leaves nothing, and a package
 // that stood at the path stays as it was.
@@ -35,8 +38,15 @@ public:
 // Pulls the next bytes of a file into `buffer`; 0 when it has no more.
 using ContentReader = std::function<std::size_t(std::span<std::byte> buffer)>;
 
-// One stored file compressed ahead of its turn (CompressContent), so that several threads can compress
-// while the writer adds in order.
+// What the format can hold. The defaults are the format's own; tests give smaller ones to reach the
+// refusals without gigabytes of data.
+struct PackageLimits {
+    // Positions are signed 32-bit values: nothing may start at 2 GiB or beyond.
+    std::uint64_t firstUnreachablePosition = std::uint64_t{1} << 31;
+    std::uint64_t maxEntries = 2147483647;
+};
+
+// One stored file compressed ahead of its turn (CompressContent), held whole in memory.
 struct CompressedContent {
     std::vector<std::byte> stream;  // one zlib stream
     std::uint64_t size = 0;         // bytes it inflates to
@@ -49,7 +59,7 @@ CompressedContent CompressContent(const ContentReader& read, int level);
 class PackageWriter {
 public:
     // Creates the temporary file beside `path`. Throws "Cannot create file "<path>". <reason>".
-    explicit PackageWriter(std::filesystem::path path, std::uint16_t packageVersion = 1);
+    explicit PackageWriter(std::filesystem::path path, std::uint16_t packageVersion = 1, PackageLimits limits = {});
     ~PackageWriter();
     PackageWriter(const PackageWriter&) = delete;
     PackageWriter& operator=(const PackageWriter&) = delete;
@@ -59,6 +69,13 @@ public:
     void Add(std::string_view name, const ContentReader& read, int level = 6, std::uint16_t entryVersion = 1);
     // Adds a stored file compressed by CompressContent.
     void Add(std::string_view name, const CompressedContent& content, std::uint16_t entryVersion = 1);
+
+    // Adds a stored file whose zlib stream is handed over in pieces, in order, by whoever compresses it:
+    // BeginEntry, then WriteStream for each piece of the stream, then EndEntry with the size it
+    // inflates to. BeginEntry refuses what the format cannot hold before anything is written.
+    void BeginEntry(std::string_view name, std::uint16_t entryVersion = 1);
+    void WriteStream(std::span<const std::byte> streamBytes);
+    void EndEntry(std::uint64_t size);
 
     // Writes the directory and the header's values and puts the package at its path. Throws "Stream write
     // error" when the disk takes fewer bytes, "Cannot create file" when the package cannot be put there.
@@ -81,7 +98,9 @@ private:
 
     std::filesystem::path path_;
     std::uint16_t packageVersion_;
+    PackageLimits limits_;
     std::unique_ptr<OutputFile> file_;
+    std::uint64_t entryOffset_ = 0;  // where the stored file being added starts
     std::uint64_t position_ = 0;  // bytes written so far
     std::vector<Record> records_;
 };

@@ -1,0 +1,103 @@
+// zuv create: a package of folders and files, the same bytes for the same tree whatever the threads.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/display_text.h"
+#include "cli/messages.h"
+#include "cli/open_package.h"
+#include "cli/platform.h"
+#include "cli/progress_bar.h"
+#include "cli/stop_signals.h"
+#include "zuv/native_file.h"
+#include "zuv/package_creation.h"
+#include "zuv/package_sources.h"
+
+namespace zuv::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CreateReporter : public CreateObserver {
+public:
+    explicit CreateReporter(bool verbose) : verbose_(verbose), stdoutIsTerminal_(IsTerminal(stdout)) {}
+
+    void DrawBar(std::unique_ptr<ProgressBar> bar) { bar_ = std::move(bar); }
+
+    void SourceStarting(const PackageSource& source) override {
+        if (bar_) bar_->SetName(DisplayName(source.storedName));
+    }
+
+    void BytesStored(std::uint64_t count) override {
+        if (bar_) bar_->Add(count);
+    }
+
+    void SourceStored(const PackageSource& source) override {
+        if (!verbose_) return;
+        if (bar_ && stdoutIsTerminal_) bar_->Erase();
+        std::cout << DisplayName(source.storedName) << '\n';
+        if (stdoutIsTerminal_) std::cout.flush();
+    }
+
+    void Finish() { bar_.reset(); }
+
+private:
+    bool verbose_;
+    bool stdoutIsTerminal_;
+    std::unique_ptr<ProgressBar> bar_;
+};
+
+// "data" gives data.zuv, "." the current folder's name: the package is named after what it holds.
+fs::path DefaultPackagePath(const fs::path& firstInput) {
+    std::error_code error;
+    fs::path named = fs::weakly_canonical(fs::absolute(firstInput), error);
+    if (error) named = firstInput.lexically_normal();
+    while (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
+    if (named.filename().empty()) throw ToolError("name the package with -o: \"" + native::PathText(firstInput) + "\" has no name");
+    return fs::path(named.filename()).concat(".zuv");
+}
+
+}  // namespace
+
+int RunCreate(const CreateOptions& options) {
+    std::vector<fs::path> inputs;
+    for (const std::string& input : options.inputs) inputs.push_back(ArgumentPath(input));
+    const fs::path base = options.directory.empty() ? fs::path() : ArgumentPath(options.directory);
+    const fs::path package = options.package.empty() ? DefaultPackagePath(base.empty() ? inputs.front() : base / inputs.front())
+                                                     : ArgumentPath(options.package);
+
+    // Empty folders only go missing from the package; skipped links and other files take content away.
+    bool contentSkipped = false;
+    const std::vector<PackageSource> sources = CollectPackageSources(inputs, base, [&](const fs::path& path, PassedOver reason) {
+        if (reason != PassedOver::EmptyFolder) contentSkipped = true;
+        PrintError(std::string(reason == PassedOver::EmptyFolder ? "warning: \"" : "skipped \"") +
+                   EscapeControls(native::PathText(path)) + "\": " + PassedOverText(reason));
+    });
+
+    zuv::CreateOptions createOptions;
+    createOptions.level = options.level;
+    createOptions.threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    createOptions.packageVersion = options.packageVersion;
+    createOptions.entryVersion = options.entryVersion;
+    StopSignals stopSignals;
+    createOptions.stopRequested = &StopSignals::Requested;
+
+    CreateReporter reporter(options.verbose);
+    if (!options.quiet && IsTerminal(stderr) && EnableLineErasing(stderr)) {
+        std::uint64_t total = 0;
+        for (const PackageSource& source : sources) total += source.size;
+        reporter.DrawBar(std::make_unique<ProgressBar>(stderr, total));
+    }
+    const CreateOutcome outcome = CreatePackage(package, sources, &reporter, createOptions);
+    reporter.Finish();
+    if (outcome == CreateOutcome::Stopped) return StopSignals::ExitStatus();
+    return contentSkipped ? ExitFailure : ExitSuccess;
+}
+
+}  // namespace zuv::cli
