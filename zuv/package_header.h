@@ -6,6 +6,7 @@
 // inflates to Size bytes. All integers are little-endian.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +50,37 @@ static_assert(offsetof(EntryHeader, CompressedSize) == 12);
 PackageHeader DecodePackageHeader(std::span<const std::byte, RecordSize> bytes) noexcept;
 EntryHeader DecodeEntryHeader(std::span<const std::byte, RecordSize> bytes) noexcept;
 bool HasSignature(const PackageHeader& header) noexcept;
+
+// Their encoding, the inverse: what the package writer puts on disk, and the tests' builder of damaged
+// packages alike, so that the format's layout is written in one place. Inline, so that the tests'
+// builder needs no copy of the engine beside the one with the fault seam that some tests link.
+namespace encoding {
+inline void Put(std::byte*& at, std::uint64_t value, int bytes) noexcept {
+    for (int i = 0; i < bytes; ++i) *at++ = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+}
+}  // namespace encoding
+
+inline std::array<std::byte, RecordSize> EncodePackageHeader(const PackageHeader& header) noexcept {
+    std::array<std::byte, RecordSize> bytes{};
+    std::byte* at = bytes.data();
+    for (char c : header.Signature) *at++ = static_cast<std::byte>(c);
+    encoding::Put(at, header.Version, 2);
+    encoding::Put(at, static_cast<std::uint32_t>(header.EntryCount), 4);
+    encoding::Put(at, static_cast<std::uint32_t>(header.DirectoryOffset), 4);
+    for (std::uint8_t b : header.Reserved) *at++ = static_cast<std::byte>(b);
+    return bytes;
+}
+
+inline std::array<std::byte, RecordSize> EncodeEntryHeader(const EntryHeader& header) noexcept {
+    std::array<std::byte, RecordSize> bytes{};
+    std::byte* at = bytes.data();
+    encoding::Put(at, header.Version, 2);
+    encoding::Put(at, header.NameLength, 2);
+    encoding::Put(at, header.Offset, 4);
+    encoding::Put(at, header.Size, 4);
+    encoding::Put(at, header.CompressedSize, 4);
+    return bytes;
+}
 
 // Opens the package, reads its first 16 bytes and closes it. True and `header` filled when the signature
 // is ".zuv"; false and `header` untouched otherwise. Throws the I/O error of a failing open or read

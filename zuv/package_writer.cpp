@@ -21,17 +21,13 @@ constexpr std::uint64_t MaxStoredSize = std::numeric_limits<std::uint32_t>::max(
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-void PutLittleEndian(std::byte* at, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
-}
-
 std::array<std::byte, RecordSize> HeaderBytes(std::uint16_t version, std::int32_t count, std::int32_t directory) {
-    std::array<std::byte, RecordSize> bytes{};
-    std::memcpy(bytes.data(), Signature, 4);
-    PutLittleEndian(bytes.data() + 4, version, 2);
-    PutLittleEndian(bytes.data() + 6, static_cast<std::uint32_t>(count), 4);
-    PutLittleEndian(bytes.data() + 10, static_cast<std::uint32_t>(directory), 4);
-    return bytes;
+    PackageHeader header{};
+    std::memcpy(header.Signature, Signature, sizeof header.Signature);
+    header.Version = version;
+    header.EntryCount = count;
+    header.DirectoryOffset = directory;
+    return EncodePackageHeader(header);
 }
 
 // Compresses all of `read` into one zlib stream (deflate_pieces.h) on this thread, handing each piece
@@ -125,12 +121,9 @@ void PackageWriter::Finish() {
     const auto directory = static_cast<std::int32_t>(position_);
     std::vector<std::byte> block;
     for (const Record& record : records_) {
-        std::array<std::byte, RecordSize> fixed{};
-        PutLittleEndian(fixed.data(), record.version, 2);
-        PutLittleEndian(fixed.data() + 2, record.name.size() + 1, 2);
-        PutLittleEndian(fixed.data() + 4, record.offset, 4);
-        PutLittleEndian(fixed.data() + 8, record.size, 4);
-        PutLittleEndian(fixed.data() + 12, record.compressedSize, 4);
+        const EntryHeader header{record.version, static_cast<std::uint16_t>(record.name.size() + 1), record.offset,
+                                 record.size, record.compressedSize};
+        const std::array<std::byte, RecordSize> fixed = EncodeEntryHeader(header);
         block.insert(block.end(), fixed.begin(), fixed.end());
         const auto* name = reinterpret_cast<const std::byte*>(record.name.data());
         block.insert(block.end(), name, name + record.name.size());

@@ -213,7 +213,7 @@ TEST(Create, FollowsLinksOnlyWhereNamed) {
     MakeLink(dir / "real", dir / "named", true);
     ZuvRun run = RunZuv({"create", "-o", "out.zuv", "data", "named"}, In(dir.path()));
     EXPECT_EQ(run.status, 1) << "content was left out";
-    EXPECT_EQ(run.err, "zuv: skipped \"data/inside\": a symbolic link inside a folder is not followed\n");
+    EXPECT_EQ(run.err, "zuv: skipped \"" + NativeSeparators("data/inside") + "\": a symbolic link inside a folder is not followed\n");
     ASSERT_EQ(RunZuv({"x", "-o", "out", "out.zuv"}, In(dir.path())).status, 0);
     EXPECT_EQ(FilesBelow(dir / "out" / "out"), (std::set<std::string>{"data/b.txt", "named/a.txt"}));
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 
 #include "tests/cli/run_zuv.h"
 #include "tests/support/package_writer.h"
@@ -92,6 +93,28 @@ TEST(RealFault, ADiskThatFillsUpLeavesNoHalfFileAndNoTemporaryFile) {
     EXPECT_EQ(ReadFileBytes(dir / "cwd/pkg/small.txt"), "fits");
     EXPECT_EQ(ReadFileBytes(dir / "cwd/pkg/big.bin"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "cwd/pkg"), fs::directory_iterator()), 2);
+}
+
+// A file that zuv create cannot read is named with the system's reason, once the files before it are
+// in; no package is left, and the one that stood at the path stays.
+TEST(RealFault, AnUnreadableInputNamesTheFileAndLeavesNoPackage) {
+    TestDir dir;
+    OpenToOthers(dir.path());
+    fs::create_directories(dir / "data");
+    OpenToOthers(dir / "data");
+    WriteFileBytes(dir / "data" / "a.txt", "readable");
+    WriteFileBytes(dir / "data" / "b.txt", "secret");
+    fs::permissions(dir / "data" / "b.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directory(dir / "out");
+    fs::permissions(dir / "out", fs::perms::all);
+    WriteFileBytes(dir / "out" / "data.zuv", "old");
+
+    ZuvRun run = RunZuv({"create", "-o", "out/data.zuv", "data"}, Unprivileged(dir.path()));
+    EXPECT_EQ(run.status, 1);
+    const fs::path unreadable = fs::canonical(dir / "data" / "b.txt");
+    EXPECT_EQ(run.err, "zuv: Cannot open file \"" + unreadable.string() + "\". " + SystemErrorText(EACCES) + "\n");
+    EXPECT_EQ(FilesBelow(dir / "out"), std::set<std::string>{"data.zuv"});
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "data.zuv"), "old");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stored file's bytes; the same input gives the same bytes; what the format cannot hold is refused, and
 // an unfinished package leaves nothing.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "zuv/entry_data.h"
 #include "zuv/input_file.h"
 #include "zuv/package_writer.h"
+#include "zuv/deflate_pieces.h"
 
 namespace zuv {
 namespace {
@@ -142,6 +144,67 @@ TEST(PackageWriter, RefusesWhatTheFormatCannotHoldAndLeavesNoPackage) {
     writer.Add(std::string(65534, 'n'), ReaderOf("x"));
     writer.Finish();
     EXPECT_EQ(ReadPackageDirectory(dir / "long.zuv")->Entries.at(0).NameLength, 65535);
+}
+
+// The pieces make one standard zlib stream: zlib's own one-call inflate reads it back, wherever the
+// content ends against the pieces' boundaries, at every level.
+TEST(PackageWriter, StoredStreamsAreStandardZlibAcrossPieceBoundaries) {
+    const std::size_t piece = DeflatePieceSize;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, piece - 1, piece, piece + 1, 2 * piece, 3 * piece + 5}) {
+        for (int level : {0, 1, 6, 9}) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", level " + std::to_string(level));
+            const std::string content = Varied(size);
+            const CompressedContent compressed = CompressContent(ReaderOf(content), level);
+            EXPECT_EQ(compressed.size, size);
+            std::string back(size + 1, '\0');
+            uLongf length = static_cast<uLongf>(back.size());
+            ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &length,
+                                 reinterpret_cast<const Bytef*>(compressed.stream.data()),
+                                 static_cast<uLong>(compressed.stream.size())),
+                      Z_OK);
+            back.resize(length);
+            EXPECT_EQ(back, content);
+        }
+    }
+    // Priming each piece with the one before keeps the stream near one deflate run's size.
+    const std::string text = Varied(8 * piece);
+    const std::string whole = testing::ZlibCompress(text, 6);
+    EXPECT_LT(CompressContent(ReaderOf(text), 6).stream.size(), whole.size() * 101 / 100);
+}
+
+// Limits past 2 GiB of data and 2^31 - 1 entries, reached with smaller ones that the same checks use.
+TEST(PackageWriter, RefusesPositionsAndCountsBeyondTheLimits) {
+    struct Case {
+        const char* what;
+        PackageLimits limits;
+        int filesAdded;          // files added before the refusal
+        bool refusedAtFinish;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"data past the limit", {100, 2147483647}, 1, false, "the stored data would start at 2 GiB or beyond"},
+        {"directory past the limit", {100, 2147483647}, 1, true, "the directory would start at 2 GiB or beyond"},
+        {"too many entries", {std::uint64_t{1} << 31, 3}, 3, false, "a package holds at most 3 stored files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir dir;
+        {
+            PackageWriter writer(dir / "p.zuv", 1, c.limits);
+            for (int i = 0; i < c.filesAdded; ++i) writer.Add("f" + std::to_string(i), ReaderOf(Varied(1000)));
+            try {
+                if (c.refusedAtFinish) {
+                    writer.Finish();
+                } else {
+                    writer.Add("one.more", ReaderOf("x"));
+                }
+                ADD_FAILURE() << "not refused";
+            } catch (const PackageWriteError& error) {
+                EXPECT_STREQ(error.what(), c.message);
+            }
+        }
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
 }
 
 }  // namespace

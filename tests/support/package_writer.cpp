@@ -2,20 +2,19 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "zuv/package_header.h"
+
 namespace zuv::testing {
 
 namespace {
-void PutU16(std::string& out, std::uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-}
-void PutU32(std::string& out, std::uint32_t v) {
-    PutU16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-    PutU16(out, static_cast<std::uint16_t>(v >> 16));
+void Append(std::string& out, const std::array<std::byte, RecordSize>& record) {
+    out.append(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
 std::string Deflate(std::string_view content, int level, std::string_view dictionary) {
@@ -79,21 +78,19 @@ std::string FixturePackage::Bytes() const {
     std::string directory;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const FixtureEntry& e = entries[i];
-        PutU16(directory, e.version);
-        PutU16(directory, e.nameLength.value_or(static_cast<std::uint16_t>(e.name.size() + 1)));
-        PutU32(directory, e.offset.value_or(offsets[i]));
-        PutU32(directory, e.size.value_or(e.contentSize));
-        PutU32(directory, e.compressedSize.value_or(static_cast<std::uint32_t>(e.stored.size())));
+        Append(directory, EncodeEntryHeader({e.version, e.nameLength.value_or(static_cast<std::uint16_t>(e.name.size() + 1)),
+                                             e.offset.value_or(offsets[i]), e.size.value_or(e.contentSize),
+                                             e.compressedSize.value_or(static_cast<std::uint32_t>(e.stored.size()))}));
         directory += e.rawNameBytes.value_or(e.name + e.terminator);
     }
+    PackageHeader header{};
+    std::memcpy(header.Signature, signature.data(), std::min<std::size_t>(signature.size(), 4));
+    header.Version = version;
+    header.EntryCount = entryCount.value_or(static_cast<std::int32_t>(entries.size()));
+    header.DirectoryOffset = directoryOffset.value_or(static_cast<std::int32_t>(16 + data.size()));
+    std::memcpy(header.Reserved, reserved.data(), std::min<std::size_t>(reserved.size(), 2));
     std::string out;
-    out += signature.substr(0, 4);
-    out.resize(4, '\0');
-    PutU16(out, version);
-    PutU32(out, static_cast<std::uint32_t>(entryCount.value_or(static_cast<std::int32_t>(entries.size()))));
-    PutU32(out, static_cast<std::uint32_t>(directoryOffset.value_or(static_cast<std::int32_t>(16 + data.size()))));
-    out += reserved.substr(0, 2);
-    out.resize(16, '\0');
+    Append(out, EncodePackageHeader(header));
     return out + data + directory + trailing;
 }
 

@@ -5,6 +5,8 @@
 #include "tests/app/core/fake_face.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
+#include "zuv/package_creation.h"
+#include "zuv/package_sources.h"
 
 namespace fs = std::filesystem;
 using zuv::testing::EmptyFile;
@@ -256,3 +258,31 @@ TEST(WindowCore, ADroppedPackageOpensWithoutTheDialogAndOtherNamesDoNothing) {
 }
 
 }  // namespace
+
+// A package that the library makes, as `zuv create` does, opens in the window and unpacks there.
+TEST(WindowCore, APackageMadeByCreateListsAndUnpacks) {
+    TestDir dir;
+    fs::create_directories(dir / "data" / "maps");
+    zuv::testing::WriteFileBytes(dir / "data" / "maps" / "a.map", std::string(300000, 'm'));
+    zuv::testing::WriteFileBytes(dir / "data" / fs::path(u8"caf\u00E9.txt"), "caf\xC3\xA9");
+    const std::vector<fs::path> inputs{dir / "data"};
+    const auto sources = zuv::CollectPackageSources(inputs, {}, [](const fs::path&, zuv::PassedOver) {});
+    zuv::CreateOptions options;
+    options.threads = 2;
+    ASSERT_EQ(zuv::CreatePackage(dir / "made.zuv", sources, nullptr, options), zuv::CreateOutcome::Completed);
+
+    FakeFace face;
+    Open(face, dir / "made.zuv");
+    ASSERT_TRUE(face.failureBoxes.empty());
+    ASSERT_EQ(face.core.Cells().Rows(), 2);
+    EXPECT_EQ(face.Row(0)[1], "data/caf\xC3\xA9.txt");
+    EXPECT_EQ(face.Row(1)[1], "data/maps/a.map");
+    EXPECT_EQ(face.Row(1)[5], "300000");
+
+    fs::create_directory(dir / "out");
+    face.Choose(dir / "out" / "just_select_the_directory");
+    face.core.UnpackClicked();
+    EXPECT_TRUE(face.failureBoxes.empty());
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "made" / "data" / "maps" / "a.map"), std::string(300000, 'm'));
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "made" / "data" / fs::path(u8"caf\u00E9.txt")), "caf\xC3\xA9");
+}
