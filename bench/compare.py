@@ -11,7 +11,9 @@ extractor's tree is compared with bsdtar's: zuv's must be the same, byte for byt
 or the run stops; a peer that differs is reported. Then each command runs once as a warm-up and
 --rounds times interleaved (A B C D, A B C D, ...), with its output folder cleared outside the timed
 part and its output sent to /dev/null. The table gives each command's median wall time, its range,
-its peak resident memory, and the ratio of each zuv's median to the others'.
+its peak resident memory, and the ratio of each zuv's median to the others'. The work "create" packs
+the corpus's files (unpacked once by bsdtar, outside the timing) with `zuv create` against
+`bsdtar -a -cf x.zip`, both at deflate level 6.
 
 With the default --zuv and no binary there, the Release build is made first:
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUV_BUILD_TESTS=OFF
@@ -179,6 +181,14 @@ def listing_commands(variants, pkg, archive, json):
     return commands + [Command(label, lambda o, a=argv: [*a, archive]) for label, argv in peers]
 
 
+def create_commands(variants, tree):
+    """Packing the corpus's tree: zuv create against bsdtar writing a zip at the same deflate level (6)."""
+    commands = [Command(f"{label} create", lambda o, b=binary, e=extra: [b, "create", "-q", *e, "-o", o / "x.zuv", "-C", tree, "."], label)
+                for label, binary, extra in variants]
+    commands.append(Command("bsdtar -a -cf x.zip", lambda o: ["bsdtar", "-a", "-cf", o / "x.zip", "-C", tree, "."]))
+    return commands
+
+
 def check_trees(corpus, commands, work):
     """Runs each extractor once (its warm-up) and compares its tree with bsdtar's, one tree at a time."""
     reference = next(c for c in commands if c.label == "bsdtar -xf")
@@ -247,16 +257,17 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="the corpora's seed (default 1)")
     parser.add_argument("--zuv", default=str(DEFAULT_ZUV), help="the zuv binary (default: build-release/cli/zuv)")
     parser.add_argument("--zuv-other", help="a second zuv binary, timed beside the first")
-    parser.add_argument("--jobs", help="comma-separated thread counts; each becomes a `zuv extract -j N` row")
+    parser.add_argument("--jobs", help="comma-separated thread counts; each becomes a `zuv extract -j N` (and create) row")
     parser.add_argument("--make-corpus", help="the corpus generator (default: bench/make_corpus of --zuv's build)")
     parser.add_argument("--data", help="folder of the corpora (default: $TMPDIR/zuv-bench-seed<N>)")
-    parser.add_argument("--works", default="extract,list,json", help="comma-separated: extract, list, json")
+    parser.add_argument("--works", default="extract,list,json,create",
+                        help="comma-separated: extract, list, json, create")
     parser.add_argument("--markdown", help="also write the table as Markdown to this file")
     args = parser.parse_args()
 
     corpora = [c for c in args.corpus.split(",") if c]
     works = [w for w in args.works.split(",") if w]
-    if not set(corpora) <= set(CORPORA) or not set(works) <= {"extract", "list", "json"} or args.rounds < 1:
+    if not set(corpora) <= set(CORPORA) or not set(works) <= {"extract", "list", "json", "create"} or args.rounds < 1:
         parser.error("unknown corpus or work, or fewer than one round")
     for tool in (*PEERS, TIME):
         if not shutil.which(tool):
@@ -289,6 +300,16 @@ def main():
                 print(f"{corpus}: list{' --json' if json else ''}, {args.rounds} rounds ...", flush=True)
                 measure(commands, args.rounds, work, extracting=False)
                 results.append((f"list{' --json' if json else ''} {corpus}", commands))
+            if "create" in works:
+                # The files to pack are the corpus's own, as bsdtar unpacks them; made once, outside the timing.
+                tree = work / "tree"
+                fresh(tree)
+                subprocess.run(["bsdtar", "-xf", archive, "-C", tree], check=True)
+                commands = create_commands(variants, tree)
+                print(f"{corpus}: create, {args.rounds} rounds ...", flush=True)
+                measure(commands, args.rounds, work, extracting=False)
+                results.append((f"create {corpus}", commands))
+                shutil.rmtree(tree)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
