@@ -33,6 +33,19 @@ bool MakeFolder(const std::filesystem::path& path, int& osError);
 // Whether a failure of MakeFolder was for want of the parent folder.
 bool ParentMissing(int osError) noexcept;
 
+// Creates a file without a name in `folder`, for writing, where the system has such files: nothing can
+// see or remove it before LinkUnnamed names it, and nothing of it is left when the process ends first.
+// Elsewhere InvalidHandle, with UnnamedUnsupported(osError); the caller then makes a named temporary
+// file with CreateNew.
+Handle CreateUnnamed(const std::filesystem::path& folder, int& osError);
+bool UnnamedUnsupported(int osError) noexcept;
+// Gives a file made by CreateUnnamed the name `path`, where nothing may stand yet (AlreadyExists
+// otherwise). A rename's fault for the tests' seam: it puts the file at its path.
+bool LinkUnnamed(Handle file, const std::filesystem::path& path, int& osError);
+// Holds an unnamed file as CreateNew holds its files, before it gets a temporary name that a sweep
+// could otherwise take away.
+bool HoldAgainstSweeps(Handle file) noexcept;
+
 // Creates a new file that must not exist yet, for writing, and holds it so that RemoveIfStale() leaves
 // it alone until it is closed.
 Handle CreateNew(const std::filesystem::path& path, int& osError);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -100,6 +101,46 @@ Handle CreateNew(const fs::path& path, int& osError) {
 }
 
 bool AlreadyExists(int osError) noexcept { return osError == EEXIST; }
+
+// An unnamed file is named through its entry in /proc: linkat with AT_EMPTY_PATH would need a
+// privilege that users lack. Without /proc, or on a file system without unnamed files, the caller
+// falls back to named temporary files.
+Handle CreateUnnamed(const fs::path& folder, int& osError) {
+#ifdef O_TMPFILE
+    static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
+    if (!nameable) {
+        osError = EOPNOTSUPP;
+        return InvalidHandle;
+    }
+    if (FaultInjected(FileCall::CreateOutput, folder, osError)) return InvalidHandle;
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    osError = errno;
+#else
+    (void)folder;
+    osError = EOPNOTSUPP;
+#endif
+    return InvalidHandle;
+}
+
+// Kernels and file systems without unnamed files answer with one of these.
+bool UnnamedUnsupported(int osError) noexcept { return osError == EOPNOTSUPP || osError == EISDIR || osError == EINVAL; }
+
+bool LinkUnnamed(Handle file, const fs::path& path, int& osError) {
+    if (FaultInjected(FileCall::RenameOutput, path, osError)) return false;
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", static_cast<int>(file));
+    if (::linkat(AT_FDCWD, entry, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    osError = errno;
+    return false;
+}
+
+bool HoldAgainstSweeps(Handle file) noexcept {
+    int locked;
+    while ((locked = ::flock(static_cast<int>(file), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return locked == 0;
+}
 
 void RemoveIfStale(const fs::path& path) noexcept {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -142,6 +142,18 @@ int NameTooLongError() noexcept { return ERROR_FILENAME_EXCED_RANGE; }
 std::size_t MaxComponentLength() noexcept { return 255; }
 std::size_t MaxPathLength() noexcept { return 32767 - 1; }
 
+// Windows has no file that lives without a name: output goes to named temporary files.
+Handle CreateUnnamed(const fs::path&, int& osError) {
+    osError = ERROR_NOT_SUPPORTED;
+    return InvalidHandle;
+}
+bool UnnamedUnsupported(int osError) noexcept { return osError == ERROR_NOT_SUPPORTED; }
+bool LinkUnnamed(Handle, const fs::path&, int& osError) {
+    osError = ERROR_NOT_SUPPORTED;
+    return false;
+}
+bool HoldAgainstSweeps(Handle) noexcept { return false; }
+
 // The file is closed before it is renamed, since a rename needs the only handle; a sweep can then
 // remove it in between, and the rename fails with the system's reason.
 Handle KeepHeld(Handle) noexcept { return InvalidHandle; }

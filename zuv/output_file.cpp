@@ -49,6 +49,12 @@ void RemoveStaleTemporaries(const fs::path& folder) noexcept {
 OutputFile::OutputFile(fs::path path) : path_(std::move(path)) {
     const fs::path folder = path_.parent_path();
     int osError = 0;
+    handle_ = native::CreateUnnamed(folder, osError);
+    if (handle_ != native::InvalidHandle) {
+        unnamed_ = true;
+        return;
+    }
+    if (!native::UnnamedUnsupported(osError)) throw CannotCreateFile(PathText(path_), osError);
     while (true) {
         temporary_ = folder / TemporaryName();
         handle_ = native::CreateNew(temporary_, osError);
@@ -81,6 +87,8 @@ void OutputFile::WriteAt(std::uint64_t position, std::span<const std::byte> byte
 }
 
 void OutputFile::Finish() {
+    // An unnamed file would vanish at its close: it is closed once it has its name, in Place.
+    if (unnamed_) return;
     held_ = native::KeepHeld(handle_);
     int osError = 0;
     // A delayed write error shows at close: the file did not take all its bytes.
@@ -91,11 +99,54 @@ void OutputFile::Finish() {
 }
 
 void OutputFile::Place() {
+    if (unnamed_) {
+        PlaceUnnamed();
+        return;
+    }
     int osError = 0;
     const bool placed = native::MoveIntoPlace(temporary_, path_, osError);
     if (placed) temporary_.clear();
     Discard();
     if (!placed) throw CannotCreateFile(PathText(path_), osError);
+}
+
+void OutputFile::PlaceUnnamed() {
+    int osError = 0;
+    if (native::LinkUnnamed(handle_, path_, osError)) {
+        // At its path now, whole: a delayed write error takes it away again, leaving nothing there, as
+        // before.
+        if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
+            native::RemoveFile(path_);
+            throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+        }
+        return;
+    }
+    if (!native::AlreadyExists(osError)) {
+        Discard();
+        throw CannotCreateFile(PathText(path_), osError);
+    }
+    // Something stands at the path. The file takes a temporary name beside it, held against sweeps as
+    // a named temporary file is, and replaces what stands there by a rename: the old file stays whole
+    // until the new one is, and a link there is replaced, not followed.
+    if (!native::HoldAgainstSweeps(handle_)) {
+        Discard();
+        throw CannotCreateFile(PathText(path_), osError);
+    }
+    const fs::path folder = path_.parent_path();
+    while (true) {
+        fs::path temporary = folder / TemporaryName();
+        if (native::LinkUnnamed(handle_, temporary, osError)) {
+            temporary_ = std::move(temporary);
+            break;
+        }
+        if (!native::AlreadyExists(osError)) {
+            Discard();
+            throw CannotCreateFile(PathText(path_), osError);
+        }
+    }
+    unnamed_ = false;
+    Finish();
+    Place();
 }
 
 }  // namespace zuv

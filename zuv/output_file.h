@@ -1,7 +1,10 @@
 // An output file that appears whole or not at all.
 //
 // Data goes to a temporary file beside the output path and is renamed over it once complete, so a
-// failure never leaves a half-written file and never damages a file that stood at the path. A rename
+// failure never leaves a half-written file and never damages a file that stood at the path. Where the
+// system has files without a name (Linux), the temporary file has none: it is named at the output path
+// once complete, and only when something stands there already does it take a temporary name to be
+// renamed over it. A killed run then leaves nothing of a new file. A rename
 // also replaces a link standing at the path instead of writing through it. The temporary file is held
 // while it is written, so that a later run can tell one that a killed run left behind (and remove it
 // with RemoveStaleTemporaries) from one that another run is still writing.
@@ -28,7 +31,7 @@ public:
     void WriteAt(std::uint64_t position, std::span<const std::byte> bytes);
 
     // Closes the complete file, still held. Throws "Stream write error" when a delayed write failed.
-    // May run on another thread than Place.
+    // May run on another thread than Place. An unnamed file is closed by Place, once named.
     void Finish();
     // Puts the finished file at its path. Throws "Cannot create file "<path>". <reason>" when it cannot.
     void Place();
@@ -39,6 +42,7 @@ public:
 
 private:
     void Discard() noexcept;
+    void PlaceUnnamed();
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;
@@ -46,6 +50,7 @@ private:
     // After Finish: the hold on the temporary file, kept until it stands at its path, so that no sweep
     // takes it away in between.
     std::intptr_t held_ = -1;
+    bool unnamed_ = false;  // made by native::CreateUnnamed, not named yet
 };
 
 // Whether a file name is one that OutputFile gives its temporary files.

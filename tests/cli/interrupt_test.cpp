@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "tests/cli/run_zuv.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -67,12 +69,33 @@ std::vector<fs::path> Temporaries(const fs::path& root) {
     return found;
 }
 
-void WaitForTemporary(const fs::path& folder) {
-    for (int i = 0; i < 2000; ++i) {
-        if (fs::exists(folder) && !Temporaries(folder).empty()) return;
+// The files that the run has open for writing below `folder`, named or not (an output file has no name
+// while it is written where the system has unnamed files), and their bytes, seen through /proc.
+struct OpenOutput {
+    int files = 0;
+    std::uintmax_t bytes = 0;
+};
+OpenOutput OpenOutputOf(const ZuvProcess& zuv, const fs::path& folder) {
+    OpenOutput open;
+    std::error_code ignored;
+    const std::string prefix = folder.string() + "/";
+    const fs::path fds = "/proc/" + std::to_string(zuv.Pid()) + "/fd";
+    for (fs::directory_iterator it(fds, ignored), end; it != end; it.increment(ignored)) {
+        if (!fs::read_symlink(it->path(), ignored).string().starts_with(prefix)) continue;
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        ++open.files;
+        open.bytes += static_cast<std::uintmax_t>(info.st_size);
+    }
+    return open;
+}
+
+void WaitForOutput(const ZuvProcess& zuv, const fs::path& folder) {
+    for (int i = 0; i < 5000; ++i) {
+        if (OpenOutputOf(zuv, folder).bytes > 0) return;
         std::this_thread::sleep_for(1ms);
     }
-    FAIL() << "no temporary file appeared";
+    FAIL() << "no output file was written";
 }
 
 TEST(Interrupt, CtrlCTermAndHangUpStopAtOnceAndLeaveNoTemporaryFile) {
@@ -83,7 +106,7 @@ TEST(Interrupt, CtrlCTermAndHangUpStopAtOnceAndLeaveNoTemporaryFile) {
         fs::create_directories(cwd / "big");
         WriteFileBytes(cwd / "big/big.bin", "old");
         ZuvProcess zuv({"extract", "-q", package.string()}, cwd, dir / "output.txt");
-        WaitForTemporary(cwd / "big");
+        WaitForOutput(zuv, cwd / "big");
         zuv.Signal(signal);
         const ZuvRun run = zuv.Wait();
         EXPECT_EQ(run.status, 128 + signal) << run.out;
@@ -93,9 +116,9 @@ TEST(Interrupt, CtrlCTermAndHangUpStopAtOnceAndLeaveNoTemporaryFile) {
     }
 }
 
-// What a run has written so far below `folder`, finished files and temporary ones.
-std::uintmax_t BytesBelow(const fs::path& folder) {
-    std::uintmax_t bytes = 0;
+// What a run has written so far below `folder`: finished files, and those it is writing.
+std::uintmax_t BytesBelow(const ZuvProcess& zuv, const fs::path& folder) {
+    std::uintmax_t bytes = OpenOutputOf(zuv, folder).bytes;
     std::error_code ignored;
     for (fs::directory_iterator it(folder, ignored), end; it != end; it.increment(ignored)) {
         bytes += it->file_size(ignored) == static_cast<std::uintmax_t>(-1) ? 0 : it->file_size(ignored);
@@ -140,7 +163,7 @@ TEST(Interrupt, AKillLeavesWholeFilesAndTheNextRunSweepsItsTemporaryFiles) {
         prepare(dir / "cwd");
         {
             ZuvProcess zuv({"extract", "-q", "-j", "2", package.string()}, dir / "cwd", dir / "output.txt");
-            while (BytesBelow(dir / "cwd/pkg") < threshold && !Exited(zuv)) std::this_thread::sleep_for(200us);
+            while (BytesBelow(zuv, dir / "cwd/pkg") < threshold && !Exited(zuv)) std::this_thread::sleep_for(200us);
             zuv.Signal(SIGKILL);
             if (zuv.Wait().signal == SIGKILL) ++kills;
         }

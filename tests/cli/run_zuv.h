@@ -50,6 +50,7 @@ public:
     bool HasExited() const;
     // Waits for the end; `out` holds stdout and stderr together.
     ZuvRun Wait();
+    int Pid() const { return pid_; }
 
 private:
     int pid_ = -1;
