@@ -286,3 +286,27 @@ TEST(WindowCore, APackageMadeByCreateListsAndUnpacks) {
     EXPECT_EQ(ReadFileBytes(dir / "out" / "made" / "data" / "maps" / "a.map"), std::string(300000, 'm'));
     EXPECT_EQ(ReadFileBytes(dir / "out" / "made" / "data" / fs::path(u8"caf\u00E9.txt")), "caf\xC3\xA9");
 }
+
+// Names that Windows cannot hold reach the window's skipped-names box there, and are written as they
+// are elsewhere.
+TEST(WindowCore, NamesWindowsCannotHoldAreToldOnWindowsAndWrittenElsewhere) {
+    TestDir dir;
+    FixturePackage package;
+    package.Add(StoredFile("aux.txt", "device")).Add(StoredFile("sub/a.", "dot")).Add(StoredFile("ok.txt", "ok"));
+    fs::create_directory(dir / "out");
+    FakeFace face;
+    Open(face, package.WriteTo(dir / "pkg.zuv"));
+    face.Choose(dir / "out" / "x");
+    face.core.UnpackClicked();
+    EXPECT_TRUE(face.failureBoxes.empty());
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "pkg" / "ok.txt"), "ok");
+#ifdef _WIN32
+    ASSERT_EQ(face.skippedBoxes.size(), 1u);
+    EXPECT_NE(face.skippedBoxes[0].text.find("aux.txt: "), std::string::npos) << face.skippedBoxes[0].text;
+    EXPECT_NE(face.skippedBoxes[0].text.find("sub/a.: "), std::string::npos) << face.skippedBoxes[0].text;
+#else
+    EXPECT_TRUE(face.skippedBoxes.empty());
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "pkg" / "aux.txt"), "device");
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "pkg" / "sub" / "a."), "dot");
+#endif
+}
