@@ -104,8 +104,12 @@ bool Walk(const std::filesystem::path& package, const HeaderVisit& visitHeader, 
 
 }  // namespace
 
-std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package) {
-    PackageDirectory directory;
+namespace {
+
+// The whole directory into `Directory`'s Entries, a std::vector or an EntryTable.
+template <typename Directory>
+std::optional<Directory> ReadWhole(const std::filesystem::path& package) {
+    Directory directory;
     std::int64_t fitting = 0;
     try {
         // Size the table by what the file can hold, never by the count alone: a count beyond the records
@@ -123,10 +127,21 @@ std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path
             package, header, [&](std::int32_t, const PackageEntry& entry) { directory.Entries.push_back(entry); },
             fitting);
         if (!found) return std::nullopt;
+        directory.Entries.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();
     }
     return directory;
+}
+
+}  // namespace
+
+std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package) {
+    return ReadWhole<PackageDirectory>(package);
+}
+
+std::optional<PackageTable> ReadPackageTable(const std::filesystem::path& package) {
+    return ReadWhole<PackageTable>(package);
 }
 
 bool WalkPackageDirectory(const std::filesystem::path& package, const HeaderVisit& header, const EntryVisit& visit) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "zuv/entry_table.h"
 #include "zuv/package_entry.h"
 
 namespace zuv {
@@ -20,6 +21,15 @@ namespace zuv {
 //   - "Read beyond end of file" when a record or its name runs past the end of the file.
 // The package is opened once, read-only, and read in buffered pieces.
 std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package);
+
+// The same walk into the compact table that the window keeps (entry_table.h), with the same outcomes.
+struct PackageTable {
+    std::uint16_t Version = 0;
+    std::int32_t EntryCount = 0;
+    std::int32_t DirectoryOffset = 0;
+    EntryTable Entries;
+};
+std::optional<PackageTable> ReadPackageTable(const std::filesystem::path& package);
 
 // The same walk, handing each record to `visit` as it is read instead of keeping a table, so that
 // memory stays the same whatever the count: `header` is called once, with the header values (its

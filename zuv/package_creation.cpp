@@ -1,18 +1,16 @@
 #include "zuv/package_creation.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "zuv/deflate_pieces.h"
 #include "zuv/input_file.h"
 #include "zuv/native_file.h"
+#include "zuv/worker_pool.h"
 
 namespace zuv {
 
@@ -26,71 +24,8 @@ struct Job {
     bool first = false;                // the source's first piece: its entry begins here
     ContentPiece piece;
     DeflatedPiece deflated;
-    bool compressed = false;
-    std::exception_ptr failure;        // the source could not be read: told in its turn
-};
-
-// Threads that compress the pieces handed to them, each as soon as a thread is free.
-class CompressorPool {
-public:
-    CompressorPool(unsigned threads, int level) {
-        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this, level] { Run(level); });
-    }
-    ~CompressorPool() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        work_.notify_all();
-        for (std::thread& worker : workers_) worker.join();
-    }
-    CompressorPool(const CompressorPool&) = delete;
-    CompressorPool& operator=(const CompressorPool&) = delete;
-
-    void Submit(Job* job) {
-        {
-            std::lock_guard lock(mutex_);
-            pending_.push_back(job);
-        }
-        work_.notify_one();
-    }
-
-    void WaitFor(const Job* job) {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [job] { return job->compressed; });
-    }
-
-private:
-    void Run(int level) {
-        PieceCompressor compressor(level);
-        for (;;) {
-            Job* job = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                work_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-                if (stopping_) return;
-                job = pending_.front();
-                pending_.pop_front();
-            }
-            try {
-                compressor.Compress(job->piece, job->deflated);
-            } catch (...) {
-                job->failure = std::current_exception();
-            }
-            {
-                std::lock_guard lock(mutex_);
-                job->compressed = true;
-            }
-            done_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable done_;
-    std::deque<Job*> pending_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    bool done = false;                 // compressed, or failed
+    std::exception_ptr failure;        // the source could not be read or compressed: told in its turn
 };
 
 // Sources carry canonical paths (CollectPackageSources), so one canonical form of the package's path
@@ -118,7 +53,18 @@ public:
           writer_(package, options.packageVersion, options.limits),
           // One piece at a time on one thread; with more, enough read ahead that none waits for work.
           capacity_(options.threads > 1 ? 4 * std::size_t{options.threads} : 1) {
-        if (options.threads > 1) pool_.emplace(options.threads, options.level);
+        if (options.threads > 1) {
+            pool_.emplace(options.threads, [level = options.level] {
+                // Each thread compresses with its own stream.
+                return [compressor = std::make_shared<PieceCompressor>(level)](Job& job) {
+                    try {
+                        compressor->Compress(job.piece, job.deflated);
+                    } catch (...) {
+                        job.failure = std::current_exception();
+                    }
+                };
+            });
+        }
     }
 
     CreateOutcome Go() {
@@ -156,7 +102,7 @@ private:
                 reader->Next(job->piece);
             } catch (...) {
                 job->failure = std::current_exception();
-                job->compressed = true;
+                job->done = true;
                 window_.push_back(std::move(job));
                 return false;
             }
@@ -168,10 +114,10 @@ private:
 
     void Compress(std::unique_ptr<Job> job) {
         if (pool_) {
-            pool_->Submit(job.get());
+            pool_->Post(*job);
         } else {
             inlineCompressor_.Compress(job->piece, job->deflated);
-            job->compressed = true;
+            job->done = true;
         }
         window_.push_back(std::move(job));
         while (window_.size() >= capacity_) WriteOldest();
@@ -180,7 +126,7 @@ private:
     void WriteOldest() {
         std::unique_ptr<Job> job = std::move(window_.front());
         window_.pop_front();
-        if (pool_) pool_->WaitFor(job.get());
+        if (pool_) pool_->Await(*job);
         if (job->failure) std::rethrow_exception(job->failure);
         const PackageSource& source = sources_[job->source];
         if (job->first) {
@@ -207,7 +153,7 @@ private:
         if (spare_.empty()) return std::make_unique<Job>();
         std::unique_ptr<Job> job = std::move(spare_.back());
         spare_.pop_back();
-        job->compressed = false;
+        job->done = false;
         job->failure = nullptr;
         return job;
     }
@@ -225,7 +171,7 @@ private:
     // threads have stopped before the pieces they work on go.
     std::deque<std::unique_ptr<Job>> window_;
     std::vector<std::unique_ptr<Job>> spare_;
-    std::optional<CompressorPool> pool_;
+    std::optional<WorkerPool<Job>> pool_;
 };
 
 }  // namespace

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -21,6 +17,7 @@
 #include "zuv/output_file.h"
 #include "zuv/output_paths.h"
 #include "zuv/unpack_target.h"
+#include "zuv/worker_pool.h"
 
 namespace zuv {
 
@@ -73,66 +70,6 @@ struct Slot {
     std::exception_ptr otherFailure;  // anything but the engine's own failures, passed on as it is
 };
 
-// Workers that write slots; the run's thread waits for each slot in its turn.
-class Workers {
-public:
-    Workers(unsigned count, std::function<void(Slot&)> produce) : produce_(std::move(produce)) {
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
-    }
-    ~Workers() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            closing_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-
-    void Post(Slot& slot) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            pending_.push_back(&slot);
-        }
-        wake_.notify_all();
-    }
-
-    // Waits until `slot` is done, calling `meanwhile` now and then while it waits.
-    void Await(Slot& slot, const std::function<void()>& meanwhile) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (!slot.done) {
-            done_.wait_for(lock, std::chrono::milliseconds(100));
-            lock.unlock();
-            meanwhile();
-            lock.lock();
-        }
-    }
-
-private:
-    void Serve() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (true) {
-            wake_.wait(lock, [this] { return closing_ || !pending_.empty(); });
-            // A run that ends early leaves what is still waiting undone.
-            if (closing_) return;
-            Slot* slot = pending_.front();
-            pending_.pop_front();
-            lock.unlock();
-            produce_(*slot);
-            lock.lock();
-            slot->done = true;
-            done_.notify_all();
-        }
-    }
-
-    std::function<void(Slot&)> produce_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::deque<Slot*> pending_;
-    bool closing_ = false;
-    std::vector<std::thread> threads_;
-};
-
 constexpr std::size_t SlotsAheadPerThread = 32;
 
 class Run {
@@ -148,7 +85,9 @@ public:
           // Entries prepared ahead of the one whose turn it is: enough to keep every worker busy while
           // one of them inflates a large file. A prepared entry holds no buffer, only its open file.
           ahead_(threads_ > 1 ? SlotsAheadPerThread * std::size_t{threads_} : 0) {
-        if (threads_ > 1) workers_.emplace(threads_, [this](Slot& slot) { Produce(slot); });
+        if (threads_ > 1) {
+            workers_.emplace(threads_, [this] { return [this](Slot& slot) { Produce(slot); }; });
+        }
     }
 
     // A run that ends in an entry (its failure, or a stop in it) leaves nothing of the entries prepared
@@ -333,7 +272,7 @@ private:
         if (workers_) {
             // The entry starts when its turn comes; the bytes written meanwhile are told after it.
             if (slot.produced && observer_) observer_->EntryStarting(slot.index, entry);
-            if (!slot.done) workers_->Await(slot, [this] { TellBytesWritten(); });
+            workers_->Await(slot, [this] { TellBytesWritten(); });
             TellBytesWritten();
             if (slot.produced) unplaced_.erase(unplaced_.find(native::PathKey(slot.paths.file)));
         }
@@ -375,7 +314,8 @@ private:
     bool stopped_ = false;  // stopped in an entry; told to the observer
     bool stopBeforeEntry_ = false;  // stopped between entries: those prepared come to their end first
     // Destroyed first: workers hold slots.
-    std::optional<Workers> workers_;
+    // Slots are written on these threads; the run's thread waits for each in its turn.
+    std::optional<WorkerPool<Slot>> workers_;
     // With workers: the output files of the entries posted and not yet concluded.
     std::unordered_multiset<fs::path::string_type> unplaced_;
 };
@@ -413,6 +353,16 @@ UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entr
     return RunOver(package, destination, observer, options, [&](Run& run) {
         std::int32_t index = 0;
         for (const PackageEntry& entry : EntriesToHandle(entries, entryCount)) run.Feed(index++, entry);
+    });
+}
+
+UnpackOutcome Unpack(const fs::path& package, const EntryTable& entries, std::int32_t entryCount,
+                     const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
+    return RunOver(package, destination, observer, options, [&](Run& run) {
+        const std::size_t count = std::min(entries.size(), static_cast<std::size_t>(std::max(entryCount, 0)));
+        for (std::size_t index = 0; index < count; ++index) {
+            run.Feed(static_cast<std::int32_t>(index), entries[index].ToEntry());
+        }
     });
 }
 

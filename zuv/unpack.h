@@ -10,6 +10,7 @@
 #include <string>
 
 #include "zuv/entry_notices.h"
+#include "zuv/entry_table.h"
 #include "zuv/errors.h"
 #include "zuv/package_entry.h"
 
@@ -90,6 +91,11 @@ enum class UnpackOutcome { Completed, Stopped };
 UnpackOutcome Unpack(const std::filesystem::path& package, std::span<const PackageEntry> entries,
                      std::int32_t entryCount, const std::filesystem::path& destination,
                      UnpackObserver* observer = nullptr, const UnpackOptions& options = {});
+
+// The same over the compact table that the window keeps.
+UnpackOutcome Unpack(const std::filesystem::path& package, const EntryTable& entries, std::int32_t entryCount,
+                     const std::filesystem::path& destination, UnpackObserver* observer = nullptr,
+                     const UnpackOptions& options = {});
 
 // What a run over a package's own directory learns before it writes anything: the header values (with no
 // entries) and the bytes it will write (as UnpackTotalBytes counts them).

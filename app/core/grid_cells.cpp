@@ -24,7 +24,7 @@ const std::string& GridCells::HeaderText(int column) const {
     return headers_.at(static_cast<std::size_t>(column));
 }
 
-std::optional<std::uint32_t> GridCells::NumberIn(const zuv::PackageEntry& entry, int column) {
+std::optional<std::uint32_t> GridCells::NumberIn(const zuv::EntryRow& entry, int column) {
     // The compressed size comes before the size, the reverse of their order in the record.
     switch (column) {
         case 2: return entry.Version;
@@ -45,7 +45,7 @@ void GridCells::List(std::shared_ptr<const EntryTable> table, std::int32_t rowCo
 
     const auto rows = std::min<std::size_t>(listing->table->size(), static_cast<std::size_t>(listing->rows));
     for (std::size_t row = 0; row < rows; ++row) {
-        const zuv::PackageEntry& entry = (*listing->table)[row];
+        const zuv::EntryRow entry = (*listing->table)[row];
         for (int column = 1; column <= BodyColumns; ++column) {
             if (const auto number = NumberIn(entry, column)) zuv::AsSigned32(*number);
             ++listing->cellsWritten;
@@ -67,7 +67,7 @@ std::string GridCells::Text(int row, int column) const {
         // A row the grid lost when it shrank comes back empty.
         if (row >= listing->rows) return {};
         if (cell < listing->cellsWritten) {
-            const zuv::PackageEntry& entry = (*listing->table)[static_cast<std::size_t>(row)];
+            const zuv::EntryRow entry = (*listing->table)[static_cast<std::size_t>(row)];
             if (const auto number = NumberIn(entry, column)) {
                 // Written cells passed the signed 32-bit check when they were listed.
                 return std::to_string(static_cast<std::int32_t>(*number));

@@ -33,7 +33,7 @@ public:
     std::string Text(int row, int column) const;
 
     // The number a column shows for an entry, as stored; nullopt for the name.
-    static std::optional<std::uint32_t> NumberIn(const zuv::PackageEntry& entry, int column);
+    static std::optional<std::uint32_t> NumberIn(const zuv::EntryRow& entry, int column);
 
 private:
     // One listing: its table and how many cells of it were written, over what the grid showed before.

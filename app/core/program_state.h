@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "zuv/package_entry.h"
+#include "zuv/entry_table.h"
 
-using EntryTable = std::vector<zuv::PackageEntry>;
+// Compact: the fixed fields in one array, the names in one arena.
+using EntryTable = zuv::EntryTable;
 
 // Set by a drop just before it starts the Open command, which then takes the path the drop left in
 // OpenDialog1's file list instead of showing the dialog; the Open command clears it however it ends.

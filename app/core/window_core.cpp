@@ -95,7 +95,7 @@ void WindowCore::btnAddClick() {
     unpackOffered_ = false;
     UpdateCommandStates();
 
-    std::optional<zuv::PackageDirectory> directory = zuv::ReadPackageDirectory(OpenDialog1Files.front());
+    std::optional<zuv::PackageTable> directory = zuv::ReadPackageTable(OpenDialog1Files.front());
     if (!directory) return;
 
     EntryCount = directory->EntryCount;

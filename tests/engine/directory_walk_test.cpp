@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
+#include <tuple>
 
 #include "tests/support/failure_of.h"
 #include "tests/support/package_writer.h"
@@ -170,6 +172,47 @@ TEST(DirectoryWalk, OpenFailureIsTheHeadersIoError) {
     TestDir dir;
     EXPECT_EQ(FailureOf([&] { ReadPackageDirectory(dir / "absent.zuv"); }), "File not found");
     EXPECT_EQ(FailureOf([&] { ReadPackageDirectory(dir.path()); }), "File access denied");
+}
+
+}  // namespace
+}  // namespace zuv
+
+namespace zuv {
+namespace {
+
+// The compact table the window keeps reads every row and every failure as the plain table does.
+TEST(DirectoryWalk, TheCompactTableHoldsWhatThePlainTableHolds) {
+    FixturePackage package;
+    package.version = 77;
+    package.Add(WithNameLength("", 0))
+        .Add(WithNameLength("Z", 1))
+        .Add(StoredFile("caf\xE9/a.txt", "alpha"))
+        .Add(EmptyFile(std::string(300, 'n')))
+        .Add(StoredFile("b", "bravo"));
+    package.entries[4].version = 9;
+    TestDir dir;
+    const auto path = package.WriteTo(dir / "p.zuv");
+    const auto plain = ReadPackageDirectory(path);
+    const auto compact = ReadPackageTable(path);
+    ASSERT_TRUE(plain && compact);
+    EXPECT_EQ(compact->Version, 77);
+    EXPECT_EQ(compact->EntryCount, plain->EntryCount);
+    EXPECT_EQ(compact->DirectoryOffset, plain->DirectoryOffset);
+    ASSERT_EQ(compact->Entries.size(), plain->Entries.size());
+    for (std::size_t i = 0; i < plain->Entries.size(); ++i) {
+        const PackageEntry& want = plain->Entries[i];
+        const PackageEntry got = compact->Entries[i].ToEntry();
+        EXPECT_EQ(std::tie(got.Version, got.NameLength, got.Offset, got.Size, got.CompressedSize, got.Name),
+                  std::tie(want.Version, want.NameLength, want.Offset, want.Size, want.CompressedSize, want.Name))
+            << i;
+    }
+    EXPECT_THROW(compact->Entries.at(5), std::out_of_range);
+
+    const std::string bytes = package.Bytes();
+    WriteFileBytes(dir / "cut.zuv", bytes.substr(0, bytes.size() - 2));  // the last name byte goes
+    EXPECT_EQ(FailureOf([&] { ReadPackageTable(dir / "cut.zuv"); }), "Read beyond end of file");
+    WriteFileBytes(dir / "other.zuv", "ZUV." + bytes.substr(4));
+    EXPECT_FALSE(ReadPackageTable(dir / "other.zuv"));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ zuv::PackageEntry Entry(std::string name, std::uint32_t offset, std::uint32_t co
     return entry;
 }
 
-std::shared_ptr<const EntryTable> Table(EntryTable entries) {
-    return std::make_shared<const EntryTable>(std::move(entries));
+std::shared_ptr<const EntryTable> Table(const std::vector<zuv::PackageEntry>& entries) {
+    return std::make_shared<const EntryTable>(entries);
 }
 
 Row RowOf(const GridCells& cells, int row) {

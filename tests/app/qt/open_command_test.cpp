@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(OpenThroughDialog(window, huge.WriteTo(dir / "huge.zuv")), QStringList({"Range check error."}));
 
         QCOMPARE(EntryCount, 4);
-        QCOMPARE(Entries->at(3).Name, std::string("new3"));
+        QCOMPARE(std::string(Entries->at(3).Name), std::string("new3"));
         QCOMPARE(window.Rows(), 4);
         QCOMPARE(window.Cell(0, 1), QStringLiteral("new0"));
         QCOMPARE(window.Cell(0, 5), QStringLiteral("1"));

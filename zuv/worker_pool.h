@@ -1,0 +1,87 @@
+// Threads that work through the items posted to them, each as soon as a thread is free, while the
+// thread that posted them waits for each one in its own turn: how unpacking writes files and making a
+// package compresses pieces on several threads, with results taken in order.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zuv {
+
+// `Item` has a `bool done`, which the pool sets, under its lock, once the item's work has returned.
+template <typename Item>
+class WorkerPool {
+public:
+    // `perThread` is called once on each thread, for that thread's own worker (its own buffers, its
+    // own compressor); the worker must not throw.
+    WorkerPool(unsigned count, std::function<std::function<void(Item&)>()> perThread)
+        : perThread_(std::move(perThread)) {
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+    }
+    // Items still waiting stay undone: a run that ends early leaves them.
+    ~WorkerPool() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void Post(Item& item) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(&item);
+        }
+        wake_.notify_one();
+    }
+
+    // Waits until `item` is done; `meanwhile`, where given, is called every 100 ms while it waits.
+    void Await(Item& item, const std::function<void()>& meanwhile = {}) {
+        std::unique_lock lock(mutex_);
+        while (!item.done) {
+            if (!meanwhile) {
+                done_.wait(lock, [&item] { return item.done; });
+                return;
+            }
+            done_.wait_for(lock, std::chrono::milliseconds(100));
+            lock.unlock();
+            meanwhile();
+            lock.lock();
+        }
+    }
+
+private:
+    void Serve() {
+        const std::function<void(Item&)> work = perThread_();
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+            if (closing_) return;
+            Item* item = pending_.front();
+            pending_.pop_front();
+            lock.unlock();
+            work(*item);
+            lock.lock();
+            item->done = true;
+            done_.notify_all();
+        }
+    }
+
+    std::function<std::function<void(Item&)>()> perThread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<Item*> pending_;
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace zuv
