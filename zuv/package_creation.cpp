@@ -36,7 +36,7 @@ void RefuseOwnPackage(const fs::path& package, std::span<const PackageSource> so
     if (error) return;  // a path that cannot be resolved names no source either
     const auto key = native::PathKey(canonical);
     for (const PackageSource& source : sources) {
-        if (native::PathKey(source.file) == key) {
+        if (native::PathKey(fs::path(source.file)) == key) {
             throw PackageWriteError("the package \"" + native::PathText(package) + "\" lies among the files to store");
         }
     }
@@ -92,7 +92,7 @@ private:
             job->first = first;
             try {
                 if (!file) {
-                    file.emplace(InputFile::OpenForStream(sources_[index].file));
+                    file.emplace(InputFile::OpenForStream(fs::path(sources_[index].file)));
                     reader.emplace([&](std::span<std::byte> buffer) {
                         const std::size_t got = file->ReadAt(position, buffer);
                         position += got;

@@ -53,7 +53,7 @@ public:
             return a.storedName == b.storedName;
         });
         if (twice != sources_.end()) {
-            Refuse(std::next(twice)->file, "another input is stored as \"" + AnsiToUtf8(twice->storedName) + "\" too");
+            Refuse(fs::path(std::next(twice)->file), "another input is stored as \"" + AnsiToUtf8(twice->storedName) + "\" too");
         }
         return std::move(sources_);
     }
@@ -111,7 +111,7 @@ private:
         // A "\" separates folders for every extractor: "a\b" would come back as the file b in a folder a.
         if (stored.find('\\') != std::string::npos) Refuse(shown, "\"\\\" in its name would separate folders");
         if (IsUnsafeName(stored)) Refuse(shown, "every extractor would skip its name as unsafe");
-        sources_.push_back({stored, file, size});
+        sources_.push_back({stored, file.native(), size});
     }
 
     const PassedOverNotice& notice_;

@@ -23,7 +23,9 @@ namespace zuv {
 
 struct PackageSource {
     std::string storedName;        // the stored bytes: 8-bit text, "/" between folders
-    std::filesystem::path file;    // the file whose content is stored
+    // The file whose content is stored, canonical, as the system's own text: a path object per source
+    // would hold each of its components apart, several times the text itself.
+    std::filesystem::path::string_type file;
     std::uint64_t size = 0;        // its size when it was found
 };
 

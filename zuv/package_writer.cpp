@@ -89,7 +89,8 @@ void PackageWriter::WriteBytes(std::span<const std::byte> bytes) {
 void PackageWriter::BeginEntry(std::string_view name, std::uint16_t entryVersion) {
     Admit(name);
     entryOffset_ = position_;
-    records_.push_back({std::string(name), entryVersion, static_cast<std::uint32_t>(entryOffset_), 0, 0});
+    names_ += name;
+    records_.push_back({entryVersion, static_cast<std::uint32_t>(entryOffset_), 0, 0, names_.size()});
 }
 
 void PackageWriter::WriteStream(std::span<const std::byte> streamBytes) { WriteBytes(streamBytes); }
@@ -120,13 +121,16 @@ void PackageWriter::Finish() {
     }
     const auto directory = static_cast<std::int32_t>(position_);
     std::vector<std::byte> block;
+    std::uint64_t nameStart = 0;
     for (const Record& record : records_) {
-        const EntryHeader header{record.version, static_cast<std::uint16_t>(record.name.size() + 1), record.offset,
-                                 record.size, record.compressedSize};
+        const std::string_view name = std::string_view(names_).substr(nameStart, record.nameEnd - nameStart);
+        nameStart = record.nameEnd;
+        const EntryHeader header{record.version, static_cast<std::uint16_t>(name.size() + 1), record.offset, record.size,
+                                 record.compressedSize};
         const std::array<std::byte, RecordSize> fixed = EncodeEntryHeader(header);
         block.insert(block.end(), fixed.begin(), fixed.end());
-        const auto* name = reinterpret_cast<const std::byte*>(record.name.data());
-        block.insert(block.end(), name, name + record.name.size());
+        const auto* bytes = reinterpret_cast<const std::byte*>(name.data());
+        block.insert(block.end(), bytes, bytes + name.size());
         block.push_back(std::byte{0});  // the terminator
         if (block.size() >= DirectoryPiece) {
             WriteBytes(block);

@@ -84,12 +84,13 @@ public:
     std::int32_t EntryCount() const { return static_cast<std::int32_t>(records_.size()); }
 
 private:
+    // The directory to come, held compact: the names in one arena, each ending where its record says.
     struct Record {
-        std::string name;
         std::uint16_t version;
         std::uint32_t offset;
         std::uint32_t size;
         std::uint32_t compressedSize;
+        std::uint64_t nameEnd;
     };
 
     // Checks the name and the entry count before anything of the entry is written.
@@ -103,6 +104,7 @@ private:
     std::uint64_t entryOffset_ = 0;  // where the stored file being added starts
     std::uint64_t position_ = 0;  // bytes written so far
     std::vector<Record> records_;
+    std::string names_;
 };
 
 }  // namespace zuv
