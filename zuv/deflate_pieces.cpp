@@ -4,14 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace zuv {
-
-namespace {
-constexpr std::uint64_t MaxStoredSize = std::numeric_limits<std::uint32_t>::max();
-}
 
 std::array<std::byte, 2> ZlibStreamHeader(int level) {
     // The compression method byte of a 32 KiB window, then the level's flags and the check bits that
@@ -56,7 +51,7 @@ bool PieceReader::Next(ContentPiece& piece) {
         filled += got;
     }
     size_ += filled;
-    if (size_ > MaxStoredSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
+    if (size_ > MaxStoredFileSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
     piece.bytes.Resize(piece.dictionary + filled);
     piece.last = filled < DeflatePieceSize;
     done_ = piece.last;

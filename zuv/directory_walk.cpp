@@ -127,7 +127,6 @@ std::optional<Directory> ReadWhole(const std::filesystem::path& package) {
             package, header, [&](std::int32_t, const PackageEntry& entry) { directory.Entries.push_back(entry); },
             fitting);
         if (!found) return std::nullopt;
-        directory.Entries.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();
     }
@@ -141,7 +140,14 @@ std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path
 }
 
 std::optional<PackageTable> ReadPackageTable(const std::filesystem::path& package) {
-    return ReadWhole<PackageTable>(package);
+    std::optional<PackageTable> table = ReadWhole<PackageTable>(package);
+    // The table is kept for as long as the package is listed: the arena gives back what it grew beyond.
+    try {
+        if (table) table->Entries.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
+    return table;
 }
 
 bool WalkPackageDirectory(const std::filesystem::path& package, const HeaderVisit& header, const EntryVisit& visit) {

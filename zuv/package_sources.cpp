@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t MaxNameBytes = 65534;  // NameLength counts the terminator and is 16 bits
-constexpr std::uint64_t MaxStoredSize = 0xFFFFFFFFu;
-
 [[noreturn]] void Refuse(const fs::path& path, const std::string& why) {
     throw PackageWriteError("cannot store \"" + native::PathText(path) + "\": " + why);
 }
@@ -106,8 +103,8 @@ private:
     }
 
     void Add(const fs::path& file, const fs::path& shown, const std::string& stored, std::uintmax_t size) {
-        if (size > MaxStoredSize) Refuse(shown, "a stored file must be smaller than 4 GiB");
-        if (stored.size() > MaxNameBytes) Refuse(shown, "its stored name is longer than 65534 bytes");
+        if (size > MaxStoredFileSize) Refuse(shown, "a stored file must be smaller than 4 GiB");
+        if (stored.size() > MaxStoredNameBytes) Refuse(shown, "its stored name is longer than 65534 bytes");
         // A "\" separates folders for every extractor: "a\b" would come back as the file b in a folder a.
         if (stored.find('\\') != std::string::npos) Refuse(shown, "\"\\\" in its name would separate folders");
         if (IsUnsafeName(stored)) Refuse(shown, "every extractor would skip its name as unsafe");

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <limits>
 
 #include "zuv/deflate_pieces.h"
 #include "zuv/output_file.h"
@@ -16,8 +15,6 @@ namespace zuv {
 namespace {
 
 constexpr std::size_t DirectoryPiece = std::size_t{256} * 1024;
-constexpr std::size_t MaxNameBytes = 65534;  // NameLength counts the terminator and is 16 bits
-constexpr std::uint64_t MaxStoredSize = std::numeric_limits<std::uint32_t>::max();
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -70,7 +67,7 @@ void PackageWriter::Admit(std::string_view name) const {
     if (records_.size() >= limits_.maxEntries) {
         throw PackageWriteError("a package holds at most " + std::to_string(limits_.maxEntries) + " stored files");
     }
-    if (name.size() > MaxNameBytes) {
+    if (name.size() > MaxStoredNameBytes) {
         throw PackageWriteError("the name " + Quoted(name.substr(0, 60)) + "... is longer than 65534 bytes");
     }
     if (name.empty() || IsUnsafeName(name)) {
@@ -96,7 +93,7 @@ void PackageWriter::BeginEntry(std::string_view name, std::uint16_t entryVersion
 void PackageWriter::WriteStream(std::span<const std::byte> streamBytes) { WriteBytes(streamBytes); }
 
 void PackageWriter::EndEntry(std::uint64_t size) {
-    if (size > MaxStoredSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
+    if (size > MaxStoredFileSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
     // A stream too long for its record ends past 2 GiB, which the next entry or Finish refuses.
     Record& record = records_.back();
     record.size = static_cast<std::uint32_t>(size);
@@ -109,7 +106,7 @@ void PackageWriter::Add(std::string_view name, const ContentReader& read, int le
 }
 
 void PackageWriter::Add(std::string_view name, const CompressedContent& content, std::uint16_t entryVersion) {
-    if (content.size > MaxStoredSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
+    if (content.size > MaxStoredFileSize) throw PackageWriteError("a stored file must be smaller than 4 GiB");
     BeginEntry(name, entryVersion);
     WriteStream(content.stream);
     EndEntry(content.size);

@@ -38,6 +38,10 @@ public:
 // Pulls the next bytes of a file into `buffer`; 0 when it has no more.
 using ContentReader = std::function<std::size_t(std::span<std::byte> buffer)>;
 
+// What one record can hold: NameLength counts the terminator and is 16 bits; Size is 32 bits.
+inline constexpr std::size_t MaxStoredNameBytes = 65534;
+inline constexpr std::uint64_t MaxStoredFileSize = 0xFFFFFFFFu;
+
 // What the format can hold. The defaults are the format's own; tests give smaller ones to reach the
 // refusals without gigabytes of data.
 struct PackageLimits {
