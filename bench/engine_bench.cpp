@@ -9,8 +9,8 @@
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
 #include "bench/corpus.h"
-#include "zuv/directory_walk.h"
-#include "zuv/unpack.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/unpack/unpack.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "cli/platform.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"
-#include "zuv/native_file.h"
-#include "zuv/package_creation.h"
-#include "zuv/package_sources.h"
+#include "zuv/io/native_file.h"
+#include "zuv/create/package_creation.h"
+#include "zuv/create/package_sources.h"
 
 namespace zuv::cli {
 

@@ -19,12 +19,12 @@
 #include "cli/platform.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"
-#include "zuv/ansi_text.h"
-#include "zuv/directory_walk.h"
-#include "zuv/entry_data.h"
-#include "zuv/errors.h"
-#include "zuv/input_file.h"
-#include "zuv/unpack.h"
+#include "zuv/read/ansi_text.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/read/entry_data.h"
+#include "zuv/common/errors.h"
+#include "zuv/io/input_file.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv::cli {
 

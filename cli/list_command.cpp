@@ -16,8 +16,8 @@
 #include "cli/display_text.h"
 #include "cli/open_package.h"
 #include "cli/platform.h"
-#include "zuv/ansi_text.h"
-#include "zuv/directory_walk.h"
+#include "zuv/read/ansi_text.h"
+#include "zuv/read/directory_walk.h"
 
 namespace zuv::cli {
 

@@ -12,7 +12,7 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/platform.h"
-#include "zuv/errors.h"
+#include "zuv/common/errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/display_text.h"
-#include "zuv/errors.h"
+#include "zuv/common/errors.h"
 
 namespace zuv::cli {
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "zuv/entry_notices.h"
+#include "zuv/common/entry_notices.h"
 
 namespace zuv::cli {
 

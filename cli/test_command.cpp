@@ -10,7 +10,7 @@
 #include "cli/open_package.h"
 #include "cli/platform.h"
 #include "cli/stop_signals.h"
-#include "zuv/unpack.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv::cli {
 

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "zuv/ansi_text.h"
-#include "zuv/directory_walk.h"
+#include "zuv/read/ansi_text.h"
+#include "zuv/read/directory_walk.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

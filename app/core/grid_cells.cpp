@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "zuv/ansi_text.h"
-#include "zuv/range_check.h"
+#include "zuv/read/ansi_text.h"
+#include "zuv/read/range_check.h"
 
 namespace {
 constexpr int BodyColumns = GridCells::ColumnCount - 1;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "zuv/entry_table.h"
+#include "zuv/read/entry_table.h"
 
 // Compact: the fixed fields in one array, the names in one arena.
 using EntryTable = zuv::EntryTable;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zuv/entry_notices.h"
+#include "zuv/common/entry_notices.h"
 
 struct SkippedName {
     std::string name;  // as stored

@@ -1,7 +1,7 @@
 #include "app/core/unpack_progress.h"
 
 #include "app/core/application_title.h"
-#include "zuv/ansi_text.h"
+#include "zuv/read/ansi_text.h"
 
 void UnpackProgress::EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) {
     face_.SetStatusText(ExtractingText + zuv::AnsiToUtf8(entry.Name));

@@ -6,7 +6,7 @@
 
 #include "app/core/skipped_names_notice.h"
 #include "app/core/window_face.h"
-#include "zuv/unpack.h"
+#include "zuv/unpack/unpack.h"
 
 class UnpackProgress : public zuv::UnpackObserver {
 public:

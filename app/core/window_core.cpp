@@ -6,8 +6,8 @@
 #include "app/core/failure_text.h"
 #include "app/core/package_extension.h"
 #include "app/core/unpack_progress.h"
-#include "zuv/directory_walk.h"
-#include "zuv/unpack.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/unpack/unpack.h"
 
 WindowCore::WindowCore(WindowFace& face) : face_(face) {}
 

@@ -10,7 +10,7 @@
 #include "tests/cli/run_zuv.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/errors.h"
+#include "zuv/common/errors.h"
 
 namespace zuv::testing {
 namespace {

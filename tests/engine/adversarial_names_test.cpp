@@ -17,10 +17,10 @@
 #include "tests/support/links.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/unpack_audit.h"
-#include "zuv/directory_walk.h"
-#include "zuv/native_file.h"
-#include "zuv/output_paths.h"
-#include "zuv/unpack.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/io/native_file.h"
+#include "zuv/unpack/output_paths.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv {
 namespace {

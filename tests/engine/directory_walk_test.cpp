@@ -10,8 +10,8 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/directory_walk.h"
-#include "zuv/errors.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/common/errors.h"
 
 namespace zuv {
 namespace {

@@ -6,8 +6,8 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/entry_data.h"
-#include "zuv/errors.h"
+#include "zuv/read/entry_data.h"
+#include "zuv/common/errors.h"
 
 namespace zuv {
 namespace {

@@ -20,9 +20,9 @@
 #include "tests/support/system_errors.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/unpack_audit.h"
-#include "zuv/directory_walk.h"
-#include "zuv/inflate_stream.h"
-#include "zuv/unpack.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/read/inflate_stream.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zuv/output_paths.h"
+#include "zuv/unpack/output_paths.h"
 
 namespace zuv {
 namespace {

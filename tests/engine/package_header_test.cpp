@@ -9,7 +9,7 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/file_faults.h"
-#include "zuv/package_header.h"
+#include "zuv/read/package_header.h"
 
 namespace zuv {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/directory_walk.h"
-#include "zuv/entry_data.h"
-#include "zuv/input_file.h"
-#include "zuv/package_writer.h"
-#include "zuv/deflate_pieces.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/read/entry_data.h"
+#include "zuv/io/input_file.h"
+#include "zuv/create/package_writer.h"
+#include "zuv/create/deflate_pieces.h"
 
 namespace zuv {
 namespace {

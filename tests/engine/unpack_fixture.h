@@ -10,8 +10,8 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/directory_walk.h"
-#include "zuv/unpack.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv::unpack_fixture {
 

@@ -10,9 +10,9 @@
 
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/directory_walk.h"
-#include "zuv/errors.h"
-#include "zuv/unpack.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/common/errors.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv {
 namespace {

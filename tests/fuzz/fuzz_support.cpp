@@ -7,9 +7,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "zuv/directory_walk.h"
-#include "zuv/errors.h"
-#include "zuv/unpack.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/common/errors.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv::fuzz {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "zuv/package_entry.h"
+#include "zuv/read/package_entry.h"
 
 namespace zuv::fuzz {
 

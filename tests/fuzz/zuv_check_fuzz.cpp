@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "zuv/errors.h"
-#include "zuv/unpack.h"
+#include "zuv/common/errors.h"
+#include "zuv/unpack/unpack.h"
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "zuv/errors.h"
-#include "zuv/output_paths.h"
+#include "zuv/common/errors.h"
+#include "zuv/unpack/output_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "zuv/errors.h"
-#include "zuv/output_file.h"
-#include "zuv/unpack.h"
+#include "zuv/common/errors.h"
+#include "zuv/io/output_file.h"
+#include "zuv/unpack/unpack.h"
 
 namespace fs = std::filesystem;
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "zuv/directory_walk.h"
-#include "zuv/entry_data.h"
-#include "zuv/errors.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/read/entry_data.h"
+#include "zuv/common/errors.h"
 
 namespace {
 

@@ -65,7 +65,7 @@ if(NOT archives STREQUAL "libzuv.a")
   message(FATAL_ERROR "installed libraries: \"${archives}\", expected libzuv.a alone")
 endif()
 
-file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/zuv/*.h)
+file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/zuv/*.h)
 if(NOT headers)
   message(FATAL_ERROR "no headers installed in ${prefix}/include/zuv")
 endif()

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "zuv/errors.h"
+#include "zuv/common/errors.h"
 
 namespace zuv::testing {
 

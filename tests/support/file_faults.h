@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "zuv/file_fault_seam.h"
+#include "zuv/io/file_fault_seam.h"
 
 namespace zuv::testing {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "zuv/package_header.h"
+#include "zuv/read/package_header.h"
 
 namespace zuv::testing {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zuv/unpack.h"
+#include "zuv/unpack/unpack.h"
 
 namespace zuv::testing {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/grid_cells.h"
-#include "zuv/errors.h"
+#include "zuv/common/errors.h"
 
 namespace {
 

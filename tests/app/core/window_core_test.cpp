@@ -5,8 +5,8 @@
 #include "tests/app/core/fake_face.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/package_creation.h"
-#include "zuv/package_sources.h"
+#include "zuv/create/package_creation.h"
+#include "zuv/create/package_sources.h"
 
 namespace fs = std::filesystem;
 using zuv::testing::EmptyFile;

@@ -9,7 +9,7 @@
 #include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/entry_notices.h"
+#include "zuv/common/entry_notices.h"
 
 using window_test::DialogAnswers;
 using window_test::FileUrl;

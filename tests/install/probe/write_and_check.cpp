@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "zuv/package_writer.h"
-#include "zuv/unpack.h"
+#include "zuv/create/package_writer.h"
+#include "zuv/unpack/unpack.h"
 
 namespace {
 

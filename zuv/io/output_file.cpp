@@ -1,0 +1,152 @@
+#include "zuv/io/output_file.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "zuv/common/errors.h"
+#include "zuv/io/native_file.h"
+
+namespace zuv {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view TemporaryPrefix = ".zuv-";
+constexpr std::string_view TemporarySuffix = ".part";
+constexpr std::size_t TemporaryDigits = 16;
+
+std::string TemporaryName() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char text[32];
+    std::snprintf(text, sizeof text, ".zuv-%016llx.part", static_cast<unsigned long long>(random()));
+    return text;
+}
+
+std::string PathText(const fs::path& path) { return native::PathText(path); }
+}  // namespace
+
+bool IsTemporaryName(const fs::path& fileName) {
+    const std::string name = fileName.string();
+    if (name.size() != TemporaryPrefix.size() + TemporaryDigits + TemporarySuffix.size()) return false;
+    if (!name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix)) return false;
+    for (std::size_t i = TemporaryPrefix.size(); i < TemporaryPrefix.size() + TemporaryDigits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+void RemoveStaleTemporaries(const fs::path& folder) noexcept {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (IsTemporaryName(it->path().filename())) native::RemoveIfStale(it->path());
+    }
+}
+
+OutputFile::OutputFile(fs::path path) : path_(std::move(path)) {
+    const fs::path folder = path_.parent_path();
+    int osError = 0;
+    handle_ = native::CreateUnnamed(folder, osError);
+    if (handle_ != native::InvalidHandle) {
+        unnamed_ = true;
+        return;
+    }
+    if (!native::UnnamedUnsupported(osError)) throw CannotCreateFile(PathText(path_), osError);
+    while (true) {
+        temporary_ = folder / TemporaryName();
+        handle_ = native::CreateNew(temporary_, osError);
+        if (handle_ != native::InvalidHandle) return;
+        if (!native::AlreadyExists(osError)) break;  // otherwise another name, once more
+    }
+    throw CannotCreateFile(PathText(path_), osError);
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() noexcept {
+    if (handle_ != native::InvalidHandle) native::Close(std::exchange(handle_, native::InvalidHandle));
+    if (held_ != native::InvalidHandle) native::Close(std::exchange(held_, native::InvalidHandle));
+    if (!temporary_.empty()) native::RemoveFile(std::exchange(temporary_, fs::path()));
+}
+
+void OutputFile::Write(std::span<const std::byte> bytes) {
+    int osError = 0;
+    if (!native::WriteAll(handle_, bytes.data(), bytes.size(), osError)) {
+        throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+    }
+}
+
+void OutputFile::WriteAt(std::uint64_t position, std::span<const std::byte> bytes) {
+    int osError = 0;
+    if (!native::WriteAllAt(handle_, position, bytes.data(), bytes.size(), osError)) {
+        throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+    }
+}
+
+void OutputFile::Finish() {
+    // An unnamed file would vanish at its close: it is closed once it has its name, in Place.
+    if (unnamed_) return;
+    held_ = native::KeepHeld(handle_);
+    int osError = 0;
+    // A delayed write error shows at close: the file did not take all its bytes.
+    if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
+        Discard();
+        throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+    }
+}
+
+void OutputFile::Place() {
+    if (unnamed_) {
+        PlaceUnnamed();
+        return;
+    }
+    int osError = 0;
+    const bool placed = native::MoveIntoPlace(temporary_, path_, osError);
+    if (placed) temporary_.clear();
+    Discard();
+    if (!placed) throw CannotCreateFile(PathText(path_), osError);
+}
+
+void OutputFile::PlaceUnnamed() {
+    int osError = 0;
+    if (native::LinkUnnamed(handle_, path_, osError)) {
+        // At its path now, whole: a delayed write error takes it away again, leaving nothing there, as
+        // before.
+        if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
+            native::RemoveFile(path_);
+            throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+        }
+        return;
+    }
+    if (!native::AlreadyExists(osError)) {
+        Discard();
+        throw CannotCreateFile(PathText(path_), osError);
+    }
+    // Something stands at the path. The file takes a temporary name beside it, held against sweeps as
+    // a named temporary file is, and replaces what stands there by a rename: the old file stays whole
+    // until the new one is, and a link there is replaced, not followed.
+    if (!native::HoldAgainstSweeps(handle_)) {
+        Discard();
+        throw CannotCreateFile(PathText(path_), osError);
+    }
+    const fs::path folder = path_.parent_path();
+    while (true) {
+        fs::path temporary = folder / TemporaryName();
+        if (native::LinkUnnamed(handle_, temporary, osError)) {
+            temporary_ = std::move(temporary);
+            break;
+        }
+        if (!native::AlreadyExists(osError)) {
+            Discard();
+            throw CannotCreateFile(PathText(path_), osError);
+        }
+    }
+    unnamed_ = false;
+    Finish();
+    Place();
+}
+
+}  // namespace zuv

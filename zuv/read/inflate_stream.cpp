@@ -1,0 +1,59 @@
+#include "zuv/read/inflate_stream.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#include "zuv/common/errors.h"
+
+namespace zuv {
+
+struct InflateStream::State {
+    Source source;
+    z_stream z{};
+    // Left uninitialised: inflate reads only what the source has put there. Zeroing 64 KiB for every
+    // stored file cost more than inflating a small one.
+    std::array<Bytef, InflateInputPiece> input;
+    bool ended = false;
+    bool checksumFailed = false;
+};
+
+// Default-initialised (new State, not make_unique's value-initialisation), so that `input` stays unset.
+InflateStream::InflateStream(Source source) : state_(new State) {
+    state_->source = std::move(source);
+    // Default window bits: a zlib header and trailer, windows of up to 32 KiB.
+    if (inflateInit(&state_->z) != Z_OK) throw InflateError();
+}
+
+InflateStream::~InflateStream() { inflateEnd(&state_->z); }
+
+std::size_t InflateStream::Read(std::span<std::byte> out) {
+    State& s = *state_;
+    z_stream& z = s.z;
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    while (z.avail_out > 0 && !s.ended) {
+        if (z.avail_in == 0) {
+            std::size_t got = s.source(std::as_writable_bytes(std::span(s.input)));
+            if (got == 0) break;
+            z.next_in = s.input.data();
+            z.avail_in = static_cast<uInt>(got);
+        }
+        int result = inflate(&z, Z_NO_FLUSH);
+        // A preset dictionary is no part of the format; without one inflate could never go on.
+        if (result < 0 || result == Z_NEED_DICT) {
+            s.checksumFailed = result == Z_DATA_ERROR && z.msg != nullptr && std::strcmp(z.msg, "incorrect data check") == 0;
+            throw InflateError();
+        }
+        if (result == Z_STREAM_END) s.ended = true;
+    }
+    return out.size() - z.avail_out;
+}
+
+bool InflateStream::Ended() const noexcept { return state_->ended; }
+bool InflateStream::ChecksumFailed() const noexcept { return state_->checksumFailed; }
+
+}  // namespace zuv

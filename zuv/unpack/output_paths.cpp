@@ -1,0 +1,167 @@
+#include "zuv/unpack/output_paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <type_traits>
+
+#include "zuv/common/errors.h"
+#include "zuv/io/native_file.h"
+
+namespace zuv {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// "C:" in front of a component is a drive on Windows, where appending such a component to a path
+// replaces the path: "a/C:/x" would land on drive C. It is refused everywhere, so that every system
+// writes the same tree for one package.
+bool HasDrivePrefix(std::string_view component) {
+    return component.size() >= 2 && component[1] == ':' && std::isalpha(static_cast<unsigned char>(component[0]));
+}
+
+// Windows drops trailing dots and spaces from a component, so ".. " or "..." would act as "..".
+template <typename Char>
+bool ActsAsParent(std::basic_string_view<Char> component) {
+    const Char dots[] = {Char('.'), Char('.'), Char(0)};
+    const Char dotsAndSpaces[] = {Char('.'), Char(' '), Char(0)};
+    return component.find(dots) != std::basic_string_view<Char>::npos &&
+           component.find_first_not_of(dotsAndSpaces) == std::basic_string_view<Char>::npos;
+}
+
+using NativeChar = fs::path::value_type;
+
+// A native character's code: UTF-16 units on Windows, bytes elsewhere.
+char32_t Code(NativeChar c) { return static_cast<char32_t>(static_cast<std::make_unsigned_t<NativeChar>>(c)); }
+
+bool IsReservedDeviceName(std::basic_string_view<NativeChar> base) {
+    // COM and LPT take a digit or a superscript one, two or three.
+    static constexpr std::array<std::string_view, 6> Devices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    auto upper = [](NativeChar c) { return Code(c) >= 'a' && Code(c) <= 'z' ? Code(c) - 'a' + 'A' : Code(c); };
+    auto equals = [&](std::string_view device) {
+        return base.size() == device.size() &&
+               std::equal(base.begin(), base.end(), device.begin(), [&](auto c, char d) { return upper(c) == char32_t(d); });
+    };
+    if (std::any_of(Devices.begin(), Devices.end(), equals)) return true;
+    if (base.size() != 4 && !(sizeof(NativeChar) == 1 && base.size() == 5)) return false;
+    const bool portName = (upper(base[0]) == 'C' && upper(base[1]) == 'O' && upper(base[2]) == 'M') ||
+                          (upper(base[0]) == 'L' && upper(base[1]) == 'P' && upper(base[2]) == 'T');
+    if (!portName) return false;
+    if (base.size() == 4) {
+        const char32_t last = upper(base[3]);
+        return (last >= '0' && last <= '9') || last == 0xB9 || last == 0xB2 || last == 0xB3;
+    }
+    // A superscript in UTF-8, where the native text is bytes.
+    return Code(base[3]) == 0xC2 && (Code(base[4]) == 0xB9 || Code(base[4]) == 0xB2 || Code(base[4]) == 0xB3);
+}
+
+// The length of the temporary file name that OutputFile makes beside an output file, with its separator.
+constexpr std::size_t TemporaryNameLength = 1 + 26;
+}  // namespace
+
+fs::path PackageFolderName(const fs::path& package) {
+    // Not stem(): a name that is only an extension (".zuv") must give an empty folder name.
+    fs::path::string_type name = package.filename().native();
+    if (auto dot = name.rfind(fs::path::value_type('.')); dot != fs::path::string_type::npos) name.erase(dot);
+    return fs::path(name);
+}
+
+fs::path PackageFolder(const fs::path& destination, const fs::path& package) {
+    const fs::path name = PackageFolderName(package);
+    const fs::path::string_type& text = name.native();
+    if (ActsAsParent(std::basic_string_view<fs::path::value_type>(text))) {
+        throw UnsafePackageFolderError(native::PathText(package.filename()));
+    }
+    if (text.empty() || name == fs::path(".")) return destination;
+    if (native::SkipsWindowsUnholdableNames && WindowsCannotHold(text)) {
+        throw UnholdablePackageFolderError(native::PathText(package.filename()), native::PathText(name));
+    }
+    return destination / name;
+}
+
+bool WindowsCannotHold(std::basic_string_view<NativeChar> component) {
+    if (component.empty()) return false;
+    // "." alone is no name but the folder itself, which the path rules deal with.
+    const char32_t last = Code(component.back());
+    if (last == '.' || last == ' ') return component.size() > 1 || last == ' ';
+    for (const NativeChar c : component) {
+        if (Code(c) < 0x20) return true;
+        switch (Code(c)) {
+            case '<': case '>': case ':': case '"': case '|': case '?': case '*': return true;
+            default: break;
+        }
+    }
+    // The device name is what stands before the first ".", with the spaces before it dropped.
+    auto base = component.substr(0, component.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    return IsReservedDeviceName(base);
+}
+
+bool IsUnsafeName(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return true;
+    if (!name.empty() && IsSeparator(name.front())) return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !IsSeparator(name[end])) ++end;
+        std::string_view component = name.substr(start, end - start);
+        if (ActsAsParent(component) || HasDrivePrefix(component)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view storedName) {
+    // Build the relative path one component at a time, so "\" separates folders on POSIX too and an
+    // empty or "." component (as in "a//b" or "./a") adds nothing.
+    EntryPaths paths{packageFolder, {}};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < storedName.size(); ++i) {
+        if (IsSeparator(storedName[i])) {
+            std::string_view component = storedName.substr(start, i - start);
+            if (!component.empty() && component != ".") {
+                const fs::path name = native::StoredNamePath(component);
+                if constexpr (native::SkipsWindowsUnholdableNames) {
+                    paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
+                }
+                paths.folder /= name;
+            }
+            start = i + 1;
+        }
+    }
+    // A name without a file part names its folder: OutputPathFailure refuses it.
+    const fs::path name = native::StoredNamePath(storedName.substr(start));
+    if constexpr (native::SkipsWindowsUnholdableNames) {
+        paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
+    }
+    paths.file = paths.folder / name;
+    return paths;
+}
+
+std::optional<Error> OutputPathFailure(const fs::path& file) {
+    const fs::path name = file.filename();
+    if (name.empty() || name == "." || name == "..") {
+        return CannotCreateFile(native::PathText(file), native::NamesAFolderError());
+    }
+    // One pass over the text, since this runs for every entry: the longest component, and where the
+    // file's folder ends (its temporary file goes there).
+    const fs::path::string_type& text = file.native();
+    std::size_t longest = 0;
+    std::size_t folderEnd = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == fs::path::preferred_separator || text[i] == fs::path::value_type('/')) {
+            longest = std::max(longest, i - start);
+            if (i < text.size()) folderEnd = i;
+            start = i + 1;
+        }
+    }
+    const bool tooLong = longest > native::MaxComponentLength() ||
+                         std::max(text.size(), folderEnd + TemporaryNameLength) > native::MaxPathLength();
+    if (tooLong) return CannotCreateFile(native::PathText(file), native::NameTooLongError());
+    return std::nullopt;
+}
+
+}  // namespace zuv

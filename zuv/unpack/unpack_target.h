@@ -1,0 +1,72 @@
+// Where the unpack engine puts what it makes: the disk, or a check that decides every entry as the
+// disk would into an empty destination, and writes nothing.
+//
+// Both targets make the same decisions from the same rules (output_paths.h); what only the disk can
+// tell (a file in the way, a link) the check knows from what the run itself would have made.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "zuv/unpack/output_paths.h"
+
+namespace zuv {
+
+// What an entry is written to. Write and Finish may run on any one thread; Place on the run's own.
+class EntryOutput {
+public:
+    virtual ~EntryOutput() = default;  // an output that was not placed leaves nothing
+    virtual void Write(std::span<const std::byte> bytes) = 0;
+    // Completes the data. Throws "Stream write error" when a delayed write failed.
+    virtual void Finish() = 0;
+    // Puts the finished file at its path. Throws "Cannot create file "%s". %s".
+    virtual void Place() = 0;
+};
+
+class UnpackTarget {
+public:
+    virtual ~UnpackTarget() = default;
+    // Makes the package folder, which stays even when no entry is written.
+    virtual void PreparePackageFolder() = 0;
+    // Makes the folders of an entry's path. False when a link stands at the package folder or at one
+    // of those folders: nothing may be written through it. A folder that cannot be made is no failure
+    // here; the creation of the output file fails next.
+    virtual bool PrepareFolders(const EntryPaths& paths) = 0;
+    // Whether anything stands at the output path.
+    virtual bool Exists(const std::filesystem::path& file) = 0;
+    // Throws "Cannot create file "%s". %s". The engine has refused the paths of OutputPathFailure().
+    // Safe to call from several threads at once, while the run's own thread goes on preparing folders.
+    virtual std::unique_ptr<EntryOutput> Create(const std::filesystem::path& file) = 0;
+    // What the user should know about a failure to create `file`: a folder above it that this run
+    // could not make, whose cause the system's reason for the file can hide. Empty when there is none.
+    virtual std::string CreateFailureDetail(const std::filesystem::path& file) const = 0;
+
+    // The folders this run has made so far, counted; and the removal of those made after `count`, the
+    // empty ones, newest first, when entries that a run prepared ahead will not be written after all.
+    virtual std::size_t FoldersMade() const = 0;
+    virtual void RemoveFoldersMadeAfter(std::size_t count) noexcept = 0;
+};
+
+// `packageFolderIsDestination`: the package folder is the folder the user named (the package's folder
+// name is empty or "."), which may be a link.
+std::unique_ptr<UnpackTarget> MakeDiskTarget(const std::filesystem::path& packageFolder, bool packageFolderIsDestination);
+std::unique_ptr<UnpackTarget> MakeCheckTarget(const std::filesystem::path& packageFolder);
+
+// Calls `visit` with each folder from the one below `packageFolder` down to `folder`, in that order,
+// until it returns false.
+template <typename Visit>
+bool ForEachFolderBelow(const std::filesystem::path& packageFolder, const std::filesystem::path& folder, Visit&& visit) {
+    const std::filesystem::path relative = folder.lexically_relative(packageFolder);
+    if (relative == ".") return true;
+    std::filesystem::path at = packageFolder;
+    for (const std::filesystem::path& component : relative) {
+        at /= component;
+        if (!visit(at)) return false;
+    }
+    return true;
+}
+
+}  // namespace zuv
