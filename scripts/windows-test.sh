@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh --windows
 
-build=build-windows
+build=${ZUV_WINDOWS_BUILD_DIR:-build-windows}  # another folder keeps a second build apart
 # wine64's runner is not on PATH; the package puts it here.
 wine=$(dpkg -L wine64 | grep -m1 -E '/wine64$')
 export WINEPREFIX=$PWD/$build/wine-prefix
