@@ -15,7 +15,7 @@
 #include "cli/display_text.h"
 #include "cli/messages.h"
 #include "cli/open_package.h"
-#include "cli/pattern.h"
+#include "zuv/read/name_pattern.h"
 #include "cli/platform.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"

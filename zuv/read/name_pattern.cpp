@@ -1,10 +1,10 @@
-#include "cli/pattern.h"
+#include "zuv/read/name_pattern.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
-namespace zuv::cli {
+namespace zuv {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool MatchesPattern(std::string_view patternText, std::string_view nameText) {
     return p == pattern.size();
 }
 
-}  // namespace zuv::cli
+}  // namespace zuv

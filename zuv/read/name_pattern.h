@@ -1,4 +1,5 @@
-// The shell patterns of `zuv extract`, matched the same way on every system.
+// The shell patterns that select stored names (`zuv extract`, the window's filter), matched the same way
+// on every system.
 //
 // The rules are those of POSIX fnmatch() without flags, over characters rather than bytes (UTF-8 text):
 // "*" matches any run of characters, "/" and a leading "." included; "?" matches one character;
@@ -11,8 +12,8 @@
 
 #include <string_view>
 
-namespace zuv::cli {
+namespace zuv {
 
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
-}  // namespace zuv::cli
+}  // namespace zuv

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "cli/pattern.h"
+#include "zuv/read/name_pattern.h"
 
-namespace zuv::cli {
+namespace zuv {
 namespace {
 
 struct PatternCase {
@@ -79,4 +79,4 @@ TEST(Patterns, ManyStarsOverALongNameTakeLittleTime) {
 }
 
 }  // namespace
-}  // namespace zuv::cli
+}  // namespace zuv
