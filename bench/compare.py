@@ -11,13 +11,16 @@ extractor's tree is compared with bsdtar's: zuv's must be the same, byte for byt
 or the run stops; a peer that differs is reported. Then each command runs once as a warm-up and
 --rounds times interleaved (A B C D, A B C D, ...), with its output folder cleared outside the timed
 part and its output sent to /dev/null. The table gives each command's median wall time, its range,
-its peak resident memory, and the ratio of each zuv's median to the others'. The work "create" packs
+its peak resident memory, and the ratio of each zuv's median to the others'. The lean reference
+(bench/lean_reference.cpp, built beside zuv when libdeflate-dev is installed) is timed with them: the
+least a single-threaded program does to list or unpack a package, each file written in place under its
+name, without zuv's guarantees. `--jobs 1,2,4` adds a row per thread count. The work "create" packs
 the corpus's files (unpacked once by bsdtar, outside the timing) with `zuv create` against
 `bsdtar -a -cf x.zip`, both at deflate level 6.
 
 With the default --zuv and no binary there, the Release build is made first:
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUV_BUILD_TESTS=OFF
-    cmake --build build-release --target zuv make_corpus
+    cmake --build build-release --target zuv make_corpus lean_reference
 """
 
 import argparse
@@ -42,10 +45,12 @@ TIME = "/usr/bin/time"  # GNU time (Debian: time), for the peak memory
 class Command:
     """One command line of the comparison; `argv` makes it for a package and an output folder."""
 
-    def __init__(self, label, argv, zuv_label=None):
+    def __init__(self, label, argv, zuv_label=None, own_folder=False):
         self.label = label
         self.argv = argv
         self.zuv_label = zuv_label  # set for zuv's own commands: the column its ratios go in
+        # Makes the package's folder itself, as zuv does (the peers unpack straight into theirs).
+        self.own_folder = own_folder or zuv_label is not None
         self.seconds = []
         self.peak_kib = 0
         self.note = ""
@@ -132,7 +137,7 @@ def ensure_release_build(zuv):
     build = DEFAULT_ZUV.parent.parent
     print(f"Making the Release build in {build} ...", flush=True)
     subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DZUV_BUILD_TESTS=OFF"], check=True)
-    subprocess.run(["cmake", "--build", build, "--target", "zuv", "make_corpus"], check=True)
+    subprocess.run(["cmake", "--build", build, "--target", "zuv", "make_corpus", "lean_reference"], check=True)
 
 
 def ensure_corpora(make_corpus, corpora, seed, data):
@@ -159,9 +164,15 @@ def zuv_variants(args):
     return variants
 
 
-def extract_commands(variants, pkg, archive):
+def reference_commands(reference, argv):
+    """The lean reference's row, where it was built."""
+    return [Command("lean reference", argv, own_folder=True)] if reference and reference.exists() else []
+
+
+def extract_commands(variants, pkg, archive, reference):
     commands = [Command(f"{label} extract", lambda o, b=binary, e=extra: [b, "extract", "-q", *e, "-o", o, pkg], label)
                 for label, binary, extra in variants]
+    commands += reference_commands(reference, lambda o: [reference, "extract", pkg, o])
     commands += [
         Command("bsdtar -xf", lambda o: ["bsdtar", "-xf", archive, "-C", o]),
         Command("7z x -y", lambda o: ["7z", "x", "-y", f"-o{o}", archive]),
@@ -170,7 +181,7 @@ def extract_commands(variants, pkg, archive):
     return commands
 
 
-def listing_commands(variants, pkg, archive, json):
+def listing_commands(variants, pkg, archive, json, reference):
     binaries = list(dict.fromkeys((label.split(" -j ")[0], binary) for label, binary, _ in variants))
     flag = ["--json"] if json else []
     commands = [Command(f"{label} list{' --json' if json else ''}", lambda o, b=binary: [b, "list", *flag, pkg], label)
@@ -178,6 +189,7 @@ def listing_commands(variants, pkg, archive, json):
     # The JSON listing carries every field of every entry, so its peers are their verbose listings.
     peers = ([("bsdtar -tvf", ["bsdtar", "-tvf"]), ("7z l -slt", ["7z", "l", "-slt"]), ("unzip -v", ["unzip", "-v"])] if json
              else [("bsdtar -tf", ["bsdtar", "-tf"]), ("7z l", ["7z", "l"]), ("unzip -l", ["unzip", "-l"])])
+    commands += reference_commands(reference, lambda o: [reference, "list", *flag, pkg])
     return commands + [Command(label, lambda o, a=argv: [*a, archive]) for label, argv in peers]
 
 
@@ -202,7 +214,7 @@ def check_trees(corpus, commands, work):
         fresh(folder)
         run(c.argv(folder), work / "stderr.txt")
         # zuv makes the package's folder itself; the peers unpack straight into theirs.
-        difference = tree_difference(folder / corpus if c.zuv_label else folder, reference_tree)
+        difference = tree_difference(folder / corpus if c.own_folder else folder, reference_tree)
         if difference and c.zuv_label:
             fail(f"{corpus}: the tree of `{c.label}` is not bsdtar's:\n  {difference}")
         if difference:
@@ -258,6 +270,7 @@ def main():
     parser.add_argument("--zuv", default=str(DEFAULT_ZUV), help="the zuv binary (default: build-release/cli/zuv)")
     parser.add_argument("--zuv-other", help="a second zuv binary, timed beside the first")
     parser.add_argument("--jobs", help="comma-separated thread counts; each becomes a `zuv extract -j N` (and create) row")
+    parser.add_argument("--reference", help="the lean reference (default: bench/lean_reference of --zuv's build)")
     parser.add_argument("--make-corpus", help="the corpus generator (default: bench/make_corpus of --zuv's build)")
     parser.add_argument("--data", help="folder of the corpora (default: $TMPDIR/zuv-bench-seed<N>)")
     parser.add_argument("--works", default="extract,list,json,create",
@@ -276,6 +289,9 @@ def main():
     zuv = Path(args.zuv).resolve()
     make_corpus = Path(args.make_corpus).resolve() if args.make_corpus else zuv.parent.parent / "bench" / "make_corpus"
     ensure_release_build(zuv)
+    reference = Path(args.reference).resolve() if args.reference else zuv.parent.parent / "bench" / "lean_reference"
+    if not reference.exists():
+        print(f"warning: {reference} is missing (libdeflate-dev): no lean reference row", file=sys.stderr)
     tmp = Path(os.environ.get("TMPDIR", tempfile.gettempdir()))
     data = Path(args.data) if args.data else tmp / f"zuv-bench-seed{args.seed}"
     data.mkdir(parents=True, exist_ok=True)
@@ -289,14 +305,14 @@ def main():
         for corpus in corpora:
             pkg, archive = data / f"{corpus}.zuv", data / f"{corpus}.zip"
             if "extract" in works:
-                commands = extract_commands(variants, pkg, archive)
+                commands = extract_commands(variants, pkg, archive, reference)
                 print(f"{corpus}: comparing the trees ...", flush=True)
                 check_trees(corpus, commands, work)
                 print(f"{corpus}: extract, {args.rounds} rounds ...", flush=True)
                 measure(commands, args.rounds, work, extracting=True)
                 results.append((f"extract {corpus}", commands))
             for json in ([False] if "list" in works else []) + ([True] if "json" in works else []):
-                commands = listing_commands(variants, pkg, archive, json)
+                commands = listing_commands(variants, pkg, archive, json, reference)
                 print(f"{corpus}: list{' --json' if json else ''}, {args.rounds} rounds ...", flush=True)
                 measure(commands, args.rounds, work, extracting=False)
                 results.append((f"list{' --json' if json else ''} {corpus}", commands))

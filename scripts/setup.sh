@@ -3,7 +3,7 @@
 # runtime (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) serve the sanitizer build;
 # `--windows` adds the MinGW-w64 cross tools, wine and a virtual display for the Windows build.
 # `--bench` adds Google Benchmark and the general archive tools that bench/compare.py measures `zuv`
-# against, with GNU time for their peak memory.
+# against, with GNU time for their peak memory and libdeflate for the lean reference writer.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
@@ -18,7 +18,7 @@ if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 xvfb xauth)
 fi
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev libarchive-tools p7zip-full unzip hyperfine time)
+  packages+=(libbenchmark-dev libarchive-tools p7zip-full unzip hyperfine time libdeflate-dev)
 fi
 
 missing=()
