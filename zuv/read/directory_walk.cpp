@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "zuv/common/errors.h"
@@ -52,18 +53,16 @@ private:
     std::size_t windowLength_ = 0;
 };
 
+using HeaderRecord = std::array<std::byte, RecordSize>;
 using HeaderVisit = std::function<void(const PackageDirectory& header)>;
 using EntryVisit = std::function<void(std::int32_t index, const PackageEntry& entry)>;
 
 // `fitting` is set, before the header is handed over, to the number of records the file can hold.
-bool Walk(const std::filesystem::path& package, const HeaderVisit& visitHeader, const EntryVisit& visitEntry,
-          std::int64_t& fitting) {
-    InputFile file = InputFile::OpenForRecords(package);
-    DirectoryReader reader(file);
-
-    std::array<std::byte, RecordSize> record{};
-    reader.Read(0, record);
-    PackageHeader header = DecodePackageHeader(record);
+// `headerRecord` holds the header's bytes once read, so that a second walk does not read them again.
+bool WalkWith(const InputFile& file, DirectoryReader& reader, std::optional<HeaderRecord>& headerRecord,
+              const HeaderVisit& visitHeader, const EntryVisit& visitEntry, std::int64_t& fitting) {
+    if (!headerRecord) reader.Read(0, headerRecord.emplace());
+    PackageHeader header = DecodePackageHeader(*headerRecord);
     if (!HasSignature(header)) return false;
 
     PackageDirectory values;
@@ -79,6 +78,7 @@ bool Walk(const std::filesystem::path& package, const HeaderVisit& visitHeader, 
     visitHeader(values);
 
     // One entry, reused: its name keeps its buffer from record to record.
+    std::array<std::byte, RecordSize> record{};
     PackageEntry entry;
     std::int64_t position = header.DirectoryOffset;
     for (std::int32_t i = 0; i < header.EntryCount; ++i) {
@@ -100,6 +100,14 @@ bool Walk(const std::filesystem::path& package, const HeaderVisit& visitHeader, 
         position = nameStart + fixed.NameLength;
     }
     return true;
+}
+
+bool Walk(const std::filesystem::path& package, const HeaderVisit& visitHeader, const EntryVisit& visitEntry,
+          std::int64_t& fitting) {
+    InputFile file = InputFile::OpenForRecords(package);
+    DirectoryReader reader(file);
+    std::optional<HeaderRecord> headerRecord;
+    return WalkWith(file, reader, headerRecord, visitHeader, visitEntry, fitting);
 }
 
 }  // namespace
@@ -154,6 +162,21 @@ bool WalkPackageDirectory(const std::filesystem::path& package, const HeaderVisi
     std::int64_t fitting = 0;
     try {
         return Walk(package, header, visit, fitting);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
+}
+
+bool WalkPackageDirectoryTwice(const std::filesystem::path& package, const DirectoryPass& first,
+                               const DirectoryPass& second) {
+    std::int64_t fitting = 0;
+    try {
+        InputFile file = InputFile::OpenForRecords(package);
+        DirectoryReader reader(file);
+        std::optional<HeaderRecord> headerRecord;
+        if (!WalkWith(file, reader, headerRecord, first.header, first.visit, fitting)) return false;
+        WalkWith(file, reader, headerRecord, second.header, second.visit, fitting);
+        return true;
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();
     }

@@ -40,4 +40,18 @@ bool WalkPackageDirectory(const std::filesystem::path& package,
                           const std::function<void(const PackageDirectory& header)>& header,
                           const std::function<void(std::int32_t index, const PackageEntry& entry)>& visit);
 
+// What one walk calls: as WalkPackageDirectory's `header` and `visit`.
+struct DirectoryPass {
+    std::function<void(const PackageDirectory& header)> header = [](const PackageDirectory&) {};
+    std::function<void(std::int32_t index, const PackageEntry& entry)> visit = [](std::int32_t, const PackageEntry&) {};
+};
+
+// Two walks, as two calls of WalkPackageDirectory make them, over one open file and one read of the
+// header, each reading the directory through the same 64 KiB window. (Holding a directory of some
+// megabytes whole costs more in faults on its fresh pages than reading it again from the page cache.)
+// The second walk runs only after the first has succeeded. False, with nothing called, when the
+// signature is not ".zuv".
+bool WalkPackageDirectoryTwice(const std::filesystem::path& package, const DirectoryPass& first,
+                               const DirectoryPass& second);
+
 }  // namespace zuv
