@@ -74,7 +74,7 @@ int RunCreate(const CreateOptions& options) {
 
     // Empty folders only go missing from the package; skipped links and other files take content away.
     bool contentSkipped = false;
-    const std::vector<PackageSource> sources = CollectPackageSources(inputs, base, [&](const fs::path& path, PassedOver reason) {
+    const PackageSources sources = CollectPackageSources(inputs, base, [&](const fs::path& path, PassedOver reason) {
         if (reason != PassedOver::EmptyFolder) contentSkipped = true;
         PrintError(std::string(reason == PassedOver::EmptyFolder ? "warning: \"" : "skipped \"") +
                    EscapeControls(native::PathText(path)) + "\": " + PassedOverText(reason));

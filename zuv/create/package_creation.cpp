@@ -30,13 +30,13 @@ struct Job {
 
 // Sources carry canonical paths (CollectPackageSources), so one canonical form of the package's path
 // tells whether the package would swallow itself.
-void RefuseOwnPackage(const fs::path& package, std::span<const PackageSource> sources) {
+void RefuseOwnPackage(const fs::path& package, const PackageSources& sources) {
     std::error_code error;
     const fs::path canonical = fs::weakly_canonical(fs::absolute(package), error);
     if (error) return;  // a path that cannot be resolved names no source either
     const auto key = native::PathKey(canonical);
-    for (const PackageSource& source : sources) {
-        if (native::PathKey(fs::path(source.file)) == key) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (native::PathKey(sources.File(i)) == key) {
             throw PackageWriteError("the package \"" + native::PathText(package) + "\" lies among the files to store");
         }
     }
@@ -44,7 +44,7 @@ void RefuseOwnPackage(const fs::path& package, std::span<const PackageSource> so
 
 class Run {
 public:
-    Run(const fs::path& package, std::span<const PackageSource> sources, CreateObserver* observer,
+    Run(const fs::path& package, const PackageSources& sources, CreateObserver* observer,
         const CreateOptions& options)
         : sources_(sources),
           observer_(observer ? observer : &silent_),
@@ -92,7 +92,7 @@ private:
             job->first = first;
             try {
                 if (!file) {
-                    file.emplace(InputFile::OpenForStream(fs::path(sources_[index].file)));
+                    file.emplace(InputFile::OpenForStream(sources_.File(index)));
                     reader.emplace([&](std::span<std::byte> buffer) {
                         const std::size_t got = file->ReadAt(position, buffer);
                         position += got;
@@ -128,10 +128,11 @@ private:
         window_.pop_front();
         if (pool_) pool_->Await(*job);
         if (job->failure) std::rethrow_exception(job->failure);
-        const PackageSource& source = sources_[job->source];
+        const PackageSource source = sources_[job->source];
         if (job->first) {
             observer_->SourceStarting(source);
-            writer_.BeginEntry(source.storedName, options_.entryVersion);
+            // The sources hold every name until the package is written.
+            writer_.BeginEntryWithKeptName(source.storedName, options_.entryVersion);
             writer_.WriteStream(ZlibStreamHeader(options_.level));
             adler_ = 1;
             stored_ = 0;
@@ -158,7 +159,7 @@ private:
         return job;
     }
 
-    std::span<const PackageSource> sources_;
+    const PackageSources& sources_;
     CreateObserver silent_;
     CreateObserver* observer_;
     const CreateOptions& options_;
@@ -176,7 +177,7 @@ private:
 
 }  // namespace
 
-CreateOutcome CreatePackage(const fs::path& package, std::span<const PackageSource> sources, CreateObserver* observer,
+CreateOutcome CreatePackage(const fs::path& package, const PackageSources& sources, CreateObserver* observer,
                             const CreateOptions& options) {
     RefuseOwnPackage(package, sources);
     Run run(package, sources, observer, options);

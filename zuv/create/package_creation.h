@@ -44,7 +44,7 @@ enum class CreateOutcome { Completed, Stopped };
 // package would lie among the sources or the format cannot hold what is added (package_writer.h),
 // "Cannot open file "<path>". <reason>" for a source that cannot be read, "Cannot create file" and
 // "Stream write error" when the package cannot be written.
-CreateOutcome CreatePackage(const std::filesystem::path& package, std::span<const PackageSource> sources,
+CreateOutcome CreatePackage(const std::filesystem::path& package, const PackageSources& sources,
                             CreateObserver* observer, const CreateOptions& options);
 
 }  // namespace zuv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <type_traits>
 
 #include "zuv/read/ansi_text.h"
 #include "zuv/io/native_file.h"
@@ -32,25 +33,22 @@ public:
         const fs::path root = fs::canonical(at, error);
         if (error) Refuse(at, error.message());
         const std::string prefix = Prefix(at);
+        const std::size_t rootIndex = sources_.AddRoot(root.native());
         if (fs::is_directory(status)) {
-            Walk(root, at, prefix);
+            Walk(root, {}, at, prefix, rootIndex);
         } else if (fs::is_regular_file(status)) {
             const std::uintmax_t size = fs::file_size(root, error);
             if (error) Refuse(at, error.message());
-            Add(root, at, prefix, size);
+            Add(rootIndex, {}, at, prefix, size);
         } else {
             Refuse(at, "it is neither a file nor a folder");
         }
     }
 
-    std::vector<PackageSource> Sorted() {
-        std::sort(sources_.begin(), sources_.end(),
-                  [](const PackageSource& a, const PackageSource& b) { return a.storedName < b.storedName; });
-        const auto twice = std::adjacent_find(sources_.begin(), sources_.end(), [](const auto& a, const auto& b) {
-            return a.storedName == b.storedName;
-        });
-        if (twice != sources_.end()) {
-            Refuse(fs::path(std::next(twice)->file), "another input is stored as \"" + AnsiToUtf8(twice->storedName) + "\" too");
+    PackageSources Sorted() {
+        if (const std::optional<std::size_t> twice = sources_.Sort()) {
+            Refuse(sources_.File(*twice + 1),
+                   "another input is stored as \"" + AnsiToUtf8(sources_[*twice].storedName) + "\" too");
         }
         return std::move(sources_);
     }
@@ -72,47 +70,57 @@ private:
         return StoredText(at, name);
     }
 
-    // `folder` is canonical; `shown` is the same folder as the user named it, for messages.
-    void Walk(const fs::path& folder, const fs::path& shown, const std::string& prefix) {
+    // `folder` is canonical, `relative` below the root `rootIndex`; `shown` is the same folder as the user
+    // named it, for messages.
+    void Walk(const fs::path& folder, const fs::path& relative, const fs::path& shown, const std::string& prefix,
+              std::size_t rootIndex) {
         std::error_code error;
-        std::vector<fs::directory_entry> children;
+        // The children's names and kinds only, read before any of them is looked into, so that one
+        // folder is open at a time however deep the tree is.
+        struct Child {
+            fs::path name;
+            fs::file_status status;
+        };
+        std::vector<Child> children;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            children.push_back(*it);
+            const fs::file_status status = it->symlink_status(error);
+            if (error) Refuse(shown / it->path().filename(), error.message());
+            children.push_back({it->path().filename(), status});
         }
         if (error) Refuse(shown, "the folder cannot be read: " + error.message());
         if (children.empty()) notice_(shown, PassedOver::EmptyFolder);
-        for (const fs::directory_entry& child : children) {
-            const fs::path name = child.path().filename();
+        for (const Child& child : children) {
+            const fs::path& name = child.name;
             const fs::path childShown = shown / name;
             const std::string text = StoredText(childShown, name);
             const std::string stored = prefix.empty() ? text : prefix + "/" + text;
-            const fs::file_status status = child.symlink_status(error);
-            if (error) Refuse(childShown, error.message());
+            const fs::file_status status = child.status;
             if (fs::is_symlink(status)) {
                 notice_(childShown, PassedOver::Link);
             } else if (fs::is_directory(status)) {
-                Walk(child.path(), childShown, stored);
+                Walk(folder / name, relative / name, childShown, stored, rootIndex);
             } else if (fs::is_regular_file(status)) {
-                const std::uintmax_t size = child.file_size(error);
+                const std::uintmax_t size = fs::file_size(folder / name, error);
                 if (error) Refuse(childShown, error.message());
-                Add(child.path(), childShown, stored, size);
+                Add(rootIndex, relative / name, childShown, stored, size);
             } else {
                 notice_(childShown, PassedOver::NotAFile);
             }
         }
     }
 
-    void Add(const fs::path& file, const fs::path& shown, const std::string& stored, std::uintmax_t size) {
+    void Add(std::size_t rootIndex, const fs::path& relative, const fs::path& shown, const std::string& stored,
+             std::uintmax_t size) {
         if (size > MaxStoredFileSize) Refuse(shown, "a stored file must be smaller than 4 GiB");
         if (stored.size() > MaxStoredNameBytes) Refuse(shown, "its stored name is longer than 65534 bytes");
         // A "\" separates folders for every extractor: "a\b" would come back as the file b in a folder a.
         if (stored.find('\\') != std::string::npos) Refuse(shown, "\"\\\" in its name would separate folders");
         if (IsUnsafeName(stored)) Refuse(shown, "every extractor would skip its name as unsafe");
-        sources_.push_back({stored, file.native(), size});
+        sources_.Add(stored, rootIndex, relative.native(), size);
     }
 
     const PassedOverNotice& notice_;
-    std::vector<PackageSource> sources_;
+    PackageSources sources_;
 };
 
 }  // namespace
@@ -126,7 +134,39 @@ const char* PassedOverText(PassedOver reason) {
     return "";
 }
 
-std::vector<PackageSource> CollectPackageSources(std::span<const fs::path> inputs, const fs::path& base,
+fs::path PackageSources::File(std::size_t index) const {
+    const Row& row = rows_[index];
+    if (row.relativeLength == 0) return fs::path(roots_[row.root]);
+    return fs::path(roots_[row.root]) / fs::path(row.Relative());
+}
+
+void PackageSources::Add(std::string_view storedName, std::size_t root, NativeText relative, std::uint64_t size) {
+    const std::string_view name = names_.Keep(storedName);
+    // Where the system's text of the path below the root is the stored name's end, as for most names
+    // on POSIX, the row points there instead of keeping it twice.
+    NativeText path;
+    if constexpr (std::is_same_v<fs::path::value_type, char>) {
+        if (name.ends_with(relative)) path = name.substr(name.size() - relative.size());
+    }
+    if (path.size() != relative.size()) path = paths_.Keep(relative);
+    rows_.push_back({name.data(), path.data(), static_cast<std::uint16_t>(name.size()), static_cast<std::uint16_t>(path.size()),
+                     static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(root)});
+}
+
+std::size_t PackageSources::AddRoot(NativeText root) {
+    roots_.push_back(paths_.Keep(root));
+    return roots_.size() - 1;
+}
+
+std::optional<std::size_t> PackageSources::Sort() {
+    std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.StoredName() < b.StoredName(); });
+    const auto twice = std::adjacent_find(rows_.begin(), rows_.end(),
+                                          [](const Row& a, const Row& b) { return a.StoredName() == b.StoredName(); });
+    if (twice == rows_.end()) return std::nullopt;
+    return static_cast<std::size_t>(twice - rows_.begin());
+}
+
+PackageSources CollectPackageSources(std::span<const fs::path> inputs, const fs::path& base,
                                                  const PassedOverNotice& notice) {
     Collector collector(notice);
     for (const fs::path& input : inputs) collector.Input(base.empty() ? input : base / input);

@@ -12,21 +12,83 @@
 // over and told: empty folders, links found inside a folder, anything that is not a file or a folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "zuv/create/text_arena.h"
 
 namespace zuv {
 
+// One source as PackageSources hands it over: views into their arena, valid while they live.
 struct PackageSource {
-    std::string storedName;        // the stored bytes: 8-bit text, "/" between folders
-    // The file whose content is stored, canonical, as the system's own text: a path object per source
-    // would hold each of its components apart, several times the text itself.
-    std::filesystem::path::string_type file;
+    std::string_view storedName;   // the stored bytes: 8-bit text, "/" between folders
     std::uint64_t size = 0;        // its size when it was found
+};
+
+// The sources of a package, in the order they are stored. Their names and paths are held in one arena,
+// not as an object per file with strings of its own: 100,000 files take a few megabytes.
+class PackageSources {
+public:
+    using NativeText = std::basic_string_view<std::filesystem::path::value_type>;
+
+    std::size_t size() const noexcept { return rows_.size(); }
+    bool empty() const noexcept { return rows_.empty(); }
+    PackageSource operator[](std::size_t index) const noexcept { return {rows_[index].StoredName(), rows_[index].size}; }
+    // The file whose content is stored, canonical.
+    std::filesystem::path File(std::size_t index) const;
+
+    class Iterator {
+    public:
+        Iterator(const PackageSources& sources, std::size_t index) : sources_(&sources), index_(index) {}
+        PackageSource operator*() const { return (*sources_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        const PackageSources* sources_;
+        std::size_t index_;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+    // A file below the folder `root` (canonical, kept once however many files lie below it), at
+    // `relative` from there (empty for the root itself).
+    void Add(std::string_view storedName, std::size_t root, NativeText relative, std::uint64_t size);
+    std::size_t AddRoot(NativeText root);
+    // Sorted by stored name, byte by byte; the index of the first of two sources stored under one name, if any.
+    std::optional<std::size_t> Sort();
+
+private:
+    // 32 bytes: texts as a pointer and a length each (a stored name is below 64 KiB, a path in the
+    // system's own limit), a size below 4 GiB (larger files are refused).
+    struct Row {
+        const char* storedName;
+        const std::filesystem::path::value_type* relative;
+        std::uint16_t storedNameLength;
+        std::uint16_t relativeLength;
+        std::uint32_t size;
+        std::uint32_t root;
+
+        std::string_view StoredName() const { return {storedName, storedNameLength}; }
+        NativeText Relative() const { return {relative, relativeLength}; }
+    };
+
+    std::deque<Row> rows_;  // a deque: growing moves no row
+    std::vector<NativeText> roots_;
+    TextArena<char> names_;
+    TextArena<std::filesystem::path::value_type> paths_;
 };
 
 enum class PassedOver {
@@ -42,7 +104,7 @@ using PassedOverNotice = std::function<void(const std::filesystem::path& path, P
 
 // The sources of `inputs`, each taken relative to `base` (as `-C` gives it) unless absolute. A named
 // input that does not exist, or a folder that cannot be read, throws; so does every refusal above.
-std::vector<PackageSource> CollectPackageSources(std::span<const std::filesystem::path> inputs,
+PackageSources CollectPackageSources(std::span<const std::filesystem::path> inputs,
                                                  const std::filesystem::path& base, const PassedOverNotice& notice);
 
 }  // namespace zuv

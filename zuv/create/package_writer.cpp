@@ -85,9 +85,18 @@ void PackageWriter::WriteBytes(std::span<const std::byte> bytes) {
 
 void PackageWriter::BeginEntry(std::string_view name, std::uint16_t entryVersion) {
     Admit(name);
+    StartRecord(names_.Keep(name), entryVersion);
+}
+
+void PackageWriter::BeginEntryWithKeptName(std::string_view name, std::uint16_t entryVersion) {
+    Admit(name);
+    StartRecord(name, entryVersion);
+}
+
+void PackageWriter::StartRecord(std::string_view name, std::uint16_t entryVersion) {
     entryOffset_ = position_;
-    names_ += name;
-    records_.push_back({entryVersion, static_cast<std::uint32_t>(entryOffset_), 0, 0, names_.size()});
+    records_.push_back({name.data(), static_cast<std::uint16_t>(name.size()), entryVersion,
+                        static_cast<std::uint32_t>(entryOffset_), 0, 0});
 }
 
 void PackageWriter::WriteStream(std::span<const std::byte> streamBytes) { WriteBytes(streamBytes); }
@@ -118,10 +127,8 @@ void PackageWriter::Finish() {
     }
     const auto directory = static_cast<std::int32_t>(position_);
     std::vector<std::byte> block;
-    std::uint64_t nameStart = 0;
     for (const Record& record : records_) {
-        const std::string_view name = std::string_view(names_).substr(nameStart, record.nameEnd - nameStart);
-        nameStart = record.nameEnd;
+        const std::string_view name(record.name, record.nameLength);
         const EntryHeader header{record.version, static_cast<std::uint16_t>(name.size() + 1), record.offset, record.size,
                                  record.compressedSize};
         const std::array<std::byte, RecordSize> fixed = EncodeEntryHeader(header);

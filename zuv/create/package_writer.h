@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "zuv/create/text_arena.h"
 
 namespace zuv {
 
@@ -78,6 +81,9 @@ public:
     // BeginEntry, then WriteStream for each piece of the stream, then EndEntry with the size it
     // inflates to. BeginEntry refuses what the format cannot hold before anything is written.
     void BeginEntry(std::string_view name, std::uint16_t entryVersion = 1);
+    // As BeginEntry, for a name that stays as it is until Finish has returned: the writer keeps a view
+    // of it instead of a copy, so that a caller holding every name already holds them once.
+    void BeginEntryWithKeptName(std::string_view name, std::uint16_t entryVersion = 1);
     void WriteStream(std::span<const std::byte> streamBytes);
     void EndEntry(std::uint64_t size);
 
@@ -88,17 +94,20 @@ public:
     std::int32_t EntryCount() const { return static_cast<std::int32_t>(records_.size()); }
 
 private:
-    // The directory to come, held compact: the names in one arena, each ending where its record says.
+    // The directory to come, held compact: the fixed fields in a deque, which grows without copying,
+    // and the names in an arena.
     struct Record {
+        const char* name;
+        std::uint16_t nameLength;
         std::uint16_t version;
         std::uint32_t offset;
         std::uint32_t size;
         std::uint32_t compressedSize;
-        std::uint64_t nameEnd;
     };
 
     // Checks the name and the entry count before anything of the entry is written.
     void Admit(std::string_view name) const;
+    void StartRecord(std::string_view name, std::uint16_t entryVersion);
     void WriteBytes(std::span<const std::byte> bytes);
 
     std::filesystem::path path_;
@@ -107,8 +116,8 @@ private:
     std::unique_ptr<OutputFile> file_;
     std::uint64_t entryOffset_ = 0;  // where the stored file being added starts
     std::uint64_t position_ = 0;  // bytes written so far
-    std::vector<Record> records_;
-    std::string names_;
+    std::deque<Record> records_;
+    TextArena<char> names_;
 };
 
 }  // namespace zuv
