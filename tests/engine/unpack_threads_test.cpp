@@ -175,6 +175,10 @@ const Case Cases[] = {
     Of("the_same_name_twice_kept",
      [] { return testing::PackageOf({StoredFile("x", "first"), StoredFile("y", "y"), StoredFile("x", "second")}); },
      false, true),
+    // Workers put new files at their paths ahead of their turn: a later entry of the same name must not
+    // end up under an earlier one.
+    Of("the_same_name_twice_replaced",
+     [] { return testing::PackageOf({StoredFile("x", "first"), StoredFile("y", "y"), StoredFile("x", "second")}); }),
     Of("a_planted_file_blocks_a_folder",
      [] { return testing::PackageOf({StoredFile("ok", "ok"), StoredFile("blocked/x", "x"), StoredFile("late/z", "z")}); },
      false, false,

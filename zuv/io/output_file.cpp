@@ -64,7 +64,10 @@ OutputFile::OutputFile(fs::path path) : path_(std::move(path)) {
     throw CannotCreateFile(PathText(path_), osError);
 }
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+    Withdraw();
+    Discard();
+}
 
 void OutputFile::Discard() noexcept {
     if (handle_ != native::InvalidHandle) native::Close(std::exchange(handle_, native::InvalidHandle));
@@ -98,7 +101,28 @@ void OutputFile::Finish() {
     }
 }
 
+bool OutputFile::PlaceIfNew() {
+    int osError = 0;
+    if (!unnamed_ || !native::LinkUnnamed(handle_, path_, osError)) return false;
+    unnamed_ = false;
+    placed_ = true;
+    // At its path now, whole: a delayed write error takes it away again, leaving nothing there.
+    if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
+        Withdraw();
+        throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+    }
+    return true;
+}
+
+void OutputFile::Withdraw() noexcept {
+    if (std::exchange(placed_, false)) native::RemoveFile(path_);
+}
+
 void OutputFile::Place() {
+    if (placed_) {
+        placed_ = false;  // stays where it is
+        return;
+    }
     if (unnamed_) {
         PlaceUnnamed();
         return;

@@ -21,7 +21,7 @@ class OutputFile {
 public:
     // Creates the temporary file in `path`'s folder. Throws "Cannot create file "<path>". <reason>".
     explicit OutputFile(std::filesystem::path path);
-    ~OutputFile();  // removes the temporary file unless placed
+    ~OutputFile();  // removes the temporary file unless placed, and the file PlaceIfNew put in place
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
@@ -39,9 +39,16 @@ public:
         Finish();
         Place();
     }
+    // After Finish, on any thread: names an unnamed file at its path when nothing stands there, as
+    // Place would. False, with nothing done, otherwise (a file without a name, something at the path,
+    // or a failure, which Place meets again and reports). Throws "Stream write error" when a delayed
+    // write failed; nothing is then left at the path. Place then only confirms it; an OutputFile
+    // destroyed before that takes the file away again, so that it leaves nothing, as when unplaced.
+    bool PlaceIfNew();
 
 private:
     void Discard() noexcept;
+    void Withdraw() noexcept;
     void PlaceUnnamed();
 
     std::filesystem::path path_;
@@ -51,6 +58,7 @@ private:
     // takes it away in between.
     std::intptr_t held_ = -1;
     bool unnamed_ = false;  // made by native::CreateUnnamed, not named yet
+    bool placed_ = false;  // at its path by PlaceIfNew
 };
 
 // Whether a file name is one that OutputFile gives its temporary files.

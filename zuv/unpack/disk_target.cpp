@@ -23,6 +23,7 @@ public:
     void Write(std::span<const std::byte> bytes) override { file_.Write(bytes); }
     void Finish() override { file_.Finish(); }
     void Place() override { file_.Place(); }
+    bool PlaceIfNew() override { return file_.PlaceIfNew(); }
 
 private:
     OutputFile file_;

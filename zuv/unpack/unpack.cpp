@@ -59,6 +59,9 @@ struct Slot {
     std::optional<Error> pathFailure;  // the output path is one no system could make
     std::string createFailureDetail;
     std::size_t foldersMadeBefore = 0;  // the folders the run had made before this entry's
+    // Its worker may put the file at its path itself (EntryOutput::PlaceIfNew): no entry before it that
+    // is still to be placed has the same path, so that the last of them ends up there, as on one thread.
+    bool placeEarly = false;
 
     // What the worker leaves.
     bool produced = false;  // its file was to be made (the observer hears that it starts)
@@ -91,8 +94,9 @@ public:
     }
 
     // A run that ends in an entry (its failure, or a stop in it) leaves nothing of the entries prepared
-    // after it: workers finish what they hold, files not placed go with their slots, and the folders made
-    // for those entries are removed. The entry itself leaves what it leaves on one thread.
+    // after it: workers finish what they hold, files not concluded go with their slots (those that their
+    // workers put at their paths are taken away again), and the folders made for those entries are
+    // removed. The entry itself leaves what it leaves on one thread.
     ~Run() {
         workers_.reset();
         if (slots_.size() < 2) return;
@@ -135,7 +139,9 @@ public:
         if (!slot.done) {
             slot.produced = true;
             if (workers_) {
-                unplaced_.insert(native::PathKey(slot.paths.file));
+                auto key = native::PathKey(slot.paths.file);
+                slot.placeEarly = !unplaced_.contains(key);
+                unplaced_.insert(std::move(key));
                 workers_->Post(slot);
             } else {
                 if (observer_) observer_->EntryStarting(slot.index, slot.entry);
@@ -263,6 +269,7 @@ private:
         }
         if (createFailure) throw *createFailure;
         out->Finish();
+        if (slot.placeEarly) out->PlaceIfNew();
         slot.out = std::move(out);
     }
 

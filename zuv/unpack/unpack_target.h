@@ -24,6 +24,12 @@ public:
     virtual void Finish() = 0;
     // Puts the finished file at its path. Throws "Cannot create file "%s". %s".
     virtual void Place() = 0;
+    // On a worker, after Finish: puts the file at its path at once where nothing stands there and the
+    // system can do so without a temporary name, so that the run's own thread has no more to do for
+    // it. False when it did not; Place then puts it there as always, and tells any failure. Throws
+    // "Stream write error" as Finish does.
+    // An output put there so and destroyed before Place takes the file away again.
+    virtual bool PlaceIfNew() { return false; }
 };
 
 class UnpackTarget {
