@@ -134,6 +134,20 @@ const char* PassedOverText(PassedOver reason) {
     return "";
 }
 
+namespace {
+
+// The end of `name` where it is the same text as `relative`, empty otherwise (always, where the
+// system's paths are not 8-bit text).
+template <typename Char>
+std::basic_string_view<Char> SharedTail(std::string_view name, std::basic_string_view<Char> relative) {
+    if constexpr (std::is_same_v<Char, char>) {
+        if (name.ends_with(relative)) return name.substr(name.size() - relative.size());
+    }
+    return {};
+}
+
+}  // namespace
+
 fs::path PackageSources::File(std::size_t index) const {
     const Row& row = rows_[index];
     if (row.relativeLength == 0) return fs::path(roots_[row.root]);
@@ -144,10 +158,7 @@ void PackageSources::Add(std::string_view storedName, std::size_t root, NativeTe
     const std::string_view name = names_.Keep(storedName);
     // Where the system's text of the path below the root is the stored name's end, as for most names
     // on POSIX, the row points there instead of keeping it twice.
-    NativeText path;
-    if constexpr (std::is_same_v<fs::path::value_type, char>) {
-        if (name.ends_with(relative)) path = name.substr(name.size() - relative.size());
-    }
+    NativeText path = SharedTail(name, relative);
     if (path.size() != relative.size()) path = paths_.Keep(relative);
     rows_.push_back({name.data(), path.data(), static_cast<std::uint16_t>(name.size()), static_cast<std::uint16_t>(path.size()),
                      static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(root)});
