@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -101,7 +102,9 @@ int Extract(const char* packagePath, const char* destination) {
 
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     std::unordered_set<std::string> folders;
-    std::vector<unsigned char> buffer;
+    // Reused, never zeroed or given back: fresh pages cost a fault each.
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t capacity = 0;
     std::string path;
     package.ForEach([&](std::int32_t, const Entry& e) {
         path = base;
@@ -116,17 +119,18 @@ int Extract(const char* packagePath, const char* destination) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0) Fail(path);
         if (e.size != 0 && e.compressedSize != 0) {
-            buffer.resize(e.size);
+            if (std::size_t{e.size} > capacity) {
+                capacity = e.size;
+                buffer = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+            }
             std::size_t got = 0;
-            if (libdeflate_zlib_decompress(inflater, package.At(e.offset), e.compressedSize, buffer.data(), e.size, &got) !=
+            if (libdeflate_zlib_decompress(inflater, package.At(e.offset), e.compressedSize, buffer.get(), e.size, &got) !=
                     LIBDEFLATE_SUCCESS ||
                 got != e.size) {
                 errno = EINVAL;
                 Fail(path);
             }
-            WriteAll(fd, buffer.data(), e.size, path);
-            // A large file's buffer goes, so that memory stays that of the small ones.
-            if (buffer.size() > (1u << 24)) std::vector<unsigned char>().swap(buffer);
+            WriteAll(fd, buffer.get(), e.size, path);
         }
         if (::close(fd) != 0) Fail(path);
     });
