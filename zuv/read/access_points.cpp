@@ -1,0 +1,181 @@
+#include "zuv/read/access_points.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "zuv/read/range_check.h"
+
+namespace zuv {
+
+namespace {
+// Output is made in pieces of at most this much: a failure is known to lie within the piece that met
+// it, so the bytes before that piece still read.
+constexpr std::size_t OutputPiece = std::size_t{128} * 1024;
+}  // namespace
+
+std::optional<AccessPointCache::Point> AccessPointCache::Nearest(std::uint32_t entry, std::uint64_t output) {
+    std::lock_guard guard(lock_);
+    auto after = points_.upper_bound(Key{entry, output});
+    if (after == points_.begin()) return std::nullopt;
+    auto found = std::prev(after);
+    if (found->first.first != entry) return std::nullopt;
+    uses_.splice(uses_.begin(), uses_, found->second.use);
+    return found->second.point;
+}
+
+bool AccessPointCache::Has(std::uint32_t entry, std::uint64_t output) {
+    std::lock_guard guard(lock_);
+    return points_.contains(Key{entry, output});
+}
+
+void AccessPointCache::Add(std::uint32_t entry, Point point) {
+    std::lock_guard guard(lock_);
+    if (capacity_ < InflateStream::Snapshot::MemoryBytes) return;
+    const Key key{entry, point.output};
+    if (points_.contains(key)) return;
+    while ((points_.size() + 1) * InflateStream::Snapshot::MemoryBytes > capacity_) {
+        points_.erase(uses_.back());
+        uses_.pop_back();
+    }
+    uses_.push_front(key);
+    points_.emplace(key, Held{std::move(point), uses_.begin()});
+}
+
+std::size_t AccessPointCache::memoryBytes() {
+    std::lock_guard guard(lock_);
+    return points_.size() * InflateStream::Snapshot::MemoryBytes;
+}
+
+std::size_t AccessPointCache::pointCount() {
+    std::lock_guard guard(lock_);
+    return points_.size();
+}
+
+// One decoder on its way through the stored file, with the latest output it made: reads that come a
+// little out of order (the kernel reads ahead on several threads) are served from there instead of
+// starting over.
+struct EntryReader::Cursor {
+    std::unique_ptr<InflateStream> stream;
+    std::uint64_t output = 0;    // bytes made so far
+    std::uint64_t consumed = 0;  // stored bytes handed to the decoder
+    std::vector<std::byte> recent;  // output byte n at n % recent.size()
+
+    std::uint64_t oldest() const noexcept { return output - std::min<std::uint64_t>(output, recent.size()); }
+};
+
+EntryReader::EntryReader(const InputFile& package, std::uint32_t index, const EntryRow& entry, AccessPointCache& cache)
+    : package_(package),
+      index_(index),
+      start_(entry.Offset),
+      compressedSize_(entry.CompressedSize),
+      size_(entry.HasData() ? entry.Size : 0),
+      cache_(cache),
+      keepsPoints_(size_ >= AccessPointMinimumSize) {}
+
+EntryReader::~EntryReader() = default;
+
+std::size_t EntryReader::Read(std::uint64_t offset, std::span<std::byte> out) {
+    if (offset >= size_) return 0;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset));
+    // The latest output kept is at least min(Size, AccessPointSpacing) bytes: a piece of that much is
+    // made whole before it is copied.
+    const std::size_t piece = static_cast<std::size_t>(std::min(size_, AccessPointSpacing));
+    for (std::size_t done = 0; done < count; done += piece) {
+        ReadPiece(offset + done, out.subspan(done, std::min(piece, count - done)));
+    }
+    return count;
+}
+
+void EntryReader::ReadPiece(std::uint64_t offset, std::span<std::byte> out) {
+    const std::uint64_t end = offset + out.size();
+    if (failure_ && end > failedAt_) throw *failure_;
+    try {
+        if (!cursor_) {
+            // All stored bytes must be there before any is decoded, as when unpacking reads them whole.
+            static_cast<void>(AsSigned32(static_cast<std::uint32_t>(start_)));
+            if (start_ + compressedSize_ > package_.size()) throw StreamReadError();
+        }
+        StartAt(offset);
+        AdvanceTo(end);
+    } catch (const Error& failure) {
+        const std::uint64_t whole = cursor_ ? cursor_->output : 0;
+        failedAt_ = failure_ ? std::min(failedAt_, whole) : whole;
+        failure_ = failure;
+        cursor_.reset();
+        throw;
+    }
+    Copy(offset, out);
+}
+
+void EntryReader::StartAt(std::uint64_t offset) {
+    std::optional<AccessPointCache::Point> point;
+    if (keepsPoints_) point = cache_.Nearest(index_, offset);
+    const bool cursorServes = cursor_ && cursor_->oldest() <= offset;
+    if (cursorServes && (!point || point->output <= cursor_->output)) return;
+
+    auto cursor = std::make_unique<Cursor>();
+    cursor->recent.resize(static_cast<std::size_t>(std::min(size_, AccessPointSpacing)));
+    Cursor* const c = cursor.get();
+    InflateStream::Source source = [this, c](std::span<std::byte> buffer) -> std::size_t {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::min(buffer.size(), InflateInputPiece), compressedSize_ - c->consumed));
+        if (want == 0) return 0;
+        std::size_t got;
+        try {
+            got = package_.ReadAt(start_ + c->consumed, buffer.first(want));
+        } catch (const Error&) {
+            throw StreamReadError();  // the stored bytes cannot be had: the copy comes up short
+        }
+        if (got != want) throw StreamReadError();
+        c->consumed += got;
+        return got;
+    };
+
+    if (point) {
+        // The decoder's input in hand when the point was taken: the end of the last piece it was given.
+        std::vector<std::byte> unread(point->decoder->unreadInput());
+        const std::uint64_t from = start_ + point->consumed - unread.size();
+        try {
+            if (package_.ReadAt(from, unread) != unread.size()) throw StreamReadError();
+        } catch (const Error&) {
+            throw StreamReadError();
+        }
+        cursor->output = point->output;
+        cursor->consumed = point->consumed;
+        cursor->stream = std::make_unique<InflateStream>(std::move(source), *point->decoder, unread);
+    } else {
+        cursor->stream = std::make_unique<InflateStream>(std::move(source));
+    }
+    cursor_ = std::move(cursor);
+}
+
+void EntryReader::AdvanceTo(std::uint64_t end) {
+    Cursor& c = *cursor_;
+    const std::uint64_t ring = c.recent.size();
+    while (c.output < end) {
+        // Never past the end asked for, which is never past Size; never across the ring's end, and so
+        // never across a point's place, as points lie at multiples of the ring's size.
+        const std::uint64_t at = c.output % ring;
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>({end - c.output, ring - at, OutputPiece}));
+        const std::size_t got = c.stream->Read(std::span(c.recent).subspan(static_cast<std::size_t>(at), piece));
+        if (got != piece) throw StreamReadError();  // the stream ended before Size
+        c.output += got;
+        if (keepsPoints_ && c.output % AccessPointSpacing == 0 && c.output < size_ && !cache_.Has(index_, c.output)) {
+            cache_.Add(index_, {c.output, c.consumed, std::shared_ptr<const InflateStream::Snapshot>(c.stream->Take())});
+        }
+    }
+}
+
+void EntryReader::Copy(std::uint64_t offset, std::span<std::byte> out) const {
+    const Cursor& c = *cursor_;
+    const std::uint64_t ring = c.recent.size();
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::uint64_t at = (offset + done) % ring;
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - done, ring - at));
+        std::memcpy(out.data() + done, c.recent.data() + at, piece);
+        done += piece;
+    }
+}
+
+}  // namespace zuv
