@@ -13,6 +13,9 @@
 #include "cli/messages.h"
 #include "cli/platform.h"
 #include "zuv/common/errors.h"
+#ifdef ZUV_HAVE_MOUNT
+#include "mount/mount_command.h"
+#endif
 
 namespace {
 
@@ -122,6 +125,11 @@ int RunTool(int argc, char** argv) {
         ->type_name("");
     createCommand->footer("\nExample:\n  zuv create -o data.zuv data   stores data/maps/a.map, data/readme.txt, ...");
 
+#ifdef ZUV_HAVE_MOUNT
+    zuv::mount::MountOptions mount;
+    CLI::App* mountCommand = zuv::mount::AddMountCommand(app, mount);
+#endif
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -149,6 +157,9 @@ int RunTool(int argc, char** argv) {
         if (extractCommand->parsed()) status = RunExtract(extract);
         if (testCommand->parsed()) status = RunTest(test);
         if (createCommand->parsed()) status = RunCreate(create);
+#ifdef ZUV_HAVE_MOUNT
+        if (mountCommand->parsed()) status = zuv::mount::RunMount(mount);
+#endif
     } catch (const std::exception& failure) {
         // Library failures carry the text the user must see, first and unchanged.
         std::cout.flush();

@@ -56,11 +56,14 @@ std::size_t AccessPointCache::pointCount() {
 // starting over.
 struct EntryReader::Cursor {
     std::unique_ptr<InflateStream> stream;
+    std::uint64_t begin = 0;     // the output where it started
     std::uint64_t output = 0;    // bytes made so far
     std::uint64_t consumed = 0;  // stored bytes handed to the decoder
-    std::vector<std::byte> recent;  // output byte n at n % recent.size()
+    std::vector<std::byte> recent;  // output byte n at n % recent.size(), for the latest ones it made
 
-    std::uint64_t oldest() const noexcept { return output - std::min<std::uint64_t>(output, recent.size()); }
+    std::uint64_t oldest() const noexcept {
+        return std::max(begin, output - std::min<std::uint64_t>(output, recent.size()));
+    }
 };
 
 EntryReader::EntryReader(const InputFile& package, std::uint32_t index, const EntryRow& entry, AccessPointCache& cache)
@@ -140,6 +143,7 @@ void EntryReader::StartAt(std::uint64_t offset) {
         } catch (const Error&) {
             throw StreamReadError();
         }
+        cursor->begin = point->output;
         cursor->output = point->output;
         cursor->consumed = point->consumed;
         cursor->stream = std::make_unique<InflateStream>(std::move(source), *point->decoder, unread);
