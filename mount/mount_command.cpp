@@ -82,7 +82,8 @@ std::string OptionValue(std::string_view text) {
 }
 
 // Serves the mount from a child process that leaves the terminal's session; the parent ends as soon as
-// the child runs. Standard error stays open, for the failures that reads meet.
+// the child runs. Standard error stays open where it is a terminal, for the failures that reads meet;
+// anything else (a pipe) is let go, so that whoever reads it sees its end when the tool returns.
 void ServeInBackground() {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error(std::string("cannot go to the background: ") + std::strerror(errno));
@@ -93,6 +94,7 @@ void ServeInBackground() {
     if (null >= 0) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
+        if (!cli::IsTerminal(stderr)) dup2(null, STDERR_FILENO);
         if (null > STDERR_FILENO) close(null);
     }
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "tests/mount/damaged_stream.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/access_points.h"
@@ -151,7 +152,7 @@ TEST(AccessPoints, FailuresAndBytesAreThoseOfUnpackingFromAnyPoint) {
         Damaged("bad-trailer-small.bin", small, [](FixtureEntry& e) { e.stored.back() ^= 1; }),
         Damaged("bad-trailer-large.bin", large, [](FixtureEntry& e) { e.stored.back() ^= 1; }),
         Damaged("damaged-middle.bin", large, [](FixtureEntry& e) {
-            for (std::size_t i = 0; i < 64; ++i) e.stored[e.stored.size() / 2 + i] = '\xFF';
+            e.stored = testing::StreamDamagedInTheMiddle(MakeContent(9u << 20, 4));
         }),
         Damaged("ends-early.bin", large, [](FixtureEntry& e) { e.size = (9u << 20) + 1000; }),
         Damaged("longer-than-size.bin", large, [](FixtureEntry& e) { e.size = (8u << 20) + 12345; }),
