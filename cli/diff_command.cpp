@@ -66,7 +66,6 @@ struct Compared {
     PackageEntry oldEntry;
     PackageEntry newEntry;
     ContentComparison content;
-    bool done = false;
 };
 
 // A name skipped in either package, listed once, sorted by its text.

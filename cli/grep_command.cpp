@@ -50,7 +50,6 @@ struct Searched {
     std::string out;
     bool matched = false;
     std::optional<std::string> failure;
-    bool done = false;
 };
 
 class Grep {

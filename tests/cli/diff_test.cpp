@@ -81,8 +81,13 @@ const DiffCase Cases[] = {
      "+ n\n", ""},
     {"damaged and of another size", PackageOf({Damaged("bad")}), PackageOf({StoredFile("bad", "x")}), {}, 1,
      "M bad (size 10 -> 1)\n", ""},
+#ifdef _WIN32
+    {"control characters in a name", PackageOf({}), PackageOf({StoredFile("a\x1b[31m", "x")}), {}, 0,
+     "! a\\x1b[31m: skipped (" + SkipReasonText(SkipReason::WindowsCannotHold) + ")\n", ""},
+#else
     {"control characters in a name", PackageOf({}), PackageOf({StoredFile("a\x1b[31m", "x")}), {}, 1,
      "+ a\\x1b[31m\n", ""},
+#endif
 };
 
 TEST(DiffCommand, ComparesTheTreesThatExtractionMakes) {

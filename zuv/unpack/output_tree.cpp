@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
-#include <type_traits>
 
 #include "zuv/unpack/unpack.h"
+#ifdef _WIN32
+#include "zuv/io/native_file.h"
+#endif
 
 namespace zuv {
 
@@ -53,12 +55,12 @@ private:
     void AppendRelative(const fs::path& file) {
         const fs::path::string_type& text = file.native();
         const std::size_t from = std::min(prefixLength_, text.size());
-        if constexpr (std::is_same_v<fs::path::value_type, char> && fs::path::preferred_separator == '/') {
-            paths.append(text, from);
-        } else {
-            const std::u8string utf8 = fs::path(text.substr(from)).generic_u8string();
-            paths.append(utf8.begin(), utf8.end());
-        }
+#ifdef _WIN32
+        const std::u8string utf8 = fs::path(text.substr(from)).generic_u8string();
+        paths.append(utf8.begin(), utf8.end());
+#else
+        paths.append(text, from);
+#endif
     }
 
     std::size_t prefixLength_ = 0;
@@ -84,11 +86,35 @@ OutputTree MakeOutputTree(const fs::path& package, const EntryTable& entries, co
 
     const std::string_view paths = recorder.paths;
     auto pathOf = [&](const TreeRecorder::Written& file) { return paths.substr(file.pathStart, file.pathLength); };
-    // Sorted by path, and within one path by table order, so that the last of equal paths wins.
     std::vector<TreeRecorder::Written>& written = recorder.written;
+#ifdef _WIN32
+    // Windows file systems ignore case: "A" and "a" are one file, named as the first of them made and
+    // holding the last.
+    std::vector<fs::path::string_type> keys;
+    keys.reserve(written.size());
+    for (const auto& file : written) {
+        const std::string_view path = pathOf(file);
+        keys.push_back(native::PathKey(fs::path(std::u8string(path.begin(), path.end()))));
+    }
+    std::vector<std::uint32_t> order(written.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    OutputTree tree;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::size_t last = i;
+        while (last + 1 < order.size() && keys[order[last + 1]] == keys[order[i]]) ++last;
+        const std::string_view path = pathOf(written[order[i]]);
+        tree.files_.push_back({written[order[last]].entry, static_cast<std::uint32_t>(tree.paths_.size()),
+                               static_cast<std::uint32_t>(path.size())});
+        tree.paths_.append(path);
+        i = last;
+    }
+    std::sort(tree.files_.begin(), tree.files_.end(),
+              [&](const OutputTree::File& a, const OutputTree::File& b) { return tree.path(a) < tree.path(b); });
+#else
+    // Sorted by path, and within one path by table order, so that the last of equal paths wins.
     std::stable_sort(written.begin(), written.end(),
                      [&](const auto& a, const auto& b) { return pathOf(a) < pathOf(b); });
-
     OutputTree tree;
     tree.files_.reserve(written.size());
     tree.paths_.reserve(recorder.paths.size());
@@ -99,6 +125,7 @@ OutputTree MakeOutputTree(const fs::path& package, const EntryTable& entries, co
                                static_cast<std::uint32_t>(path.size())});
         tree.paths_.append(path);
     }
+#endif
     tree.skipped_ = std::move(recorder.skipped);
     tree.failed_ = std::move(recorder.failed);
     return tree;

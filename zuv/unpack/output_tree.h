@@ -4,7 +4,8 @@
 //
 // Paths are relative to the package folder, "/"-separated, as UTF-8 (the stored names decoded as the
 // engine decodes them for the file system), so that "a\b" and "a/b" are one path and two trees compare
-// byte by byte.
+// byte by byte. On Windows, whose file systems ignore case, paths that differ only in case are one
+// file, under the spelling of the first entry made there.
 #pragma once
 
 #include <cstdint>
