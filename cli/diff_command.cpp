@@ -1,6 +1,8 @@
 // zuv diff: the trees that `zuv extract` would make of two packages, compared path by path, from the
 // directories alone where they tell, and from the stored data where they do not.
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -224,8 +226,21 @@ std::vector<std::pair<const OutputTree::File*, const OutputTree::File*>> Pairs(c
 }
 
 int RunDiffOrThrow(const DiffOptions& options) {
-    const Package oldPackage = Package::Open(options.oldPackage);
-    const Package newPackage = Package::Open(options.newPackage);
+    const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    // With threads to spare, the two directories are read and their trees made at once; a failure of
+    // OLD is told before one of NEW either way.
+    std::future<Package> openingOld = std::async(threads > 1 ? std::launch::async : std::launch::deferred,
+                                                 [&] { return Package::Open(options.oldPackage); });
+    std::optional<Package> openedNew;
+    std::exception_ptr newFailure;
+    try {
+        openedNew.emplace(Package::Open(options.newPackage));
+    } catch (...) {
+        newFailure = std::current_exception();
+    }
+    const Package oldPackage = openingOld.get();
+    if (newFailure) std::rethrow_exception(newFailure);
+    const Package& newPackage = *openedNew;
     Report report(options, oldPackage, newPackage);
 
     // Entries that extraction fails on before their data is read are in neither tree.
@@ -243,7 +258,6 @@ int RunDiffOrThrow(const DiffOptions& options) {
     report.Skipped(skipped);
 
     const auto pairs = Pairs(oldPackage.tree, newPackage.tree);
-    const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     WorkInOrder<Compared>(
         pairs.size(), threads,
         [&](std::size_t index, Compared& item) {
