@@ -1,5 +1,6 @@
 #include "mount/package_filesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -31,6 +32,7 @@ void FillStat(const MountedPackage& mounted, PackageTree::Node node, struct stat
         // What unpacking writes: Size bytes, or an empty file for an entry without data.
         st->st_size = entry.HasData() ? static_cast<off_t>(entry.Size) : 0;
         st->st_blocks = (st->st_size + 511) / 512;
+        st->st_blksize = 1 << 20;  // programs that read the file through read it in large pieces
     }
     st->st_uid = mounted.owner;
     st->st_gid = mounted.group;
@@ -49,7 +51,11 @@ int Guarded(Call call) noexcept {
     }
 }
 
-void* Init(fuse_conn_info*, fuse_config* config) {
+void* Init(fuse_conn_info* connection, fuse_config* config) {
+    // Reads in pieces of up to 1 MiB, the spacing of the access points, rather than 128 KiB: fewer
+    // round trips through the kernel for a file read through.
+    connection->max_readahead = std::max<unsigned>(connection->max_readahead, 1u << 20);
+    connection->max_write = 1u << 20;
     // Nothing below the mount ever changes: the kernel may keep names, attributes and data for good.
     config->kernel_cache = 1;
     config->entry_timeout = 3600;

@@ -113,11 +113,12 @@ TEST(AccessPoints, TheCacheStaysWithinItsBound) {
     const std::string content = MakeContent(24u << 20, 2);
     const auto path = PackageOf({Stored("a.bin", content), Stored("b.bin", content)}).WriteTo(dir / "p.zuv");
     Opened opened = Open(path);
-    AccessPointCache cache(10 * InflateStream::Snapshot::MemoryBytes);
+    AccessPointCache cache(400 * 1024);  // room for a few points only
     for (std::uint32_t entry = 0; entry < 2; ++entry) {
         EntryReader reader(opened.package, entry, opened.table.Entries[entry], cache);
         for (std::uint64_t at = 0; at < content.size(); at += 1u << 20) ReadAt(reader, at, 1u << 20);
-        EXPECT_LE(cache.pointCount(), 10u);
+        EXPECT_GT(cache.pointCount(), 0u);
+        EXPECT_LT(cache.pointCount(), 23u);
         EXPECT_LE(cache.memoryBytes(), cache.capacity());
         // The points kept are the latest ones, and still right.
         EXPECT_EQ(ReadAt(reader, (23u << 20) + 77, 3000), content.substr((23u << 20) + 77, 3000));

@@ -314,7 +314,7 @@ TEST(Mount, ADamagedEntryGivesEioAndItsNeighboursRead) {
     SKIP_WITHOUT_FUSE();
     TestDir dir;
     const std::string good = MakeContent(300000, 20);
-    const std::string large = MakeContent(2u << 20, 21);
+    const std::string large = MakeContent(9u << 20, 21);  // large enough to be inflated ahead of its reads
     FixtureEntry damaged = Stored("bad.bin", large);
     damaged.stored = StreamDamagedInTheMiddle(large);
     FixtureEntry cut = StoredFile("cut.bin", "short");

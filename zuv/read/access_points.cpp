@@ -13,37 +13,41 @@ namespace {
 constexpr std::size_t OutputPiece = std::size_t{128} * 1024;
 }  // namespace
 
-std::optional<AccessPointCache::Point> AccessPointCache::Nearest(std::uint32_t entry, std::uint64_t output) {
+std::optional<AccessPointCache::Point> AccessPointCache::Nearest(std::uint32_t entry, Decoder decoder, std::uint64_t output) {
     std::lock_guard guard(lock_);
-    auto after = points_.upper_bound(Key{entry, output});
+    auto after = points_.upper_bound(Key{entry, decoder, output});
     if (after == points_.begin()) return std::nullopt;
     auto found = std::prev(after);
-    if (found->first.first != entry) return std::nullopt;
+    if (std::get<0>(found->first) != entry || std::get<1>(found->first) != decoder) return std::nullopt;
     uses_.splice(uses_.begin(), uses_, found->second.use);
     return found->second.point;
 }
 
-bool AccessPointCache::Has(std::uint32_t entry, std::uint64_t output) {
+bool AccessPointCache::Has(std::uint32_t entry, Decoder decoder, std::uint64_t output) {
     std::lock_guard guard(lock_);
-    return points_.contains(Key{entry, output});
+    return points_.contains(Key{entry, decoder, output});
 }
 
 void AccessPointCache::Add(std::uint32_t entry, Point point) {
     std::lock_guard guard(lock_);
-    if (capacity_ < InflateStream::Snapshot::MemoryBytes) return;
-    const Key key{entry, point.output};
+    const std::size_t size = point.memoryBytes();
+    if (size > capacity_) return;
+    const Key key{entry, point.fast ? Decoder::Fast : Decoder::Zlib, point.output};
     if (points_.contains(key)) return;
-    while ((points_.size() + 1) * InflateStream::Snapshot::MemoryBytes > capacity_) {
-        points_.erase(uses_.back());
+    while (bytes_ + size > capacity_) {
+        auto oldest = points_.find(uses_.back());
+        bytes_ -= oldest->second.point.memoryBytes();
+        points_.erase(oldest);
         uses_.pop_back();
     }
     uses_.push_front(key);
     points_.emplace(key, Held{std::move(point), uses_.begin()});
+    bytes_ += size;
 }
 
 std::size_t AccessPointCache::memoryBytes() {
     std::lock_guard guard(lock_);
-    return points_.size() * InflateStream::Snapshot::MemoryBytes;
+    return bytes_;
 }
 
 std::size_t AccessPointCache::pointCount() {
@@ -55,7 +59,9 @@ std::size_t AccessPointCache::pointCount() {
 // little out of order (the kernel reads ahead on several threads) are served from there instead of
 // starting over.
 struct EntryReader::Cursor {
-    std::unique_ptr<InflateStream> stream;
+    // One of the two.
+    std::unique_ptr<FastInflateStream> fast;
+    std::unique_ptr<InflateStream> zlib;
     std::uint64_t begin = 0;     // the output where it started
     std::uint64_t output = 0;    // bytes made so far
     std::uint64_t consumed = 0;  // stored bytes handed to the decoder
@@ -73,7 +79,8 @@ EntryReader::EntryReader(const InputFile& package, std::uint32_t index, const En
       compressedSize_(entry.CompressedSize),
       size_(entry.HasData() ? entry.Size : 0),
       cache_(cache),
-      keepsPoints_(size_ >= AccessPointMinimumSize) {}
+      keepsPoints_(size_ >= AccessPointMinimumSize),
+      zlibOnly_(!FastInflateAvailable()) {}
 
 EntryReader::~EntryReader() = default;
 
@@ -98,8 +105,16 @@ void EntryReader::ReadPiece(std::uint64_t offset, std::span<std::byte> out) {
             static_cast<void>(AsSigned32(static_cast<std::uint32_t>(start_)));
             if (start_ + compressedSize_ > package_.size()) throw StreamReadError();
         }
-        StartAt(offset);
-        AdvanceTo(end);
+        try {
+            StartAt(offset);
+            AdvanceTo(end);
+        } catch (const FastInflateUndecided&) {
+            // zlib decides this entry, from its start; the bytes the fast decoder gave are zlib's too.
+            zlibOnly_ = true;
+            cursor_.reset();
+            StartAt(offset);
+            AdvanceTo(end);
+        }
     } catch (const Error& failure) {
         const std::uint64_t whole = cursor_ ? cursor_->output : 0;
         failedAt_ = failure_ ? std::min(failedAt_, whole) : whole;
@@ -110,9 +125,28 @@ void EntryReader::ReadPiece(std::uint64_t offset, std::span<std::byte> out) {
     Copy(offset, out);
 }
 
+bool EntryReader::ReadAhead(std::uint64_t limit) {
+    if (!cursor_ || failure_) return false;
+    const std::uint64_t end = std::min({limit, size_, cursor_->output + OutputPiece});
+    if (end <= cursor_->output) return false;
+    try {
+        AdvanceTo(end);
+    } catch (const FastInflateUndecided&) {
+        zlibOnly_ = true;  // the next read starts zlib
+        cursor_.reset();
+        return false;
+    } catch (const Error& failure) {
+        failedAt_ = cursor_->output;
+        failure_ = failure;
+        cursor_.reset();
+        return false;
+    }
+    return cursor_->output < std::min(limit, size_);
+}
+
 void EntryReader::StartAt(std::uint64_t offset) {
     std::optional<AccessPointCache::Point> point;
-    if (keepsPoints_) point = cache_.Nearest(index_, offset);
+    if (keepsPoints_) point = cache_.Nearest(index_, decoder(), offset);
     const bool cursorServes = cursor_ && cursor_->oldest() <= offset;
     if (cursorServes && (!point || point->output <= cursor_->output)) return;
 
@@ -136,7 +170,7 @@ void EntryReader::StartAt(std::uint64_t offset) {
 
     if (point) {
         // The decoder's input in hand when the point was taken: the end of the last piece it was given.
-        std::vector<std::byte> unread(point->decoder->unreadInput());
+        std::vector<std::byte> unread(point->unreadInput());
         const std::uint64_t from = start_ + point->consumed - unread.size();
         try {
             if (package_.ReadAt(from, unread) != unread.size()) throw StreamReadError();
@@ -146,9 +180,15 @@ void EntryReader::StartAt(std::uint64_t offset) {
         cursor->begin = point->output;
         cursor->output = point->output;
         cursor->consumed = point->consumed;
-        cursor->stream = std::make_unique<InflateStream>(std::move(source), *point->decoder, unread);
+        if (point->fast) {
+            cursor->fast = std::make_unique<FastInflateStream>(std::move(source), *point->fast, unread);
+        } else {
+            cursor->zlib = std::make_unique<InflateStream>(std::move(source), *point->zlib, unread);
+        }
+    } else if (!zlibOnly_) {
+        cursor->fast = std::make_unique<FastInflateStream>(std::move(source));
     } else {
-        cursor->stream = std::make_unique<InflateStream>(std::move(source));
+        cursor->zlib = std::make_unique<InflateStream>(std::move(source));
     }
     cursor_ = std::move(cursor);
 }
@@ -161,11 +201,22 @@ void EntryReader::AdvanceTo(std::uint64_t end) {
         // never across a point's place, as points lie at multiples of the ring's size.
         const std::uint64_t at = c.output % ring;
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>({end - c.output, ring - at, OutputPiece}));
-        const std::size_t got = c.stream->Read(std::span(c.recent).subspan(static_cast<std::size_t>(at), piece));
-        if (got != piece) throw StreamReadError();  // the stream ended before Size
-        c.output += got;
-        if (keepsPoints_ && c.output % AccessPointSpacing == 0 && c.output < size_ && !cache_.Has(index_, c.output)) {
-            cache_.Add(index_, {c.output, c.consumed, std::shared_ptr<const InflateStream::Snapshot>(c.stream->Take())});
+        const std::span<std::byte> out = std::span(c.recent).subspan(static_cast<std::size_t>(at), piece);
+        if (c.fast) {
+            c.fast->Read(out, c.output + piece == size_);
+        } else if (c.zlib->Read(out) != piece) {
+            throw StreamReadError();  // the stream ended before Size
+        }
+        c.output += piece;
+        if (keepsPoints_ && c.output % AccessPointSpacing == 0 && c.output < size_ &&
+            !cache_.Has(index_, decoder(), c.output)) {
+            AccessPointCache::Point point{c.output, c.consumed, nullptr, nullptr};
+            if (c.fast) {
+                point.fast = c.fast->Take();
+            } else {
+                point.zlib = c.zlib->Take();
+            }
+            cache_.Add(index_, std::move(point));
         }
     }
 }

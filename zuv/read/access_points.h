@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -19,12 +20,14 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "zuv/common/errors.h"
 #include "zuv/io/input_file.h"
 #include "zuv/read/entry_table.h"
+#include "zuv/read/fast_inflate.h"
 #include "zuv/read/inflate_stream.h"
 
 namespace zuv {
@@ -36,17 +39,27 @@ inline constexpr std::uint64_t AccessPointSpacing = std::uint64_t{1} << 20;
 // point does not fit, the least recently used ones go. Safe to use from several threads.
 class AccessPointCache {
 public:
+    // Which decoder a point resumes: the fast one, or zlib for the entries it leaves undecided.
+    enum class Decoder : std::uint8_t { Fast, Zlib };
+
     struct Point {
         std::uint64_t output = 0;    // bytes of output before the point
         std::uint64_t consumed = 0;  // stored bytes the decoder had been handed, in whole pieces
-        std::shared_ptr<const InflateStream::Snapshot> decoder;
+        // One of the two, after the decoder.
+        std::shared_ptr<const FastInflateStream::Snapshot> fast;
+        std::shared_ptr<const InflateStream::Snapshot> zlib;
+
+        std::size_t unreadInput() const noexcept { return fast ? fast->unreadInput() : zlib->unreadInput(); }
+        std::size_t memoryBytes() const noexcept {
+            return fast ? fast->memoryBytes() : InflateStream::Snapshot::MemoryBytes;
+        }
     };
 
     explicit AccessPointCache(std::size_t capacityBytes) : capacity_(capacityBytes) {}
 
-    // The point of `entry` nearest before or at `output`, or nullopt.
-    std::optional<Point> Nearest(std::uint32_t entry, std::uint64_t output);
-    bool Has(std::uint32_t entry, std::uint64_t output);
+    // The point of `entry` for `decoder` nearest before or at `output`, or nullopt.
+    std::optional<Point> Nearest(std::uint32_t entry, Decoder decoder, std::uint64_t output);
+    bool Has(std::uint32_t entry, Decoder decoder, std::uint64_t output);
     void Add(std::uint32_t entry, Point point);
 
     std::size_t capacity() const noexcept { return capacity_; }
@@ -54,7 +67,7 @@ public:
     std::size_t pointCount();
 
 private:
-    using Key = std::pair<std::uint32_t, std::uint64_t>;
+    using Key = std::tuple<std::uint32_t, Decoder, std::uint64_t>;
     struct Held {
         Point point;
         std::list<Key>::iterator use;
@@ -63,6 +76,7 @@ private:
     std::mutex lock_;
     std::size_t capacity_;
     std::map<Key, Held> points_;
+    std::size_t bytes_ = 0;
     std::list<Key> uses_;  // the most recently used first
 };
 
@@ -86,10 +100,20 @@ public:
     // error" for damage and a stream that ends early, from where they lie on.
     std::size_t Read(std::uint64_t offset, std::span<std::byte> out);
 
+    // Inflates a piece more past the last read, towards `limit`, so that a read that follows finds its
+    // bytes made; true while there is more to do. Reads up to half the latest output kept behind the
+    // last one still find their bytes. A failure met is kept for the read that reaches it.
+    bool ReadAhead(std::uint64_t limit);
+    // How far ahead ReadAhead may go past the end of the latest read.
+    std::uint64_t readAheadReach() const noexcept { return std::min(size_, AccessPointSpacing) / 2; }
+
 private:
     struct Cursor;
 
     void ReadPiece(std::uint64_t offset, std::span<std::byte> out);
+    AccessPointCache::Decoder decoder() const noexcept {
+        return zlibOnly_ ? AccessPointCache::Decoder::Zlib : AccessPointCache::Decoder::Fast;
+    }
     void StartAt(std::uint64_t offset);
     void AdvanceTo(std::uint64_t end);
     void Copy(std::uint64_t offset, std::span<std::byte> out) const;
@@ -101,6 +125,8 @@ private:
     std::uint64_t size_;
     AccessPointCache& cache_;
     bool keepsPoints_;
+    // Set where the fast decoder cannot decide this entry as zlib would: zlib reads it from then on.
+    bool zlibOnly_;
     std::unique_ptr<Cursor> cursor_;
     // The failure met, and the output before which every byte came out whole.
     std::optional<Error> failure_;
