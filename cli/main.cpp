@@ -218,7 +218,9 @@ Examples:
         PrintFailure(failure);
         return ExitFailure;
     }
-    return FlushStdout() ? status : ExitFailure;
+    // For diff and grep, 1 tells a difference or no match: output that failed is trouble, 2.
+    const bool troubleIsTwo = diffCommand->parsed() || grepCommand->parsed();
+    return FlushStdout() ? status : troubleIsTwo ? 2 : ExitFailure;
 }
 
 }  // namespace

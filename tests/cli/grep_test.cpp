@@ -98,6 +98,13 @@ TEST(GrepCommand, DamagedEntriesAreToldAndTheSearchGoesOn) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "zuv: bad: Error\n");
 
+#ifndef _WIN32
+    ZuvRunOptions full = In(dir.path());
+    full.stdoutFile = "/dev/full";
+    run = RunZuv({"grep", "beta", "some.zuv"}, full);
+    EXPECT_EQ(run.status, 2) << "output that cannot be written is trouble";
+#endif
+
     run = RunZuv({"grep", "beta", "missing.zuv"}, In(dir.path()));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "zuv: File not found\n");  // as every command tells it
