@@ -56,6 +56,9 @@ void* Init(fuse_conn_info* connection, fuse_config* config) {
     // round trips through the kernel for a file read through.
     connection->max_readahead = std::max<unsigned>(connection->max_readahead, 1u << 20);
     connection->max_write = 1u << 20;
+    // Listings carry each child's type, which is all that a walk of the tree (ls -R, find) needs;
+    // attributes with every listing would make the kernel take in every entry of every folder listed.
+    connection->want &= ~(FUSE_CAP_READDIRPLUS | FUSE_CAP_READDIRPLUS_AUTO);
     // Nothing below the mount ever changes: the kernel may keep names, attributes and data for good.
     config->kernel_cache = 1;
     config->entry_timeout = 3600;
