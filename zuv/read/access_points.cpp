@@ -65,10 +65,12 @@ struct EntryReader::Cursor {
     std::uint64_t begin = 0;     // the output where it started
     std::uint64_t output = 0;    // bytes made so far
     std::uint64_t consumed = 0;  // stored bytes handed to the decoder
-    std::vector<std::byte> recent;  // output byte n at n % recent.size(), for the latest ones it made
+    // Output byte n at n % ringSize, for the latest ones it made; left unset until made.
+    std::unique_ptr<std::byte[]> recent;
+    std::size_t ringSize = 0;
 
     std::uint64_t oldest() const noexcept {
-        return std::max(begin, output - std::min<std::uint64_t>(output, recent.size()));
+        return std::max(begin, output - std::min<std::uint64_t>(output, ringSize));
     }
 };
 
@@ -87,9 +89,8 @@ EntryReader::~EntryReader() = default;
 std::size_t EntryReader::Read(std::uint64_t offset, std::span<std::byte> out) {
     if (offset >= size_) return 0;
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset));
-    // The latest output kept is at least min(Size, AccessPointSpacing) bytes: a piece of that much is
-    // made whole before it is copied.
-    const std::size_t piece = static_cast<std::size_t>(std::min(size_, AccessPointSpacing));
+    // A piece of the latest output kept is made whole before it is copied.
+    const std::size_t piece = static_cast<std::size_t>(keptBytes());
     for (std::size_t done = 0; done < count; done += piece) {
         ReadPiece(offset + done, out.subspan(done, std::min(piece, count - done)));
     }
@@ -151,7 +152,8 @@ void EntryReader::StartAt(std::uint64_t offset) {
     if (cursorServes && (!point || point->output <= cursor_->output)) return;
 
     auto cursor = std::make_unique<Cursor>();
-    cursor->recent.resize(static_cast<std::size_t>(std::min(size_, AccessPointSpacing)));
+    cursor->ringSize = static_cast<std::size_t>(keptBytes());
+    cursor->recent.reset(new std::byte[cursor->ringSize]);
     Cursor* const c = cursor.get();
     InflateStream::Source source = [this, c](std::span<std::byte> buffer) -> std::size_t {
         const std::size_t want = static_cast<std::size_t>(
@@ -195,13 +197,14 @@ void EntryReader::StartAt(std::uint64_t offset) {
 
 void EntryReader::AdvanceTo(std::uint64_t end) {
     Cursor& c = *cursor_;
-    const std::uint64_t ring = c.recent.size();
+    const std::uint64_t ring = c.ringSize;
     while (c.output < end) {
-        // Never past the end asked for, which is never past Size; never across the ring's end, and so
-        // never across a point's place, as points lie at multiples of the ring's size.
+        // Never past the end asked for, which is never past Size; never across the ring's end, nor
+        // across a point's place.
         const std::uint64_t at = c.output % ring;
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>({end - c.output, ring - at, OutputPiece}));
-        const std::span<std::byte> out = std::span(c.recent).subspan(static_cast<std::size_t>(at), piece);
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(
+            {end - c.output, ring - at, OutputPiece, AccessPointSpacing - c.output % AccessPointSpacing}));
+        const std::span<std::byte> out(c.recent.get() + at, piece);
         if (c.fast) {
             c.fast->Read(out, c.output + piece == size_);
         } else if (c.zlib->Read(out) != piece) {
@@ -223,12 +226,12 @@ void EntryReader::AdvanceTo(std::uint64_t end) {
 
 void EntryReader::Copy(std::uint64_t offset, std::span<std::byte> out) const {
     const Cursor& c = *cursor_;
-    const std::uint64_t ring = c.recent.size();
+    const std::uint64_t ring = c.ringSize;
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t at = (offset + done) % ring;
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - done, ring - at));
-        std::memcpy(out.data() + done, c.recent.data() + at, piece);
+        std::memcpy(out.data() + done, c.recent.get() + at, piece);
         done += piece;
     }
 }

@@ -105,11 +105,16 @@ public:
     // last one still find their bytes. A failure met is kept for the read that reaches it.
     bool ReadAhead(std::uint64_t limit);
     // How far ahead ReadAhead may go past the end of the latest read.
-    std::uint64_t readAheadReach() const noexcept { return std::min(size_, AccessPointSpacing) / 2; }
+    std::uint64_t readAheadReach() const noexcept { return keptBytes() / 2; }
 
 private:
     struct Cursor;
 
+    // The latest output a decoder keeps: up to 4 MiB of a file with access points, so that reading
+    // ahead can run well before the reads, else up to 1 MiB.
+    std::uint64_t keptBytes() const noexcept {
+        return std::min(size_, keepsPoints_ ? 4 * AccessPointSpacing : AccessPointSpacing);
+    }
     void ReadPiece(std::uint64_t offset, std::span<std::byte> out);
     AccessPointCache::Decoder decoder() const noexcept {
         return zlibOnly_ ? AccessPointCache::Decoder::Zlib : AccessPointCache::Decoder::Fast;
