@@ -15,6 +15,25 @@ std::string FoldedCopy(std::string_view text) {
     return folded;
 }
 
+// The newlines in `text`, eight bytes at a time: counting them is most of what a search without a
+// match costs beyond inflating, and a byte loop is several times slower.
+std::uint64_t CountNewlines(std::string_view text) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Low7 = 0x7f7f7f7f7f7f7f7fu;
+    std::uint64_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ (Ones * '\n');  // a zero byte where a newline was
+        // The high bit of each byte set exactly where that byte of x is zero.
+        const std::uint64_t zero = ~(((x & Low7) + Low7) | x) & ~Low7;
+        count += ((zero >> 7) * Ones) >> 56;  // the eight bytes' 0s and 1s summed (no popcount instruction)
+    }
+    for (; i < text.size(); ++i) count += text[i] == '\n';
+    return count;
+}
+
 std::string_view AsText(std::span<const std::byte> data) {
     return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
@@ -104,8 +123,7 @@ void LineScanner::SearchCompleteLines(std::string_view region) {
     std::size_t counted = 0;  // newlines up to here are in lineNumber_
     auto lineAt = [&](std::size_t start) {
         if (countLines_) {
-            lineNumber_ += static_cast<std::uint64_t>(std::count(region.begin() + static_cast<std::ptrdiff_t>(counted),
-                                                                 region.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+            lineNumber_ += CountNewlines(region.substr(counted, start - counted));
             counted = start;
         }
         return lineNumber_;
