@@ -153,7 +153,6 @@ void EntryReader::StartAt(std::uint64_t offset) {
 
     auto cursor = std::make_unique<Cursor>();
     cursor->ringSize = static_cast<std::size_t>(keptBytes());
-    cursor->recent.reset(new std::byte[cursor->ringSize]);
     Cursor* const c = cursor.get();
     InflateStream::Source source = [this, c](std::span<std::byte> buffer) -> std::size_t {
         const std::size_t want = static_cast<std::size_t>(
@@ -192,6 +191,8 @@ void EntryReader::StartAt(std::uint64_t offset) {
     } else {
         cursor->zlib = std::make_unique<InflateStream>(std::move(source));
     }
+    // The memory of the decoder it replaces serves again: a read at random starts a decoder each time.
+    cursor->recent = cursor_ ? std::move(cursor_->recent) : std::unique_ptr<std::byte[]>(new std::byte[cursor->ringSize]);
     cursor_ = std::move(cursor);
 }
 

@@ -110,11 +110,8 @@ public:
 private:
     struct Cursor;
 
-    // The latest output a decoder keeps: up to 4 MiB of a file with access points, so that reading
-    // ahead can run well before the reads, else up to 1 MiB.
-    std::uint64_t keptBytes() const noexcept {
-        return std::min(size_, keepsPoints_ ? 4 * AccessPointSpacing : AccessPointSpacing);
-    }
+    // The latest output a decoder keeps.
+    std::uint64_t keptBytes() const noexcept { return std::min(size_, AccessPointSpacing); }
     void ReadPiece(std::uint64_t offset, std::span<std::byte> out);
     AccessPointCache::Decoder decoder() const noexcept {
         return zlibOnly_ ? AccessPointCache::Decoder::Zlib : AccessPointCache::Decoder::Fast;
