@@ -45,9 +45,31 @@ struct TestOptions {
     std::string package;
 };
 
+// diff and grep follow diff's and grep's exit statuses: 0 same / a match, 1 different / none, 2 trouble.
+struct DiffOptions {
+    std::string oldPackage;
+    std::string newPackage;
+    bool json = false;
+    bool quiet = false;
+    unsigned threads = 0;  // 0 for one per core
+};
+
+struct GrepOptions {
+    std::string pattern;
+    std::string package;
+    std::vector<std::string> namePatterns;
+    bool ignoreCase = false;
+    bool filesWithMatches = false;  // -l
+    bool count = false;             // -c
+    bool regex = false;             // -E
+    unsigned threads = 0;           // 0 for one per core
+};
+
 int RunList(const ListOptions& options);
 int RunExtract(const ExtractOptions& options);
 int RunTest(const TestOptions& options);
 int RunCreate(const CreateOptions& options);
+int RunDiff(const DiffOptions& options);
+int RunGrep(const GrepOptions& options);
 
 }  // namespace zuv::cli

@@ -13,6 +13,9 @@
 #include "cli/messages.h"
 #include "cli/platform.h"
 #include "zuv/common/errors.h"
+#ifdef ZUV_HAVE_MOUNT
+#include "mount/mount_command.h"
+#endif
 
 namespace {
 
@@ -28,8 +31,11 @@ Examples:
   zuv test data.zuv               check every stored file, writing nothing
   zuv x -O data.zuv readme.txt    write a stored file's data to standard output
   zuv create -o data.zuv data     store the folder data and every file below it
+  zuv diff old.zuv new.zuv        what changed between two packages
+  zuv grep -i 'player' data.zuv   the lines of stored files that hold a text
 
-Exit status: 0 success; 1 a failure, or something asked for was not done; 2 wrong usage.)";
+Exit status: 0 success; 1 a failure, or something asked for was not done; 2 wrong usage.
+diff and grep: 0 the same / a match, 1 different / no match, 2 trouble.)";
 
 // Output that could not be written is a failure, also when it shows only at the final flush
 // (a full disk behind a redirection). Reported on stderr; false then.
@@ -122,6 +128,58 @@ int RunTool(int argc, char** argv) {
         ->type_name("");
     createCommand->footer("\nExample:\n  zuv create -o data.zuv data   stores data/maps/a.map, data/readme.txt, ...");
 
+#ifdef ZUV_HAVE_MOUNT
+    zuv::mount::MountOptions mount;
+    CLI::App* mountCommand = zuv::mount::AddMountCommand(app, mount);
+#endif
+
+    DiffOptions diff;
+    CLI::App* diffCommand =
+        app.add_subcommand("diff", "Compare the trees that extract would make of two packages");
+    diffCommand->add_flag("--json", diff.json, "Print one JSON object: added, removed, changed and skipped paths");
+    diffCommand->add_flag("-q,--quiet", diff.quiet, "Print no list, only set the exit status");
+    diffCommand->add_option("-j,--threads", diff.threads,
+                            "Stored files compared at once (default: one per core); the output is the same")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 256u));
+    diffCommand->add_option("OLD", diff.oldPackage, "The older .zuv package")->required()->type_name("");
+    diffCommand->add_option("NEW", diff.newPackage, "The newer .zuv package")->required()->type_name("");
+    diffCommand->footer(R"help(
+Lines, sorted by path: "+ PATH" only in NEW, "- PATH" only in OLD, "M PATH (WHAT)" in both but
+different (size 100 -> 120, content, version 1 -> 2), "! NAME: skipped (REASON)" skipped by extraction.
+Exit status: 0 the same, 1 different, 2 trouble (a package unreadable, a stored file damaged).
+
+Examples:
+  zuv diff game-1.0.zuv game-1.1.zuv
+  zuv diff --json old.zuv new.zuv > changes.json
+  zuv diff -q old.zuv new.zuv || echo changed)help");
+
+    GrepOptions grep;
+    CLI::App* grepCommand = app.add_subcommand("grep", "Print the lines of stored files that hold a pattern");
+    grepCommand->add_flag("-i,--ignore-case", grep.ignoreCase, "Ignore the case of ASCII letters");
+    grepCommand->add_flag("-l,--files-with-matches", grep.filesWithMatches, "Print only the paths of files with a match");
+    grepCommand->add_flag("-c,--count", grep.count, "Print PATH:COUNT, the matching lines of each file with a match");
+    grepCommand->add_flag("-E,--extended-regexp", grep.regex,
+                          "PATTERN is an extended regular expression (egrep's), applied to each line");
+    grepCommand->add_option("-j,--threads", grep.threads,
+                            "Stored files searched at once (default: one per core); the output is the same")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 256u));
+    grepCommand->add_option("PATTERN", grep.pattern, "The text to find (a fixed string unless -E)")->required()->type_name("");
+    grepCommand->add_option("PACKAGE", grep.package, "The .zuv package to search")->required()->type_name("");
+    grepCommand->add_option("NAME_PATTERN", grep.namePatterns,
+                            "Search only stored files whose name matches one of these shell patterns (as extract's)")
+        ->type_name("");
+    grepCommand->footer(R"help(
+Output: PATH:LINE:TEXT (the line cut at 1,000 bytes), or "PATH: binary file matches" for a file with
+NUL bytes. Lines longer than 1 MiB are searched in 1 MiB pieces: a fixed string is found across them,
+a regular expression only within one. Exit status: 0 a match, 1 none, 2 trouble.
+
+Examples:
+  zuv grep 'MaxPlayers' game.zuv
+  zuv grep -i -l 'todo' game.zuv '*.txt' 'scripts/*'
+  zuv grep -E -c '^(error|warn)' logs.zuv)help");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -149,13 +207,20 @@ int RunTool(int argc, char** argv) {
         if (extractCommand->parsed()) status = RunExtract(extract);
         if (testCommand->parsed()) status = RunTest(test);
         if (createCommand->parsed()) status = RunCreate(create);
+        if (diffCommand->parsed()) status = RunDiff(diff);
+        if (grepCommand->parsed()) status = RunGrep(grep);
+#ifdef ZUV_HAVE_MOUNT
+        if (mountCommand->parsed()) status = zuv::mount::RunMount(mount);
+#endif
     } catch (const std::exception& failure) {
         // Library failures carry the text the user must see, first and unchanged.
         std::cout.flush();
         PrintFailure(failure);
         return ExitFailure;
     }
-    return FlushStdout() ? status : ExitFailure;
+    // For diff and grep, 1 tells a difference or no match: output that failed is trouble, 2.
+    const bool troubleIsTwo = diffCommand->parsed() || grepCommand->parsed();
+    return FlushStdout() ? status : troubleIsTwo ? 2 : ExitFailure;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "zuv/common/errors.h"
@@ -117,6 +119,97 @@ FastInflateResult FastInflate(const InputFile& package, const PackageEntry& entr
     }
 }
 
+
+// The decoder's state is one plain structure that holds its window too (isa-l keeps the history of
+// earlier calls in it), so a copy of it resumes anywhere. Its output buffer past the bytes it holds is
+// not needed: a copy takes the structure up to it and the bytes in use.
+struct FastInflateStream::State {
+    Source source;
+    inflate_state s;
+    std::unique_ptr<std::uint8_t[]> input{new std::uint8_t[InputPiece]};
+};
+
+struct FastInflateStream::Snapshot::Copy {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::size_t unreadInput = 0;
+};
+
+namespace {
+constexpr std::size_t StateHead = offsetof(inflate_state, tmp_out_buffer);
+}  // namespace
+
+FastInflateStream::Snapshot::Snapshot() : copy_(std::make_unique<Copy>()) {}
+FastInflateStream::Snapshot::~Snapshot() = default;
+std::size_t FastInflateStream::Snapshot::unreadInput() const noexcept { return copy_->unreadInput; }
+std::size_t FastInflateStream::Snapshot::memoryBytes() const noexcept { return copy_->size + sizeof(Copy); }
+
+FastInflateStream::FastInflateStream(Source source) : state_(new State) {
+    state_->source = std::move(source);
+    const std::size_t first = state_->source(std::as_writable_bytes(std::span(state_->input.get(), InputPiece)));
+    if (first < 2 || !PlainZlibHeader(state_->input[0], state_->input[1])) throw FastInflateUndecided{};
+    inflate_state& s = state_->s;
+    isal_inflate_init(&s);
+    s.crc_flag = ISAL_ZLIB_NO_HDR_VER;
+    s.next_in = state_->input.get() + 2;
+    s.avail_in = static_cast<std::uint32_t>(first - 2);
+}
+
+FastInflateStream::FastInflateStream(Source source, const Snapshot& snapshot, std::span<const std::byte> unread)
+    : state_(new State) {
+    state_->source = std::move(source);
+    if (unread.size() != snapshot.unreadInput() || unread.size() > InputPiece) throw FastInflateUndecided{};
+    std::memcpy(&state_->s, snapshot.copy_->bytes.get(), snapshot.copy_->size);
+    std::memcpy(state_->input.get(), unread.data(), unread.size());
+    state_->s.next_in = state_->input.get();
+    state_->s.avail_in = static_cast<std::uint32_t>(unread.size());
+}
+
+FastInflateStream::~FastInflateStream() = default;
+
+std::unique_ptr<FastInflateStream::Snapshot> FastInflateStream::Take() const {
+    const inflate_state& s = state_->s;
+    std::unique_ptr<Snapshot> snapshot(new Snapshot);
+    Snapshot::Copy& copy = *snapshot->copy_;
+    const std::size_t held = static_cast<std::size_t>(std::max<std::int32_t>(s.tmp_out_valid, 0));
+    copy.size = StateHead + std::min(held, sizeof s.tmp_out_buffer);
+    copy.bytes.reset(new std::uint8_t[copy.size]);
+    std::memcpy(copy.bytes.get(), &s, copy.size);
+    copy.unreadInput = s.avail_in;
+    return snapshot;
+}
+
+void FastInflateStream::Read(std::span<std::byte> out, bool last) {
+    inflate_state& s = state_->s;
+    std::size_t produced = 0;
+    std::uint8_t probe = 0;  // one byte of room past Size tells a stream that goes on from one that ends
+    while (true) {
+        const bool probing = produced == out.size();
+        if (probing && (!last || s.block_state == ISAL_BLOCK_FINISH)) {
+            if (!last) return;
+            break;
+        }
+        if (s.avail_in == 0) {
+            const std::size_t got = state_->source(std::as_writable_bytes(std::span(state_->input.get(), InputPiece)));
+            if (got == 0) throw FastInflateUndecided{};
+            s.next_in = state_->input.get();
+            s.avail_in = static_cast<std::uint32_t>(got);
+        }
+        const std::size_t room = probing ? 1 : out.size() - produced;
+        s.next_out = probing ? &probe : reinterpret_cast<std::uint8_t*>(out.data() + produced);
+        s.avail_out = static_cast<std::uint32_t>(room);
+        const std::uint32_t inBefore = s.avail_in;
+        const int status = isal_inflate(&s);
+        if (status < 0 || status == ISAL_NEED_DICT) throw FastInflateUndecided{};
+        const std::size_t made = room - s.avail_out;
+        if (probing && made > 0) throw FastInflateUndecided{};  // longer than Size: zlib cuts it
+        produced += made;
+        // Ended before the bytes asked for, or before Size: zlib tells which failure.
+        if (s.block_state == ISAL_BLOCK_FINISH && (produced < out.size() || !last)) throw FastInflateUndecided{};
+        if (made == 0 && s.avail_in == inBefore) throw FastInflateUndecided{};  // no progress
+    }
+}
+
 }  // namespace zuv
 
 #else
@@ -126,6 +219,19 @@ namespace zuv {
 bool FastInflateAvailable() noexcept { return false; }
 
 FastInflateResult FastInflate(const InputFile&, const PackageEntry&, const ByteSink&) { return {}; }
+
+// Never made where FastInflateAvailable() is false.
+struct FastInflateStream::State {};
+struct FastInflateStream::Snapshot::Copy {};
+FastInflateStream::Snapshot::Snapshot() = default;
+FastInflateStream::Snapshot::~Snapshot() = default;
+std::size_t FastInflateStream::Snapshot::unreadInput() const noexcept { return 0; }
+std::size_t FastInflateStream::Snapshot::memoryBytes() const noexcept { return 0; }
+FastInflateStream::FastInflateStream(Source) { throw FastInflateUndecided{}; }
+FastInflateStream::FastInflateStream(Source, const Snapshot&, std::span<const std::byte>) { throw FastInflateUndecided{}; }
+FastInflateStream::~FastInflateStream() = default;
+std::unique_ptr<FastInflateStream::Snapshot> FastInflateStream::Take() const { throw FastInflateUndecided{}; }
+void FastInflateStream::Read(std::span<std::byte>, bool) { throw FastInflateUndecided{}; }
 
 }  // namespace zuv
 

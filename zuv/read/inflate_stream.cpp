@@ -30,6 +30,35 @@ InflateStream::InflateStream(Source source) : state_(new State) {
 
 InflateStream::~InflateStream() { inflateEnd(&state_->z); }
 
+// zlib's own copy of a decoder (inflateCopy): its state and window, nothing of the input.
+struct InflateStream::Snapshot::Copy {
+    z_stream z{};
+    std::size_t unreadInput = 0;
+    ~Copy() { inflateEnd(&z); }
+};
+
+InflateStream::Snapshot::Snapshot() : copy_(std::make_unique<Copy>()) {}
+InflateStream::Snapshot::~Snapshot() = default;
+std::size_t InflateStream::Snapshot::unreadInput() const noexcept { return copy_->unreadInput; }
+
+std::unique_ptr<InflateStream::Snapshot> InflateStream::Take() const {
+    std::unique_ptr<Snapshot> snapshot(new Snapshot);
+    // inflateCopy takes a non-const source but only reads it.
+    if (inflateCopy(&snapshot->copy_->z, const_cast<z_stream*>(&state_->z)) != Z_OK) throw InflateError();
+    snapshot->copy_->unreadInput = state_->z.avail_in;
+    return snapshot;
+}
+
+InflateStream::InflateStream(Source source, const Snapshot& snapshot, std::span<const std::byte> unread)
+    : state_(new State) {
+    state_->source = std::move(source);
+    if (unread.size() != snapshot.unreadInput() || unread.size() > state_->input.size()) throw InflateError();
+    if (inflateCopy(&state_->z, &snapshot.copy_->z) != Z_OK) throw InflateError();
+    std::memcpy(state_->input.data(), unread.data(), unread.size());
+    state_->z.next_in = state_->input.data();
+    state_->z.avail_in = static_cast<uInt>(unread.size());
+}
+
 std::size_t InflateStream::Read(std::span<std::byte> out) {
     State& s = *state_;
     z_stream& z = s.z;

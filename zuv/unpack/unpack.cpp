@@ -242,7 +242,7 @@ private:
             if (!slot.createFailureDetail.empty()) failure.WithDetail(slot.createFailureDetail);
             createFailure = failure;
         }
-        if (entry.HasData()) {
+        if (entry.HasData() && options_.mode != UnpackMode::Paths) {
             const bool checking = options_.mode == UnpackMode::Check;
             const bool oneThread = threads_ == 1;
             InflateOutcome outcome = InflateEntry(
@@ -338,7 +338,7 @@ UnpackOutcome RunOver(const fs::path& package, const fs::path& destination, Unpa
     const fs::path packageFolder = PackageFolder(absoluteDestination, package);
 
     const InputFile packageFile = InputFile::OpenForStream(package);
-    std::unique_ptr<UnpackTarget> target = options.mode == UnpackMode::Check
+    std::unique_ptr<UnpackTarget> target = options.mode != UnpackMode::Write
                                                ? MakeCheckTarget(packageFolder)
                                                : MakeDiskTarget(packageFolder, packageFolder == absoluteDestination);
     target->PreparePackageFolder();

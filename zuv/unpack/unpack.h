@@ -53,6 +53,7 @@ public:
 enum class UnpackMode {
     Write,  // write the files
     Check,  // decide every entry as Write would into an empty destination; write nothing
+    Paths,  // as Check, without reading stored data: only where each entry would go, or why not
 };
 
 struct UnpackOptions {

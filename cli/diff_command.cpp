@@ -1,0 +1,301 @@
+// zuv diff: the trees that `zuv extract` would make of two packages, compared path by path, from the
+// directories alone where they tell, and from the stored data where they do not.
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "cli/diff_content.h"
+#include "cli/display_text.h"
+#include "cli/messages.h"
+#include "cli/open_package.h"
+#include "cli/platform.h"
+#include "cli/work_in_order.h"
+#include "zuv/io/input_file.h"
+#include "zuv/read/ansi_text.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/unpack/output_tree.h"
+
+namespace zuv::cli {
+
+namespace {
+
+constexpr int ExitTrouble = 2;
+
+struct Package {
+    std::string argument;
+    PackageTable table;
+    OutputTree tree;
+    InputFile data;  // read for the stored files' data
+
+    static Package Open(const std::string& argument) {
+        const std::filesystem::path path = ArgumentPath(argument);
+        std::optional<PackageTable> table = ReadPackageTable(path);
+        if (!table) throw NotAPackage(argument);
+        OutputTree tree = MakeOutputTree(path, table->Entries);
+        return Package{argument, std::move(*table), std::move(tree), InputFile::OpenForStream(path)};
+    }
+
+    PackageEntry Entry(const OutputTree::File& file) const { return table.Entries[file.entry].ToEntry(); }
+    // What the tree holds at the path: an entry without data is an empty file, whatever its Size.
+    std::uint64_t SizeOf(const OutputTree::File& file) const {
+        const EntryRow row = table.Entries[file.entry];
+        return row.HasData() ? row.Size : 0;
+    }
+    std::uint16_t VersionOf(const OutputTree::File& file) const { return table.Entries[file.entry].Version; }
+    // A path for messages: the package as given, then the path inside it, as diff names files.
+    std::string Shown(std::string_view path) const { return EscapeControls(argument) + '/' + EscapeControls(path); }
+};
+
+enum class Side { Old, New, Both };
+
+struct Compared {
+    Side side = Side::Both;
+    const OutputTree::File* oldFile = nullptr;
+    const OutputTree::File* newFile = nullptr;
+    bool sizeDiffers = false;
+    bool versionDiffers = false;
+    bool compareContent = false;
+    PackageEntry oldEntry;
+    PackageEntry newEntry;
+    ContentComparison content;
+};
+
+// A name skipped in either package, listed once, sorted by its text.
+using SkippedNames = std::set<std::pair<std::string, std::string>>;  // decoded name, reason
+
+class Report {
+public:
+    Report(const DiffOptions& options, const Package& oldPackage, const Package& newPackage)
+        : options_(options), old_(oldPackage), new_(newPackage) {}
+
+    void Skipped(const SkippedNames& names) {
+        skipped_ = &names;
+        nextSkipped_ = names.begin();
+    }
+
+    void Take(const Compared& item) {
+        const std::string_view path = PathOf(item);
+        ListSkippedBefore(path);
+        if (item.content.oldFailure) Fail(old_.Shown(path), *item.content.oldFailure);
+        if (item.content.newFailure) Fail(new_.Shown(path), *item.content.newFailure);
+        if (item.side == Side::New) return Added(path);
+        if (item.side == Side::Old) return Removed(path);
+        const bool contentDiffers = item.compareContent && !item.content.same && !item.content.oldFailure &&
+                                    !item.content.newFailure;
+        if (!item.sizeDiffers && !item.versionDiffers && !contentDiffers) {
+            if (item.compareContent && !item.content.same) return;  // a failure: neither the same nor known to differ
+            ++same_;
+            return;
+        }
+        Changed(item, path, contentDiffers);
+    }
+
+    void Finish() {
+        ListSkippedBefore({});
+        if (options_.json && !options_.quiet) {
+            json_["skipped"] = nlohmann::ordered_json::array();
+            for (const auto& [name, reason] : *skipped_) {
+                json_["skipped"].push_back({{"path", name}, {"reason", reason}});
+            }
+            json_["same"] = same_;
+            nlohmann::ordered_json object;
+            object["old"] = old_.argument;
+            object["new"] = new_.argument;
+            for (const char* key : {"added", "removed", "changed", "skipped", "same"}) {
+                object[key] = json_.contains(key) ? json_[key] : nlohmann::ordered_json::array();
+            }
+            std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        }
+        text_.Flush();
+    }
+
+    void Fail(const std::string& shown, const Error& failure) {
+        text_.Flush();
+        std::cout.flush();
+        PrintError(shown + ": " + EscapeControls(failure.what()));
+        trouble_ = true;
+    }
+
+    bool differs() const { return differs_; }
+    bool trouble() const { return trouble_; }
+
+private:
+    std::string_view PathOf(const Compared& item) const {
+        return item.side == Side::New ? new_.tree.path(*item.newFile) : old_.tree.path(*item.oldFile);
+    }
+
+    void ListSkippedBefore(std::optional<std::string_view> path) {
+        for (; skipped_ && nextSkipped_ != skipped_->end() && (!path || nextSkipped_->first < *path); ++nextSkipped_) {
+            if (!options_.json) Line("! " + EscapeControls(nextSkipped_->first) + ": skipped (" + nextSkipped_->second + ")");
+        }
+    }
+
+    void Added(std::string_view path) {
+        differs_ = true;
+        if (options_.json) return json_["added"].push_back(std::string(path));
+        Line("+ " + EscapeControls(path));
+    }
+
+    void Removed(std::string_view path) {
+        differs_ = true;
+        if (options_.json) return json_["removed"].push_back(std::string(path));
+        Line("- " + EscapeControls(path));
+    }
+
+    void Changed(const Compared& item, std::string_view path, bool contentDiffers) {
+        differs_ = true;
+        const std::uint64_t oldSize = old_.SizeOf(*item.oldFile);
+        const std::uint64_t newSize = new_.SizeOf(*item.newFile);
+        const std::uint16_t oldVersion = old_.VersionOf(*item.oldFile);
+        const std::uint16_t newVersion = new_.VersionOf(*item.newFile);
+        if (options_.json) {
+            nlohmann::ordered_json what = nlohmann::ordered_json::array();
+            if (item.sizeDiffers) what.push_back("size");
+            if (contentDiffers) what.push_back("content");
+            if (item.versionDiffers) what.push_back("version");
+            json_["changed"].push_back({{"path", std::string(path)},
+                                        {"old", {{"size", oldSize}, {"version", oldVersion}}},
+                                        {"new", {{"size", newSize}, {"version", newVersion}}},
+                                        {"what", what}});
+            return;
+        }
+        std::vector<std::string> what;
+        if (item.sizeDiffers) what.push_back("size " + std::to_string(oldSize) + " -> " + std::to_string(newSize));
+        if (contentDiffers) what.push_back("content");
+        if (item.versionDiffers) {
+            what.push_back("version " + std::to_string(oldVersion) + " -> " + std::to_string(newVersion));
+        }
+        std::string line = "M " + EscapeControls(path) + " (";
+        for (std::size_t i = 0; i < what.size(); ++i) line += (i > 0 ? ", " : "") + what[i];
+        Line(line + ")");
+    }
+
+    void Line(const std::string& line) {
+        if (options_.quiet) return;
+        text_.text += line;
+        text_.text += '\n';
+        if (text_.text.size() >= 1 << 16) text_.Flush();
+    }
+
+    struct Text {
+        std::string text;
+        void Flush() {
+            std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    };
+
+    const DiffOptions& options_;
+    const Package& old_;
+    const Package& new_;
+    const SkippedNames* skipped_ = nullptr;
+    SkippedNames::const_iterator nextSkipped_;
+    nlohmann::ordered_json json_ = nlohmann::ordered_json::object();
+    Text text_;
+    std::size_t same_ = 0;
+    bool differs_ = false;
+    bool trouble_ = false;
+};
+
+// The two trees side by side, in the order of their paths.
+std::vector<std::pair<const OutputTree::File*, const OutputTree::File*>> Pairs(const OutputTree& a, const OutputTree& b) {
+    std::vector<std::pair<const OutputTree::File*, const OutputTree::File*>> pairs;
+    pairs.reserve(std::max(a.files().size(), b.files().size()));
+    auto i = a.files().begin();
+    auto j = b.files().begin();
+    while (i != a.files().end() || j != b.files().end()) {
+        if (j == b.files().end() || (i != a.files().end() && a.path(*i) < b.path(*j))) {
+            pairs.emplace_back(&*i++, nullptr);
+        } else if (i == a.files().end() || b.path(*j) < a.path(*i)) {
+            pairs.emplace_back(nullptr, &*j++);
+        } else {
+            pairs.emplace_back(&*i++, &*j++);
+        }
+    }
+    return pairs;
+}
+
+int RunDiffOrThrow(const DiffOptions& options) {
+    const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    // With threads to spare, the two directories are read and their trees made at once; a failure of
+    // OLD is told before one of NEW either way.
+    std::future<Package> openingOld = std::async(threads > 1 ? std::launch::async : std::launch::deferred,
+                                                 [&] { return Package::Open(options.oldPackage); });
+    std::optional<Package> openedNew;
+    std::exception_ptr newFailure;
+    try {
+        openedNew.emplace(Package::Open(options.newPackage));
+    } catch (...) {
+        newFailure = std::current_exception();
+    }
+    const Package oldPackage = openingOld.get();
+    if (newFailure) std::rethrow_exception(newFailure);
+    const Package& newPackage = *openedNew;
+    Report report(options, oldPackage, newPackage);
+
+    // Entries that extraction fails on before their data is read are in neither tree.
+    for (const Package* package : {&oldPackage, &newPackage}) {
+        for (const OutputTree::Failed& failed : package->tree.failed()) {
+            report.Fail(package->Shown(AnsiToUtf8(package->table.Entries[failed.entry].Name)), failed.failure);
+        }
+    }
+    SkippedNames skipped;
+    for (const Package* package : {&oldPackage, &newPackage}) {
+        for (const OutputTree::Skipped& skip : package->tree.skipped()) {
+            skipped.emplace(AnsiToUtf8(package->table.Entries[skip.entry].Name), SkipReasonText(skip.reason));
+        }
+    }
+    report.Skipped(skipped);
+
+    const auto pairs = Pairs(oldPackage.tree, newPackage.tree);
+    WorkInOrder<Compared>(
+        pairs.size(), threads,
+        [&](std::size_t index, Compared& item) {
+            item.oldFile = pairs[index].first;
+            item.newFile = pairs[index].second;
+            item.side = !item.oldFile ? Side::New : !item.newFile ? Side::Old : Side::Both;
+            if (item.side != Side::Both) return;
+            const std::uint64_t size = oldPackage.SizeOf(*item.oldFile);
+            item.sizeDiffers = size != newPackage.SizeOf(*item.newFile);
+            item.versionDiffers = oldPackage.VersionOf(*item.oldFile) != newPackage.VersionOf(*item.newFile);
+            // Files of different sizes differ whatever they hold; two empty files are the same.
+            item.compareContent = !item.sizeDiffers && size > 0;
+            if (item.compareContent) {
+                item.oldEntry = oldPackage.Entry(*item.oldFile);
+                item.newEntry = newPackage.Entry(*item.newFile);
+            }
+        },
+        [&](Compared& item) {
+            if (item.compareContent) {
+                item.content = CompareContent(oldPackage.data, item.oldEntry, newPackage.data, item.newEntry);
+            }
+        },
+        [&](Compared& item) { report.Take(item); });
+    report.Finish();
+    if (report.trouble()) return ExitTrouble;
+    return report.differs() ? ExitFailure : ExitSuccess;
+}
+
+}  // namespace
+
+int RunDiff(const DiffOptions& options) {
+    try {
+        return RunDiffOrThrow(options);
+    } catch (const std::exception& failure) {
+        std::cout.flush();
+        PrintFailure(failure);
+        return ExitTrouble;
+    }
+}
+
+}  // namespace zuv::cli

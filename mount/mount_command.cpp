@@ -1,0 +1,202 @@
+// zuv mount: walks the package once into the compact table, decides its tree as unpacking would, then
+// mounts that tree read-only and serves it, in the foreground with -f or else in the background.
+#include "mount/mount_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+#include <fuse.h>
+
+#include "cli/commands.h"
+#include "cli/display_text.h"
+#include "cli/messages.h"
+#include "cli/open_package.h"
+#include "cli/platform.h"
+#include "mount/entry_files.h"
+#include "mount/package_filesystem.h"
+#include "mount/package_tree.h"
+#include "zuv/read/directory_walk.h"
+#include "zuv/unpack/output_tree.h"
+
+namespace zuv::mount {
+
+namespace {
+
+constexpr std::size_t DefaultCacheMiB = 64;
+
+struct FuseSettings {
+    bool allowOther = false;
+    std::size_t cacheBytes = DefaultCacheMiB << 20;
+};
+
+// -o allow_other, -o cache=MiB, several in one list with commas or in several -o.
+FuseSettings ParseSettings(const std::vector<std::string>& lists) {
+    FuseSettings settings;
+    for (const std::string& list : lists) {
+        std::size_t from = 0;
+        while (from <= list.size()) {
+            const std::size_t comma = std::min(list.find(',', from), list.size());
+            const std::string option = list.substr(from, comma - from);
+            from = comma + 1;
+            if (option == "allow_other") {
+                settings.allowOther = true;
+            } else if (option.starts_with("cache=")) {
+                const std::string value = option.substr(6);
+                char* end = nullptr;
+                errno = 0;
+                const unsigned long long mib = std::strtoull(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || errno != 0 || value.front() == '-' || mib > (std::size_t{1} << 20)) {
+                    throw CLI::ValidationError("-o cache", "MiB must be a whole number from 0 to 1048576: " + value);
+                }
+                settings.cacheBytes = static_cast<std::size_t>(mib) << 20;
+            } else {
+                throw CLI::ValidationError("-o", "unknown mount option: " + option);
+            }
+        }
+    }
+    return settings;
+}
+
+// A value of fuse's -o list with its commas and backslashes escaped.
+std::string OptionValue(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == ',' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// Serves the mount from a child process that leaves the terminal's session; the parent ends as soon as
+// the child runs. Standard error stays open where it is a terminal, for the failures that reads meet;
+// anything else (a pipe) is let go, so that whoever reads it sees its end when the tool returns.
+void ServeInBackground() {
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error(std::string("cannot go to the background: ") + std::strerror(errno));
+    if (child > 0) _exit(cli::ExitSuccess);
+    setsid();
+    if (chdir("/") != 0) { /* the tree is served from memory and open files: the folder does not matter */ }
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        if (!cli::IsTerminal(stderr)) dup2(null, STDERR_FILENO);
+        if (null > STDERR_FILENO) close(null);
+    }
+}
+
+class Fuse {
+public:
+    Fuse(const fuse_operations& ops, MountedPackage& mounted, const std::vector<std::string>& arguments) {
+        fuse_args args = FUSE_ARGS_INIT(0, nullptr);
+        for (const std::string& argument : arguments) fuse_opt_add_arg(&args, argument.c_str());
+        fuse_ = fuse_new(&args, &ops, sizeof ops, &mounted);
+        fuse_opt_free_args(&args);
+        if (fuse_ == nullptr) throw std::runtime_error("cannot set the mount up");
+    }
+    ~Fuse() {
+        if (mounted_) fuse_unmount(fuse_);
+        fuse_destroy(fuse_);
+    }
+    Fuse(const Fuse&) = delete;
+    Fuse& operator=(const Fuse&) = delete;
+
+    void Mount(const std::string& mountPoint) {
+        if (fuse_mount(fuse_, mountPoint.c_str()) != 0) {
+            throw std::runtime_error("cannot mount on " + cli::EscapeControls(mountPoint));
+        }
+        mounted_ = true;
+    }
+
+    // Until unmounted, or until SIGINT, SIGTERM or SIGHUP, which end it as an unmount does. False
+    // when the loop failed.
+    bool Serve() {
+        fuse_session* session = fuse_get_session(fuse_);
+        if (fuse_set_signal_handlers(session) != 0) throw std::runtime_error("cannot handle signals");
+        const int result = fuse_loop_mt(fuse_, 0);
+        fuse_remove_signal_handlers(session);
+        // The loop gives the number of the signal that ended it.
+        return result == 0 || result == SIGINT || result == SIGTERM || result == SIGHUP;
+    }
+
+private:
+    fuse* fuse_ = nullptr;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
+    CLI::App* command = tool.add_subcommand("mount", "Show a package as a read-only folder (FUSE)");
+    command->add_flag("-f,--foreground", options.foreground, "Stay in the foreground; Ctrl-C unmounts");
+    command->add_option("-o", options.options,
+                        "Mount options, separated by commas: allow_other (other users may read it too), "
+                        "cache=MiB (memory for access points; default 64)")
+        ->type_name("OPTIONS")
+        ->allow_extra_args(false);
+    command->add_option("PACKAGE", options.package, "The .zuv package to mount")->required()->type_name("");
+    command->add_option("MOUNTPOINT", options.mountPoint, "An empty folder to show it in")->required()->type_name("");
+    command->footer("\nExample:\n  zuv mount data.zuv /mnt/data   then: fusermount3 -u /mnt/data");
+    command->parse_complete_callback([&options] { ParseSettings(options.options); });
+    return command;
+}
+
+int RunMount(const MountOptions& options) {
+    const FuseSettings settings = ParseSettings(options.options);
+    const std::filesystem::path packagePath = std::filesystem::absolute(cli::ArgumentPath(options.package));
+
+    // The directory once, into the compact table; a failure ends the mount before anything is mounted.
+    std::optional<PackageTable> table = ReadPackageTable(packagePath);
+    if (!table) throw cli::NotAPackage(options.package);
+    const EntryTable& entries = table->Entries;
+    const PackageTree tree(MakeOutputTree(packagePath, entries));
+    InputFile package = InputFile::OpenForStream(packagePath);
+
+    // What unpacking would leave out is absent, and told once, now.
+    for (const OutputTree::Skipped& skipped : tree.tree().skipped()) {
+        cli::WarnSkipped(entries[skipped.entry].Name, skipped.reason);
+    }
+    for (const OutputTree::Failed& failed : tree.tree().failed()) {
+        cli::PrintError("skipped \"" + cli::DisplayName(entries[failed.entry].Name) + "\": " +
+                        cli::EscapeControls(failed.failure.what()));
+    }
+
+    struct stat packageStat {};
+    if (stat(packagePath.c_str(), &packageStat) != 0) throw CannotOpenFile(packagePath.string(), errno);
+
+    EntryFiles files(std::move(package), entries, settings.cacheBytes, [&entries](std::uint32_t entry, const Error& failure) {
+        cli::PrintError("\"" + cli::DisplayName(entries[entry].Name) + "\": " + cli::EscapeControls(failure.what()));
+    });
+    MountedPackage mounted{entries, tree, files, packageStat.st_mtim, getuid(), getgid()};
+
+    std::string mountOptions = "ro,default_permissions,subtype=zuv,fsname=" + OptionValue(packagePath.string());
+    if (settings.allowOther) mountOptions += ",allow_other";
+    Fuse fuse(PackageOperations(), mounted, {"zuv", "-o", mountOptions});
+    fuse.Mount(options.mountPoint);
+    std::fflush(stderr);
+    if (!options.foreground) {
+        ServeInBackground();
+    } else {
+        // Ctrl-C unmounts, also when the shell that started the tool had it ignored (a job started with
+        // "&"): the loop installs its handlers only where a signal has none.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
+    return fuse.Serve() ? cli::ExitSuccess : cli::ExitFailure;
+}
+
+}  // namespace zuv::mount

@@ -1,0 +1,160 @@
+// zuv diff: the trees that extraction would make, compared: exit status, stdout and stderr.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/run_zuv.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
+#include "zuv/common/entry_notices.h"
+
+namespace zuv::testing {
+namespace {
+
+FixtureEntry Versioned(std::string name, std::string_view content, std::uint16_t version) {
+    FixtureEntry entry = StoredFile(std::move(name), content);
+    entry.version = version;
+    return entry;
+}
+
+// The same content in other stored bytes: the stream's header tells another level.
+FixtureEntry Recompressed(std::string name, std::string_view content) {
+    FixtureEntry entry = StoredFile(std::move(name), content);
+    entry.stored = ZlibCompress(content, 1);
+    return entry;
+}
+
+FixtureEntry Damaged(std::string name) {
+    FixtureEntry entry = StoredFile(std::move(name), "0123456789");
+    entry.stored = "\x78\x9c\xff\xff\xff\xff";  // a block of the reserved type
+    return entry;
+}
+
+// Size 5 but no stored data: extraction writes an empty file.
+FixtureEntry SizeWithoutData(std::string name) {
+    FixtureEntry entry = EmptyFile(std::move(name));
+    entry.size = 5;
+    return entry;
+}
+
+const std::string Unsafe = SkipReasonText(SkipReason::UnsafeName);
+
+struct DiffCase {
+    const char* label;
+    FixturePackage oldPackage;
+    FixturePackage newPackage;
+    std::vector<std::string> options;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+const DiffCase Cases[] = {
+    {"the same", PackageOf({StoredFile("a", "1"), EmptyFile("e")}), PackageOf({StoredFile("a", "1"), EmptyFile("e")}),
+     {}, 0, "", ""},
+    {"added, removed and changed",
+     PackageOf({StoredFile("a", "1"), StoredFile("b", "22"), StoredFile("c", "x"), StoredFile("e", "e"),
+                StoredFile("same", "s")}),
+     PackageOf({Versioned("a", "1", 2), StoredFile("b", "2222"), Versioned("c", "y", 3), StoredFile("d", "new"),
+                StoredFile("same", "s")}),
+     {}, 1, "M a (version 1 -> 2)\nM b (size 2 -> 4)\nM c (content, version 1 -> 3)\n+ d\n- e\n", ""},
+    {"-q prints nothing", PackageOf({StoredFile("a", "1")}), PackageOf({StoredFile("a", "2")}), {"-q"}, 1, "", ""},
+    {"other stored bytes, the same content", PackageOf({StoredFile("a", std::string(5000, 'z') + "end")}),
+     PackageOf({Recompressed("a", std::string(5000, 'z') + "end")}), {}, 0, "", ""},
+    {"the same bytes at other offsets, among other files",
+     PackageOf({StoredFile("x", "first"), StoredFile("a", "content")}), PackageOf({StoredFile("a", "content")}), {}, 1,
+     "- x\n", ""},
+    {"a\\b against a/b", PackageOf({StoredFile("d\\a\\b", "x")}), PackageOf({StoredFile("d/a/b", "x")}), {}, 0, "", ""},
+    {"the later of two equal names", PackageOf({StoredFile("d", "1"), StoredFile("d", "2")}),
+     PackageOf({StoredFile("./d", "2")}), {}, 0, "", ""},
+    {"the earlier of two equal names loses", PackageOf({StoredFile("d", "1"), StoredFile("d", "2")}),
+     PackageOf({StoredFile("d", "1")}), {}, 1, "M d (content)\n", ""},
+    {"an entry without data is an empty file", PackageOf({SizeWithoutData("s")}), PackageOf({EmptyFile("s")}), {}, 0,
+     "", ""},
+    {"skipped names", PackageOf({StoredFile("../up", "1"), StoredFile("ok", "o"), StoredFile("/abs", "2")}),
+     PackageOf({StoredFile("ok", "o"), StoredFile("../up", "1"), StoredFile("z", "z")}), {}, 1,
+     "! ../up: skipped (" + Unsafe + ")\n! /abs: skipped (" + Unsafe + ")\n+ z\n", ""},
+    {"a damaged entry", PackageOf({Damaged("bad"), StoredFile("c", "1")}),
+     PackageOf({StoredFile("bad", "0123456789"), StoredFile("c", "2")}), {}, 2, "M c (content)\n",
+     "zuv: old.zuv/bad: Error\n"},
+    {"damaged on both sides", PackageOf({Damaged("bad")}), PackageOf({Damaged("bad"), StoredFile("n", "")}), {}, 1,
+     "+ n\n", ""},
+    {"damaged and of another size", PackageOf({Damaged("bad")}), PackageOf({StoredFile("bad", "x")}), {}, 1,
+     "M bad (size 10 -> 1)\n", ""},
+#ifdef _WIN32
+    {"control characters in a name", PackageOf({}), PackageOf({StoredFile("a\x1b[31m", "x")}), {}, 0,
+     "! a\\x1b[31m: skipped (" + SkipReasonText(SkipReason::WindowsCannotHold) + ")\n", ""},
+#else
+    {"control characters in a name", PackageOf({}), PackageOf({StoredFile("a\x1b[31m", "x")}), {}, 1,
+     "+ a\\x1b[31m\n", ""},
+#endif
+};
+
+TEST(DiffCommand, ComparesTheTreesThatExtractionMakes) {
+    for (const DiffCase& c : Cases) {
+        for (const char* threads : {"1", "4"}) {
+            SCOPED_TRACE(std::string(c.label) + ", -j " + threads);
+            TestDir dir;
+            c.oldPackage.WriteTo(dir / "old.zuv");
+            c.newPackage.WriteTo(dir / "new.zuv");
+            std::vector<std::string> args = {"diff", "-j", threads};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.insert(args.end(), {"old.zuv", "new.zuv"});
+            const ZuvRun run = RunZuv(args, In(dir.path()));
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.out, c.out);
+            EXPECT_EQ(run.err, c.err);
+        }
+    }
+}
+
+TEST(DiffCommand, JsonHoldsEveryKind) {
+    TestDir dir;
+    PackageOf({StoredFile("a", "1"), StoredFile("b", "22"), StoredFile("gone", "g"), StoredFile("same", "s"),
+               StoredFile("../x", "x")})
+        .WriteTo(dir / "old.zuv");
+    PackageOf({Versioned("a", "2", 7), StoredFile("b", "2222"), StoredFile("caf\xE9", "n"), StoredFile("same", "s")})
+        .WriteTo(dir / "new.zuv");
+    const ZuvRun run = RunZuv({"diff", "--json", "old.zuv", "new.zuv"}, In(dir.path()));
+    ASSERT_EQ(run.status, 1) << run.err;
+    using Json = nlohmann::ordered_json;
+    const Json expected = {
+        {"old", "old.zuv"},
+        {"new", "new.zuv"},
+        {"added", {"caf\xC3\xA9"}},
+        {"removed", {"gone"}},
+        {"changed",
+         {{{"path", "a"}, {"old", {{"size", 1}, {"version", 1}}}, {"new", {{"size", 1}, {"version", 7}}},
+           {"what", {"content", "version"}}},
+          {{"path", "b"}, {"old", {{"size", 2}, {"version", 1}}}, {"new", {{"size", 4}, {"version", 1}}},
+           {"what", {"size"}}}}},
+        {"skipped", {{{"path", "../x"}, {"reason", Unsafe}}}},
+        {"same", 1}};
+    EXPECT_EQ(Json::parse(run.out), expected);
+}
+
+TEST(DiffCommand, TroubleIsStatusTwo) {
+    TestDir dir;
+    PackageOf({StoredFile("a", "1")}).WriteTo(dir / "old.zuv");
+    PackageOf({StoredFile("a", "1"), StoredFile("a/b", "2")}).WriteTo(dir / "new.zuv");
+    WriteFileBytes(dir / "text.zuv", "not a package at all");
+
+    ZuvRun run = RunZuv({"diff", "old.zuv", "new.zuv"}, In(dir.path()));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("zuv: new.zuv/a/b: Cannot create file \"", 0), 0u) << run.err;
+
+    run = RunZuv({"diff", "old.zuv", "text.zuv"}, In(dir.path()));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zuv: not a ZUV package: text.zuv\n");
+
+    run = RunZuv({"diff", "missing.zuv", "old.zuv"}, In(dir.path()));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zuv: File not found\n");  // as every command tells it
+
+    run = RunZuv({"diff", "old.zuv"}, In(dir.path()));
+    EXPECT_EQ(run.status, 2);
+}
+
+}  // namespace
+}  // namespace zuv::testing
