@@ -23,12 +23,12 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p 2>/dev/null || true
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 
-# run PROGRAM ARGS...: runs a Windows program and waits until every process it started has ended.
+# run PROGRAM ARGS...: runs a Windows program and waits until every process it started has ended (the
+# uninstaller runs on from a copy of itself), which ends the wine server.
 run() { "$wine" "$@"; "$wineserver" -w; }
 # value KEY NAME: the data of a registry value (NAME "" is the key's default), or nothing.
 value() {
@@ -103,7 +103,8 @@ check_removed "$program_files"
 gone "$classes\\.zuv"
 
 echo "== install with /D=, .zuv taken over by another program, uninstall"
-run "$installer" /S '/D=C:\Tools\ZUV Unpacker'
+# /D= takes the rest of the command line, spaces and all, unquoted: cmd passes it on as written.
+run cmd /c "Z:$(echo "$installer" | tr / '\\') /S /D=C:\Tools\ZUV Unpacker"
 chosen="$WINEPREFIX/drive_c/Tools/ZUV Unpacker"
 check_install 'C:\Tools\ZUV Unpacker' "$chosen"
 [ ! -e "$program_files" ] || fail "/D= installed into Program Files too"
