@@ -66,6 +66,9 @@ cp "$build/windows/cli/zuv.exe" "$build/windows/app/win32/zuv-unpacker.exe" "$st
 cp app/windows/package_icon.ico "$stage/zuv-package.ico"
 sed "s/@VERSION@/$version/" packaging/windows/README.txt | sed 's/$/\r/' > "$stage/README.txt"
 sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
+# The installer's welcome picture: the program's icon on a light ground.
+convert -size 164x314 xc:'#eef3fb' \( app/pictures/program_icon_256.png -resize 120x120 \) -gravity north \
+  -geometry +0+60 -composite -type TrueColor BMP3:"$stage/welcome.bmp"
 
 echo "== Windows installer"
 installer=zuv-unpacker-$version-setup.exe

@@ -1,9 +1,10 @@
 ; The Windows installer of ZUV Unpacker, built by scripts/package.sh with makensis:
 ;   makensis -DVERSION=1.2.3 -DFILES=DIR -DICONS=DIR -DOUTFILE=FILE installer.nsi
-; FILES holds what is installed (zuv.exe, zuv-unpacker.exe, zuv-package.ico, README.txt, LICENSE.txt),
-; ICONS the program's icon. It installs for every user of the machine into Program Files\ZUV Unpacker
-; (/D= sets another folder, /S installs without a window), adds a Start menu shortcut and an entry in the
-; system's list of programs, and opens .zuv files with the window, with "Unpack here" in their menu.
+; FILES holds what is installed (zuv.exe, zuv-unpacker.exe, zuv-package.ico, README.txt, LICENSE.txt)
+; and the picture of the welcome page (welcome.bmp, 164 x 314), ICONS the program's icon. It installs
+; for every user of the machine into Program Files\ZUV Unpacker (/D= sets another folder, /S installs
+; without a window), adds a Start menu shortcut and an entry in the system's list of programs, and opens
+; .zuv files with the window, with "Unpack here" in their menu.
 ; It asks nothing: each choice has a sound default.
 
 !ifndef VERSION | FILES | ICONS | OUTFILE
@@ -45,8 +46,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 !define MUI_ICON "${ICONS}\program_icon.ico"
 !define MUI_UNICON "${ICONS}\program_icon.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${FILES}\welcome.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${FILES}\welcome.bmp"
 !define MUI_WELCOMEPAGE_TITLE "Welcome to ${PRODUCT} ${VERSION}"
-!define MUI_WELCOMEPAGE_TEXT "${PRODUCT} lists what a .zuv package holds and unpacks it into a folder.$\r$\n$\r$\nSetup installs the window and the command-line tool zuv into$\r$\n$INSTDIR,$\r$\nadds ${PRODUCT} to the Start menu, and opens .zuv files with it, with $\"Unpack here$\" in their menu.$\r$\n$\r$\nClick Install to start."
+!define MUI_WELCOMEPAGE_TEXT "${PRODUCT} lists what a .zuv package holds and unpacks it into a folder.$\r$\n$\r$\nSetup installs the window and the command-line tool zuv into this folder:$\r$\n$\r$\n      $INSTDIR$\r$\n$\r$\nIt adds ${PRODUCT} to the Start menu and opens .zuv files with it, with $\"Unpack here$\" in their menu in Explorer.$\r$\n$\r$\nClick Install to start."
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW WelcomeShow
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
