@@ -24,7 +24,9 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 fi
 export SOURCE_DATE_EPOCH
-export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH  # rcc stores the pictures' times otherwise
+# rcc stores a time for each picture that it builds in; one fixed time, whatever the commit, so that a
+# build folder used again gives what a new one gives.
+export QT_RCC_SOURCE_DATE_OVERRIDE=1
 export TZ=UTC LC_ALL=C.UTF-8
 
 # The folders of this machine are mapped away in everything the compiler writes (file names that

@@ -20,6 +20,10 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# lintian, Debian's own checks of a package: no errors; what else it says is shown.
+report=$(lintian --fail-on error --tag-display-limit 0 "$dist"/*.deb 2>&1) || fail "lintian: $report"
+printf '%s\n' "$report" | grep -v 'running with root privileges' || true
+
 work=$(mktemp -d)
 trap 'dpkg -r "${packages[@]}" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 debs=()
