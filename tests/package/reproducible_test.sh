@@ -13,8 +13,9 @@ again=$PWD/build-package-again
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$again"
-ZUV_PACKAGE_BUILD_DIR=$again ZUV_DIST_DIR=$again/dist bash scripts/package.sh >"$again.log" 2>&1 ||
-  fail "the second build: $(tail -20 "$again.log")"
+mkdir -p "$again"
+ZUV_PACKAGE_BUILD_DIR=$again ZUV_DIST_DIR=$again/dist bash scripts/package.sh >"$again/package.log" 2>&1 ||
+  fail "the second build: $(tail -20 "$again/package.log")"
 
 different=()
 for file in "$dist"/*.deb "$dist"/*.exe "$dist"/*.zip "$dist"/SHA256SUMS; do
