@@ -24,6 +24,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 fi
 export SOURCE_DATE_EPOCH
+echo "$SOURCE_DATE_EPOCH" > "$build/source_date_epoch"  # for a second build to compare with
 # rcc stores a time for each picture that it builds in; one fixed time, whatever the commit, so that a
 # build folder used again gives what a new one gives.
 export QT_RCC_SOURCE_DATE_OVERRIDE=1

@@ -14,6 +14,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$again"
 mkdir -p "$again"
+# The time that the first build put into its packages, even where a commit has come since.
+if [ -f "$first/source_date_epoch" ]; then
+  SOURCE_DATE_EPOCH=$(cat "$first/source_date_epoch")
+  export SOURCE_DATE_EPOCH
+fi
 ZUV_PACKAGE_BUILD_DIR=$again ZUV_DIST_DIR=$again/dist bash scripts/package.sh >"$again/package.log" 2>&1 ||
   fail "the second build: $(tail -20 "$again/package.log")"
 
