@@ -4,6 +4,8 @@
 # `--windows` adds the MinGW-w64 cross tools, wine and a virtual display for the Windows build.
 # `--bench` adds Google Benchmark and the general archive tools that bench/compare.py measures `zuv`
 # against, with GNU time for their peak memory and libdeflate for the lean reference writer.
+# `--package` adds what scripts/package.sh and its tests need: the Windows build's tools, makensis, zip,
+# lintian, and what installs and reads the Debian packages.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
@@ -14,9 +16,14 @@ packages=(
   qt6-base-dev libgl-dev
   clang clang-14 libclang-rt-14-dev
   libfuse3-dev fuse3
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl appstream file
 )
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 xvfb xauth)
+fi
+if [ "${1:-}" = "--package" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 xvfb xauth imagemagick
+             nsis zip unzip dpkg-dev fakeroot lintian man-db binutils)
 fi
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libbenchmark-dev libarchive-tools p7zip-full unzip hyperfine time libdeflate-dev)

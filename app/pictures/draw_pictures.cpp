@@ -1,13 +1,16 @@
-// Draws the window's pictures: the three tool bar images, their grey forms, and the program icon.
+// Draws the window's pictures: the three tool bar images, their grey forms, the program icon and the
+// icon of a package file, each icon at 16, 32, 48 and 256 pixels.
 //
 // Not part of the normal build: run it by hand when a picture changes, then commit the PNG files and
-// the Windows icon made from the two icon sizes:
+// the Windows icon files made from the icon sizes:
 //   cmake --build build --target zuv_draw_pictures
-//   QT_QPA_PLATFORM=offscreen build/app/pictures/zuv_draw_pictures app/pictures
-//   convert app/pictures/program_icon_32.png app/pictures/program_icon_16.png app/windows/program_icon.ico
+//   QT_QPA_PLATFORM=offscreen build/app/qt/pictures/zuv_draw_pictures app/pictures
+//   for n in program package; do
+//     convert app/pictures/${n}_icon_{16,32,48,256}.png app/windows/${n}_icon.ico; done
 // and the Win32 tool bar's icons, one per picture:
 //   for n in folder_plus folder_minus tray_rays folder_plus_grey folder_minus_grey tray_rays_grey; do
 //     convert app/pictures/$n.png app/windows/$n.ico; done
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -108,25 +111,55 @@ QImage Grey(const QImage& colour) {
     return grey;
 }
 
-// The program icon: a parcel with its lid open and a blue arrow coming out of it.
-QImage ProgramIcon(int size) {
-    QImage image = Canvas(32);
+// The parcel of the program icon, drawn on a 32 x 32 grid: its lid open and a blue arrow coming out of it.
+void Parcel(QPainter& p) {
+    p.setPen(QPen(QColor(110, 70, 20), 1.2));
+    p.setBrush(QColor(205, 150, 80));
+    p.drawPolygon(QPolygonF({{4, 14}, {28, 14}, {28, 30}, {4, 30}}));
+    p.setBrush(QColor(230, 180, 110));
+    p.drawPolygon(QPolygonF({{4, 14}, {0, 9}, {12, 9}, {16, 14}}));
+    p.drawPolygon(QPolygonF({{28, 14}, {32, 9}, {20, 9}, {16, 14}}));
+    p.setPen(QPen(QColor(150, 100, 40), 2));
+    p.drawLine(QPointF(16, 15), QPointF(16, 30));
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(QColor(30, 80, 210));
+    p.drawPolygon(QPolygonF({{12, 20}, {12, 9}, {7, 9}, {16, 1}, {25, 9}, {20, 9}, {20, 20}}));
+}
+
+// A sheet with its upper right corner folded over, on a 32 x 32 grid: a file, for the package's type.
+void Sheet(QPainter& p) {
+    p.setPen(QPen(QColor(110, 110, 110), 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({{5.5, 0.5}, {20.5, 0.5}, {27.5, 7.5}, {27.5, 31.5}, {5.5, 31.5}}));
+    p.setBrush(QColor(215, 215, 215));
+    p.drawPolygon(QPolygonF({{20.5, 0.5}, {20.5, 7.5}, {27.5, 7.5}}));
+}
+
+// draw(p) paints on a 32 x 32 grid. Up to 32 pixels the picture is drawn at 32 and scaled down, which
+// keeps its thin lines visible; larger sizes are drawn at their own resolution.
+QImage Icon(int size, const std::function<void(QPainter&)>& draw) {
+    const int canvas = size < 32 ? 32 : size;
+    QImage image = Canvas(canvas);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(QColor(110, 70, 20), 1.2));
-        p.setBrush(QColor(205, 150, 80));
-        p.drawPolygon(QPolygonF({{4, 14}, {28, 14}, {28, 30}, {4, 30}}));
-        p.setBrush(QColor(230, 180, 110));
-        p.drawPolygon(QPolygonF({{4, 14}, {0, 9}, {12, 9}, {16, 14}}));
-        p.drawPolygon(QPolygonF({{28, 14}, {32, 9}, {20, 9}, {16, 14}}));
-        p.setPen(QPen(QColor(150, 100, 40), 2));
-        p.drawLine(QPointF(16, 15), QPointF(16, 30));
-        p.setPen(QPen(Qt::white, 1.5));
-        p.setBrush(QColor(30, 80, 210));
-        p.drawPolygon(QPolygonF({{12, 20}, {12, 9}, {7, 9}, {16, 1}, {25, 9}, {20, 9}, {20, 20}}));
+        p.scale(canvas / 32.0, canvas / 32.0);
+        draw(p);
     }
-    return size == 32 ? image : image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return size == canvas ? image : image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The program icon: the parcel alone.
+QImage ProgramIcon(int size) { return Icon(size, Parcel); }
+
+// The icon of a .zuv file: a sheet with the parcel on its lower part.
+QImage PackageIcon(int size) {
+    return Icon(size, [](QPainter& p) {
+        Sheet(p);
+        p.translate(7, 11);
+        p.scale(0.6, 0.6);
+        Parcel(p);
+    });
 }
 
 bool Save(const QImage& image, const QDir& folder, const char* name) {
@@ -149,7 +182,13 @@ int main(int argc, char* argv[]) {
     const QImage unpack = TrayWithRays();
     bool ok = Save(open, folder, "folder_plus.png") && Save(close, folder, "folder_minus.png") &&
               Save(unpack, folder, "tray_rays.png") && Save(Grey(open), folder, "folder_plus_grey.png") &&
-              Save(Grey(close), folder, "folder_minus_grey.png") && Save(Grey(unpack), folder, "tray_rays_grey.png") &&
-              Save(ProgramIcon(32), folder, "program_icon_32.png") && Save(ProgramIcon(16), folder, "program_icon_16.png");
+              Save(Grey(close), folder, "folder_minus_grey.png") && Save(Grey(unpack), folder, "tray_rays_grey.png");
+    // The sizes of the freedesktop icon theme and of a Windows icon file.
+    for (const int size : {16, 32, 48, 256}) {
+        const QByteArray program = "program_icon_" + QByteArray::number(size) + ".png";
+        const QByteArray package = "package_icon_" + QByteArray::number(size) + ".png";
+        ok = ok && Save(ProgramIcon(size), folder, program.constData()) &&
+             Save(PackageIcon(size), folder, package.constData());
+    }
     return ok ? 0 : 1;
 }

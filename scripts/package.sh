@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds every file of the release into dist/: the Debian packages zuv, zuv-unpacker and libzuv-dev
+# (CPack), the Windows installer (makensis) and the portable zip of the Windows programs, and their
+# SHA256SUMS. Release builds without tests, in build-package/linux and build-package/windows.
+#
+#   bash scripts/package.sh
+#
+# The same commit gives the same bytes in any folder: the times inside the packages come from
+# SOURCE_DATE_EPOCH (the commit's time unless set), no path of the build machine goes into a file, and
+# the Windows linker writes no time stamp. ZUV_PACKAGE_BUILD_DIR and ZUV_DIST_DIR put the build and the
+# output elsewhere (tests/package/reproducible_test.sh builds a second time so).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh --package
+
+source_dir=$PWD
+build=${ZUV_PACKAGE_BUILD_DIR:-build-package}
+dist=${ZUV_DIST_DIR:-dist}
+mkdir -p "$build" "$dist"
+build=$(cd "$build" && pwd)
+dist=$(cd "$dist" && pwd)
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
+echo "$SOURCE_DATE_EPOCH" > "$build/source_date_epoch"  # for a second build to compare with
+# rcc stores a time for each picture that it builds in; one fixed time, whatever the commit, so that a
+# build folder used again gives what a new one gives.
+export QT_RCC_SOURCE_DATE_OVERRIDE=1
+export TZ=UTC LC_ALL=C.UTF-8
+
+# The folders of this machine are mapped away in everything the compiler writes (file names that
+# headers expand, such as in assertions). Debian's hardening flags come with the native build.
+prefix_maps="-ffile-prefix-map=$source_dir/=./ -ffile-prefix-map=$build/=./"
+
+# Each configure starts from the flags below alone, not from a cache that an earlier run left.
+rm -f "$build/linux/CMakeCache.txt" "$build/windows/CMakeCache.txt"
+
+echo "== Linux programs and Debian packages"
+cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUV_BUILD_TESTS=OFF -DZUV_WERROR=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG $prefix_maps -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
+  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null
+cmake --build "$build/linux" -j3
+rm -rf "$build/linux/cpack"
+(cd "$build/linux" && cpack -G DEB -B "$build/linux/cpack" >/dev/null)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/linux/CMakeCache.txt")
+
+echo "== Windows programs"
+cmake -S . -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DZUV_BUILD_APP=OFF -DZUV_BUILD_TESTS=OFF -DZUV_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG $prefix_maps" -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-s" >/dev/null
+cmake --build "$build/windows" -j3 --target zuv zuv-unpacker
+# Each program is one file that imports the system's own DLLs alone, so that it runs from any folder.
+for program in "$build/windows/cli/zuv.exe" "$build/windows/app/win32/zuv-unpacker.exe"; do
+  if x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' |
+    grep -vqE '^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|oleaut32|msvcrt|ws2_32|bcrypt)\.dll$'; then
+    echo "$program imports a DLL that is not the system's" >&2
+    exit 1
+  fi
+done
+
+# What the installer and the zip hold, under the names they are installed as.
+stage=$build/windows-files
+rm -rf "$stage"
+mkdir -p "$stage"
+cp "$build/windows/cli/zuv.exe" "$build/windows/app/win32/zuv-unpacker.exe" "$stage/"
+cp app/windows/package_icon.ico "$stage/zuv-package.ico"
+sed "s/@VERSION@/$version/" packaging/windows/README.txt | sed 's/$/\r/' > "$stage/README.txt"
+sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
+# The installer's welcome picture: the program's icon on a light ground.
+convert -size 164x314 xc:'#eef3fb' \( app/pictures/program_icon_256.png -resize 120x120 \) -gravity north \
+  -geometry +0+60 -composite -type TrueColor BMP3:"$stage/welcome.bmp"
+
+echo "== Windows installer"
+installer=zuv-unpacker-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$stage" -DICONS="$source_dir/app/windows" \
+  -DOUTFILE="$dist/$installer" packaging/windows/installer.nsi
+
+echo "== Portable zip"
+portable=zuv-unpacker-$version-windows-x64
+rm -rf "$build/portable"
+mkdir -p "$build/portable/$portable"
+cp "$stage/zuv.exe" "$stage/zuv-unpacker.exe" "$stage/README.txt" "$stage/LICENSE.txt" "$build/portable/$portable/"
+find "$build/portable" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+rm -f "$dist/$portable.zip"
+(cd "$build/portable" && zip -X -q -9 "$dist/$portable.zip" "$portable/" "$portable/zuv.exe" \
+  "$portable/zuv-unpacker.exe" "$portable/README.txt" "$portable/LICENSE.txt")
+
+rm -f "$dist"/*.deb
+cp "$build/linux/cpack"/*.deb "$dist/"
+(cd "$dist" && sha256sum *.deb "$installer" "$portable.zip" > SHA256SUMS)
+echo "== $dist"
+(cd "$dist" && ls -l)
