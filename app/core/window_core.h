@@ -9,9 +9,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "app/core/context_menu.h"
 #include "app/core/grid_cells.h"
+#include "app/core/name_filter.h"
+#include "app/core/private_folder.h"
+#include "app/core/row_order.h"
 #include "app/core/program_state.h"
 #include "app/core/window_face.h"
 
@@ -37,6 +43,44 @@ public:
     // Runs `command`; a failure that escapes it is shown by the face's failure box.
     void RunCommand(const std::function<void()>& command);
 
+    // The command line, once the window shows (command_line.h): PACKAGE is opened as the Open command
+    // opens a dropped file, without the dialog and whatever its extension; with --unpack-here it is then
+    // unpacked into the folder that holds it, without dialogs, and the window closes when the unpack has
+    // ended, after its boxes are closed. Arguments it cannot read show the failure box.
+    void Start(const std::vector<std::filesystem::path>& arguments);
+
+    // The filter field's text changed (UTF-8): the grid shows the rows it keeps, and the idle text says
+    // "N of M stored files shown" while it is active.
+    void FilterChanged(const std::string& text);
+    // A click on the header of `column`: sorts the shown rows by it, reverses on a second click, and
+    // restores table order for column 0.
+    void HeaderClicked(int column);
+    // The face's current row moved: the core keeps its entry current when the shown rows change.
+    void CurrentRowChanged(std::int32_t row);
+
+    // The context menu opened on shown row `row` (or -1 for none), and the face's answer.
+    std::vector<ContextMenuItem> ContextMenu(std::int32_t row) const;
+    void ContextMenuChosen(MenuCommand command, std::int32_t row);
+    // A drag of shown row `row` out of the grid: its entry taken out into the private folder through the
+    // engine; the file to offer, or nullopt when there is none (a failure has been shown).
+    std::optional<std::filesystem::path> DragOutFile(std::int32_t row);
+
+    // Stop (the button, or Esc while an unpack runs): the unpack ends after the piece it writes; the file
+    // being written leaves nothing, and the status bar says "Stopped: K of N files unpacked" until the next
+    // command.
+    void StopClicked();
+    // Esc anywhere in the window: Stop while an unpack runs, else empties an active filter (through
+    // WindowFace::SetFilterText and FilterChanged).
+    void EscapePressed();
+    // The window is closing for good: the private folder goes.
+    void WindowClosed();
+
+    // The entry index shown in row `row`, nullopt for a row without an entry.
+    std::optional<std::int32_t> EntryAt(std::int32_t row) const;
+    const NameFilter& Filter() const { return cells_.Filter(); }
+    RowOrder Order() const { return cells_.Order(); }
+    const PrivateFolder& TemporaryFolder() const { return privateFolder_; }
+
     bool OpenEnabled() const { return !unpacking_; }
     bool UnpackEnabled() const { return unpackOffered_ && !unpacking_; }
     bool Unpacking() const { return unpacking_; }
@@ -58,6 +102,10 @@ private:
 
     WindowFace& face_;
     GridCells cells_;
+    std::optional<std::int32_t> currentEntry_;
+    PrivateFolder privateFolder_;
+    std::optional<std::string> stoppedText_;  // shown instead of the idle text until the next command
+    bool stopRequested_ = false;
     bool unpackOffered_ = false;
     bool unpacking_ = false;
     bool closeKept_ = false;
