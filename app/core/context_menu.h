@@ -30,8 +30,8 @@ struct ContextMenuState {
     std::optional<std::string_view> storedName;
     bool filterActive = false;
     std::int32_t shownCount = 0;
-    // An unpack runs: nothing that writes files can start.
-    bool running = false;
+    // Files can be taken out of the listed package: it is the one "Unpack!" would unpack, and no unpack runs.
+    bool extractable = false;
 };
 
 std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state);

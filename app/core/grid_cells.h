@@ -37,6 +37,8 @@ public:
     int Rows() const;
     // Body rows listed, shown or not.
     int ListedRows() const;
+    // Listed rows that show an entry of the table (all of them, but for a listing longer than its table).
+    int StoredRows() const;
     // The UTF-8 text of body row `row`, column `column`. Column 0 numbers the row's entry ("17."),
     // whatever the filter and the order.
     std::string Text(int row, int column) const;

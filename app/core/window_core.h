@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/core/context_menu.h"
+#include "app/core/entry_selection.h"
 #include "app/core/grid_cells.h"
 #include "app/core/name_filter.h"
 #include "app/core/private_folder.h"
@@ -93,6 +94,30 @@ public:
     std::vector<std::filesystem::path> OpenDialog2Files;
 
 private:
+    // How a run of the engine ended, for the commands that go on with its file.
+    struct RunEnd {
+        bool completed = false;
+        bool skipped = false;  // names were passed over (and told)
+        std::filesystem::path lastFile;
+    };
+
+    // Runs `command` as a command of the window: a stop's text gives way to the idle text first, a
+    // failure shows its box, and a close kept during an unpack is carried out after it. False when the
+    // command failed.
+    bool RunWindowCommand(const std::function<void()>& command);
+    bool TryCommand(const std::function<void()>& command);
+    // The engine's run over `selection` into destination / <package folder>, with progress and Stop;
+    // boxes for skipped names, failures thrown.
+    RunEnd RunUnpack(const std::filesystem::path& destination, const EntrySelection& selection);
+    // Takes entry `entry` out into a new folder inside the private folder: its file, or nullopt.
+    std::optional<std::filesystem::path> TakeOut(std::int32_t entry);
+    void ExtractEntries(const std::vector<std::int32_t>& entries);
+    void OpenEntry(std::int32_t entry);
+    void ReShow(const NameFilter& filter, RowOrder order);
+    std::string IdleStatus() const;
+    bool Extractable() const { return unpackOffered_ && !unpacking_; }
+    std::vector<std::int32_t> ShownEntries() const;
+
     void btnAddClick();
     void ToolButton3Click();
     void WMDropFiles(const std::filesystem::path& firstFile);
@@ -109,4 +134,5 @@ private:
     bool unpackOffered_ = false;
     bool unpacking_ = false;
     bool closeKept_ = false;
+    bool closed_ = false;
 };
