@@ -299,9 +299,13 @@ void WindowCore::btnAddClick() {
     {
         face_.GridChanging();
         struct TellGridChanged {
-            WindowFace& face;
-            ~TellGridChanged() { face.GridChanged(); }
-        } tellGridChanged{face_};
+            WindowCore& core;
+            ~TellGridChanged() {
+                core.face_.GridChanged();
+                // A filter's count follows the new listing.
+                if (core.cells_.Filter().Active()) core.face_.SetStatusText(core.IdleStatus());
+            }
+        } tellGridChanged{*this};
         cells_.List(Entries, EntryCount);
     }
 
