@@ -1,31 +1,44 @@
 #include "app/qt/Unit1.h"
 
+#include <cerrno>
+
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
-#include <QCoreApplication>
-
 #include "app/core/application_title.h"
-#include "app/qt/fixed_height_header.h"
+#include "app/qt/entry_grid.h"
+#include "app/qt/grid_header.h"
+#include "app/qt/grid_menu.h"
 #include "app/qt/image_list.h"
 #include "app/qt/message_boxes.h"
 #include "app/qt/native_path.h"
 #include "app/qt/open_file_dialog.h"
 #include "app/qt/tool_bar_style.h"
+#include "zuv/common/errors.h"
 
 TForm1* Form1 = nullptr;
 
@@ -42,6 +55,18 @@ constexpr int RowHeight = 20;
 constexpr int NumberColumnWidth = 30;
 constexpr int ColumnWidth = 64;
 constexpr int DesignFontPixels = 11;
+constexpr int CaptionAir = 2;
+constexpr int FilterWidth = 160;
+constexpr int ProgressWidth = 120;
+// The status bar's parts during an unpack stay within its designed height.
+constexpr int StatusPartHeight = 16;
+
+// The width a tool button needs to show its caption whole: the text, the style's frame on both sides and
+// a little air, so that the style does not elide it ("Op…UV").
+int CaptionWidth(const QToolButton& button) {
+    const int frame = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+    return button.fontMetrics().horizontalAdvance(button.text()) + 2 * frame + 2 * CaptionAir;
+}
 
 QToolButton* MakeToolButton(const char* name, const QString& caption, int image, const ImageList& enabled,
                             const ImageList& disabled, QWidget* parent) {
@@ -56,7 +81,8 @@ QToolButton* MakeToolButton(const char* name, const QString& caption, int image,
     button->setIconSize({16, 16});
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setFixedSize(ButtonSize);
+    // The design's size, wider where the caption needs more in the font that draws it.
+    button->setFixedSize(qMax(ButtonSize.width(), CaptionWidth(*button)), ButtonSize.height());
     // The grid is the only control that takes the keyboard focus.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -113,11 +139,33 @@ void TForm1::BuildDesign() {
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    // Named by the text it shows from the first SetStatusText on.
     StatusBar1->setAccessibleName(tr("Status"));
     StatusBar1->setSizeGripEnabled(true);
     if (auto* grip = StatusBar1->findChild<QSizeGrip*>()) grip->setAccessibleName(tr("Size grip"));
     StatusBar1->setFont(QApplication::font(StatusBar1));
     setStatusBar(StatusBar1);
+    // Beside the status text, shown only while an unpack runs.
+    lblFiles = new QLabel(StatusBar1);
+    lblFiles->setObjectName(QStringLiteral("lblFiles"));
+    lblFiles->setAccessibleName(tr("Files"));
+    prgUnpack = new QProgressBar(StatusBar1);
+    prgUnpack->setObjectName(QStringLiteral("prgUnpack"));
+    prgUnpack->setAccessibleName(tr("Progress"));
+    prgUnpack->setRange(0, 1000);
+    prgUnpack->setTextVisible(false);
+    prgUnpack->setFixedSize(ProgressWidth, StatusPartHeight);
+    btnStop = new QToolButton(StatusBar1);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStop->setText(tr("Stop"));
+    btnStop->setAccessibleName(tr("Stop"));
+    btnStop->setToolTip(tr("Stop (Esc)"));
+    btnStop->setFocusPolicy(Qt::NoFocus);
+    btnStop->setFixedHeight(StatusPartHeight);
+    for (QWidget* part : std::initializer_list<QWidget*>{lblFiles, prgUnpack, btnStop}) {
+        StatusBar1->addPermanentWidget(part);
+        part->hide();
+    }
 
     tbarPack = new QToolBar(this);
     tbarPack->setObjectName(QStringLiteral("tbarPack"));
@@ -144,14 +192,26 @@ void TForm1::BuildDesign() {
     tbarPack->addWidget(btnAdd);
     tbarPack->addWidget(btnPack);
     tbarPack->addWidget(ToolButton3);
+    edtFilter = new QLineEdit(tbarPack);
+    edtFilter->setObjectName(QStringLiteral("edtFilter"));
+    edtFilter->setAccessibleName(tr("Filter"));
+    edtFilter->setPlaceholderText(tr("Filter names"));
+    edtFilter->setClearButtonEnabled(true);
+    edtFilter->setFixedWidth(FilterWidth);
+    // Set off from the buttons by the bar's own spacing.
+    auto* filterGap = new QWidget(tbarPack);
+    filterGap->setFixedWidth(SeparatorWidth);
+    tbarPack->addWidget(filterGap);
+    tbarPack->addWidget(edtFilter);
     // The bar's own button for buttons that do not fit; screen readers list it even while hidden.
     if (auto* more = tbarPack->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(tr("More commands"));
 
-    StringGrid1 = new QTableView(this);
+    StringGrid1 = new EntryGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(tr("Package contents"));
-    StringGrid1->setHorizontalHeader(new FixedHeightHeader(RowHeight, StringGrid1));
+    header_ = new GridHeader(RowHeight, StringGrid1);
+    StringGrid1->setHorizontalHeader(header_);
     cells_ = new EntryTableModel(core_.Cells(), this);
     StringGrid1->setModel(cells_);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -169,8 +229,10 @@ void TForm1::BuildDesign() {
     columns->setDefaultSectionSize(ColumnWidth);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionsMovable(false);
-    // A click on a heading would select the whole column; only single cells are selected.
-    columns->setSectionsClickable(false);
+    // A click on a heading sorts by its column; it never selects the column: only single cells are selected.
+    columns->setSectionsClickable(true);
+    disconnect(columns, &QHeaderView::sectionPressed, StringGrid1, nullptr);
+    disconnect(columns, &QHeaderView::sectionEntered, StringGrid1, nullptr);
     columns->setHighlightSections(false);
     columns->setStretchLastSection(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -186,12 +248,34 @@ void TForm1::BuildDesign() {
 
     connect(btnAdd, &QToolButton::clicked, this, [this] { btnAddClick(); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
+    // Typing, the clear button and undo alike; SetFilterText's own changes are not echoed back.
+    connect(edtFilter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { core_.FilterChanged(text.toStdString()); });
+    connect(columns, &QHeaderView::sectionClicked, this, [this](int column) { core_.HeaderClicked(column); });
+    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!gridChanging_ && current.isValid()) core_.CurrentRowChanged(current.row());
+            });
+    connect(StringGrid1, &EntryGrid::ContextMenuAsked, this, &TForm1::ShowContextMenu);
+    connect(StringGrid1, &EntryGrid::DragOutAsked, this, &TForm1::DragOut);
+    connect(btnStop, &QToolButton::clicked, this, [this] { core_.StopClicked(); });
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        edtFilter->setFocus(Qt::ShortcutFocusReason);
+        edtFilter->selectAll();
+    });
+    // Esc stops a running unpack, or else empties the filter.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { core_.EscapePressed(); });
 }
 
 void TForm1::FormCreate() {
     setAcceptDrops(true);
     StringGrid1->horizontalHeader()->resizeSection(0, NumberColumnWidth);
     core_.FormCreate();
+    // Once the header texts are written: "Compressed" is shown whole.
+    header_->FitTexts(1);
 }
 
 void TForm1::btnAddClick() {
@@ -204,6 +288,10 @@ void TForm1::ToolButton3Click() {
 
 void TForm1::WMDropFiles(const QString& firstFile) {
     core_.FilesDropped(ToPath(firstFile));
+}
+
+void TForm1::Start(const std::vector<std::filesystem::path>& arguments) {
+    core_.Start(arguments);
 }
 
 std::optional<std::filesystem::path> TForm1::ShowOpenDialog(Dialog dialog) {
@@ -222,7 +310,10 @@ void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 }
 
 void TForm1::SetStatusText(const std::string& text) {
-    StatusBar1->showMessage(QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    StatusBar1->showMessage(shown);
+    // A screen reader reads the bar by its name: the name is the text it shows.
+    StatusBar1->setAccessibleName(shown);
 }
 
 void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
@@ -231,6 +322,7 @@ void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
 }
 
 void TForm1::GridChanging() {
+    gridChanging_ = true;
     cells_->BeginChange();
 }
 
@@ -238,6 +330,7 @@ void TForm1::GridChanged() {
     cells_->EndChange();
     if (!StringGrid1->currentIndex().isValid() && cells_->rowCount() > 0)
         StringGrid1->setCurrentIndex(cells_->index(0, 1));
+    gridChanging_ = false;
 }
 
 void TForm1::SelectRow(std::int32_t row) {
@@ -261,6 +354,59 @@ void TForm1::CloseWindow() {
     close();
 }
 
+void TForm1::ShowRunProgress(const RunProgress& progress) {
+    if (progress.running) {
+        prgUnpack->setValue(progress.permille);
+        const QString counter = QString::fromStdString(progress.counterText);
+        lblFiles->setText(counter);
+        lblFiles->setAccessibleName(counter);
+    }
+    for (QWidget* part : std::initializer_list<QWidget*>{lblFiles, prgUnpack, btnStop}) part->setVisible(progress.running);
+}
+
+void TForm1::ShowSortOrder(int column, bool descending) {
+    header_->setSortIndicatorShown(column != 0);
+    header_->setSortIndicator(column == 0 ? -1 : column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TForm1::SetFilterText(const std::string& text) {
+    const QSignalBlocker quiet(edtFilter);
+    edtFilter->setText(QString::fromStdString(text));
+}
+
+void TForm1::CopyToClipboard(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TForm1::OpenWithSystemApplication(const std::filesystem::path& file) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file))))
+        throw zuv::CannotOpenFile(FromPath(file).toStdString(), ENOEXEC);
+}
+
+bool TForm1::AskRiskQuestion(const std::string& text) {
+    return AskWarningQuestion(this, QString::fromStdString(text));
+}
+
+void TForm1::ShowContextMenu(int row, QPoint globalPosition) {
+    const std::optional<MenuCommand> chosen = ShowGridMenu(this, core_.ContextMenu(row), globalPosition);
+    if (chosen) core_.ContextMenuChosen(*chosen, row);
+}
+
+void TForm1::DragOut(int row) {
+    const std::optional<std::filesystem::path> file = core_.DragOutFile(row);
+    if (!file) return;
+    auto* offered = new QMimeData;
+    offered->setUrls({QUrl::fromLocalFile(FromPath(*file))});
+    auto* drag = new QDrag(StringGrid1);
+    drag->setMimeData(offered);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+bool TForm1::TakesDrag(const QDropEvent& event) const {
+    // A file of this window's own drag is in the private folder; dropped back, it opens nothing.
+    return event.source() == nullptr && event.mimeData()->hasUrls();
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (outerSizeSet_) return;
@@ -282,19 +428,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    core_.WindowClosed();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (TakesDrag(*event)) event->acceptProposedAction();
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (TakesDrag(*event)) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     // The table and the package path stay as they are while an unpack reads them.
-    if (core_.Unpacking()) {
+    if (core_.Unpacking() || !TakesDrag(*event)) {
         event->ignore();
         return;
     }

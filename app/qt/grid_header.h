@@ -1,14 +1,24 @@
-// A grid header whose height is fixed by the design rather than by its font.
+// The grid's header row: its height fixed by the design rather than by its font, and each column as wide
+// as the design gives it or, where its text needs more, as wide as the text.
 #pragma once
 
 #include <QHeaderView>
 
-class FixedHeightHeader : public QHeaderView {
+class GridHeader : public QHeaderView {
 public:
-    FixedHeightHeader(int height, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), height_(height) {}
+    GridHeader(int height, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), height_(height) {}
 
     // The table view lays itself out by the header's size hint, so the height has to live here.
     QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), height_}; }
+
+    // Widens each section from `first` on to the width its text needs in the header's font, sort
+    // indicator included, where that is more than it has; narrower sections stay as they are.
+    void FitTexts(int first) {
+        for (int section = first; section < count(); ++section) {
+            const int needed = sectionSizeFromContents(section).width();
+            if (needed > sectionSize(section)) resizeSection(section, needed);
+        }
+    }
 
 private:
     int height_;
