@@ -17,23 +17,24 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
     const auto withEntries = std::stable_partition(entries.begin(), entries.end(),
                                                    [size](std::int32_t entry) { return entry >= 0 && entry < size; });
     const bool descending = order.descending;
-    if (order.column == 1) {
-        // Byte by byte: string_view compares as unsigned char.
-        std::stable_sort(entries.begin(), withEntries, [&](std::int32_t a, std::int32_t b) {
-            const std::string_view nameA = table[static_cast<std::size_t>(a)].Name;
-            const std::string_view nameB = table[static_cast<std::size_t>(b)].Name;
-            return descending ? nameB < nameA : nameA < nameB;
+    // Each entry's key taken once, beside its index.
+    const auto sortKeyed = [&](auto key) {
+        using Key = decltype(key(zuv::EntryRow{}));
+        std::vector<std::pair<Key, std::int32_t>> keyed;
+        keyed.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
+        for (auto it = entries.begin(); it != withEntries; ++it) {
+            keyed.emplace_back(key(table[static_cast<std::size_t>(*it)]), *it);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+            return descending ? b.first < a.first : a.first < b.first;
         });
-        return;
+        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
+    };
+    // Names byte by byte (string_view compares as unsigned char), numbers as stored.
+    if (order.column == 1) {
+        sortKeyed([](const zuv::EntryRow& row) { return row.Name; });
+    } else {
+        const int column = order.column;
+        sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); });
     }
-    // Numbers as stored, each entry's key taken once.
-    std::vector<std::pair<std::uint32_t, std::int32_t>> keyed;
-    keyed.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
-    for (auto it = entries.begin(); it != withEntries; ++it) {
-        keyed.emplace_back(*GridCells::NumberIn(table[static_cast<std::size_t>(*it)], order.column), *it);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-        return descending ? b.first < a.first : a.first < b.first;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
 }
