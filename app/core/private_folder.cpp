@@ -1,5 +1,6 @@
 #include "app/core/private_folder.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <system_error>
@@ -48,6 +49,13 @@ fs::path PrivateFolder::NewFolder() {
         const fs::path folder = path_ / std::to_string(++taken_);
         if (MadeNew(folder)) return folder;
     }
+}
+
+bool PrivateFolder::Holds(const fs::path& file) const {
+    if (path_.empty()) return false;
+    const fs::path normal = file.lexically_normal();
+    const auto [inFolder, inFile] = std::mismatch(path_.begin(), path_.end(), normal.begin(), normal.end());
+    return inFolder == path_.end() && inFile != normal.end();
 }
 
 void PrivateFolder::Remove() {

@@ -17,6 +17,8 @@ public:
     std::filesystem::path NewFolder();
     // The private folder, or empty before first use.
     const std::filesystem::path& Path() const { return path_; }
+    // Whether `file` lies inside the private folder (by its path as given).
+    bool Holds(const std::filesystem::path& file) const;
     // Removes the folder and its files; the next NewFolder makes a new one.
     void Remove();
 

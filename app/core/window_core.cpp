@@ -237,6 +237,8 @@ void WindowCore::WindowClosed() {
 void WindowCore::FilesDropped(const std::filesystem::path& firstFile) {
     // The table and the package path stay as they are while an unpack reads them.
     if (unpacking_) return;
+    // A file dragged out of the grid and let go over the window itself is no package to open.
+    if (privateFolder_.Holds(firstFile)) return;
     RunCommand([this, &firstFile] { WMDropFiles(firstFile); });
 }
 

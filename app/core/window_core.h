@@ -35,7 +35,8 @@ public:
     // a close asked for meanwhile is carried out once it has ended.
     void UnpackClicked();
     // A drop whose first file is `firstFile` (WMDropFiles): a package name starts the Open command for it,
-    // through the face's click on "Open ZUV". Ignored while an unpack runs.
+    // through the face's click on "Open ZUV". Ignored while an unpack runs, and for a file of the private
+    // folder (one dragged out of the grid and dropped back onto the window).
     void FilesDropped(const std::filesystem::path& firstFile);
     // The user asks to close the window: true when it may close now; false while an unpack runs, which
     // keeps the request and closes the window when it has ended.

@@ -294,6 +294,18 @@ TEST(Browser, OpenTakesTheFileIntoThePrivateFolderAndAsksBeforeAProgramRuns) {
     EXPECT_EQ(dragged->filename(), "a.map");
     EXPECT_FALSE(face.core.DragOutFile(9));
     EXPECT_TRUE(face.failureBoxes.empty());
+    // Dropped back onto the window, a package taken out is not opened.
+    FixturePackage inner;
+    inner.Add(StoredFile("inner.txt", "in"));
+    FixturePackage outer = FourEntries();
+    outer.Add(StoredFile("inner.zuv", inner.Bytes()));
+    Open(face, outer.WriteTo(dir / "outer.zuv"));
+    const std::optional<fs::path> innerFile = face.core.DragOutFile(4);
+    ASSERT_TRUE(innerFile);
+    const int changes = face.gridChanges;
+    face.core.FilesDropped(*innerFile);
+    EXPECT_EQ(face.gridChanges, changes);
+    EXPECT_EQ(face.core.Cells().Rows(), 5);
     face.core.WindowClosed();
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_FALSE(fs::exists(*dragged));
