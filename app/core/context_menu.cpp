@@ -24,6 +24,8 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
                          state.shownCount > 0 && state.extractable});
     }
     items.push_back({MenuCommand::Open, "Open \"" + name + "\"", hasEntry && state.extractable});
+    // Showing and hiding the pane writes nothing, so it is offered during an unpack too.
+    if (state.preview) items.push_back({MenuCommand::Preview, "Preview", hasEntry});
     items.push_back({MenuCommand::CopyName, "Copy name", hasEntry});
     return items;
 }

@@ -13,7 +13,7 @@ enum class MenuCommand {
     Extract,       // "Extract "NAME"…": the row's entry, below a chosen destination
     ExtractShown,  // "Extract N shown files…": every shown row's entry; only while a filter is active
     Open,          // "Open "NAME"": the row's entry with the system's application for its type
-    Preview,       // "Preview": reserved for the preview pane
+    Preview,       // "Preview": shows or hides the preview pane, on the row's entry
     CopyName,      // "Copy name": the row's stored name, as the grid shows it
 };
 
@@ -30,6 +30,8 @@ struct ContextMenuState {
     std::optional<std::string_view> storedName;
     bool filterActive = false;
     std::int32_t shownCount = 0;
+    // A preview pane is attached: "Preview" is offered, for any row with an entry.
+    bool preview = false;
     // Files can be taken out of the listed package: it is the one "Unpack!" would unpack, and no unpack runs.
     bool extractable = false;
 };

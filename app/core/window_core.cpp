@@ -121,6 +121,7 @@ void WindowCore::ReShow(const NameFilter& filter, RowOrder order) {
     if (currentEntry_) {
         if (const auto row = cells_.RowOf(*currentEntry_)) face_.SelectRow(*row);
     }
+    FollowPreview();
 }
 
 void WindowCore::FilterChanged(const std::string& text) {
@@ -136,6 +137,20 @@ void WindowCore::HeaderClicked(int column) {
 
 void WindowCore::CurrentRowChanged(std::int32_t row) {
     currentEntry_ = EntryAt(row);
+    FollowPreview();
+}
+
+void WindowCore::AttachPreview(PreviewPane* pane) {
+    preview_ = pane;
+    FollowPreview();
+}
+
+void WindowCore::PreviewToggled() {
+    if (preview_) preview_->Toggle();
+}
+
+void WindowCore::FollowPreview() {
+    if (preview_) preview_->Follow(listedPackage_, Entries, currentEntry_);
 }
 
 std::optional<std::int32_t> WindowCore::EntryAt(std::int32_t row) const {
@@ -159,6 +174,7 @@ std::vector<ContextMenuItem> WindowCore::ContextMenu(std::int32_t row) const {
     state.filterActive = cells_.Filter().Active();
     state.shownCount = state.filterActive ? static_cast<std::int32_t>(ShownEntries().size()) : cells_.Rows();
     state.extractable = Extractable();
+    state.preview = preview_ != nullptr;
     return ContextMenuItems(state);
 }
 
@@ -180,6 +196,10 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
             if (entry) face_.CopyToClipboard(zuv::AnsiToUtf8((*Entries)[static_cast<std::size_t>(*entry)].Name));
             return;
         case MenuCommand::Preview:
+            if (!entry) return;
+            currentEntry_ = entry;
+            FollowPreview();
+            PreviewToggled();
             return;
     }
 }
@@ -290,6 +310,7 @@ void WindowCore::btnAddClick() {
 
     // Entry numbers now name the new package's entries.
     currentEntry_.reset();
+    listedPackage_ = OpenDialog1Files.front();
     EntryCount = directory->EntryCount;
     DirectoryOffset = directory->DirectoryOffset;
     Entries = std::make_shared<const EntryTable>(std::move(directory->Entries));
@@ -304,6 +325,7 @@ void WindowCore::btnAddClick() {
             WindowCore& core;
             ~TellGridChanged() {
                 core.face_.GridChanged();
+                core.FollowPreview();
                 // A filter's count follows the new listing.
                 if (core.cells_.Filter().Active()) core.face_.SetStatusText(core.IdleStatus());
             }
@@ -335,6 +357,7 @@ WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const Entr
             core.unpacking_ = true;
             core.stopRequested_ = false;
             core.UpdateCommandStates();
+            if (core.preview_) core.preview_->SetBusy(true);
             progress.Tell(true);
         }
         ~HoldCommandsOff() {
@@ -343,6 +366,9 @@ WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const Entr
             core.unpacking_ = false;
             core.stopRequested_ = false;
             core.UpdateCommandStates();
+            // The run moved the current row; the pane catches up.
+            if (core.preview_) core.preview_->SetBusy(false);
+            core.FollowPreview();
         }
     };
 

@@ -17,6 +17,7 @@
 #include "app/core/entry_selection.h"
 #include "app/core/grid_cells.h"
 #include "app/core/name_filter.h"
+#include "app/core/preview_pane.h"
 #include "app/core/private_folder.h"
 #include "app/core/row_order.h"
 #include "app/core/program_state.h"
@@ -77,6 +78,12 @@ public:
     // The window is closing for good: the private folder goes.
     void WindowClosed();
 
+    // The preview pane the face made (after FormCreate); it follows the current entry from then on and
+    // rests while an unpack runs. The context menu offers "Preview" once one is attached.
+    void AttachPreview(PreviewPane* pane);
+    // F3, Space on the grid, the context menu's "Preview": shows or hides the pane.
+    void PreviewToggled();
+
     // The entry index shown in row `row`, nullopt for a row without an entry.
     std::optional<std::int32_t> EntryAt(std::int32_t row) const;
     const NameFilter& Filter() const { return cells_.Filter(); }
@@ -117,6 +124,8 @@ private:
     void ReShow(const NameFilter& filter, RowOrder order);
     std::string IdleStatus() const;
     bool Extractable() const { return unpackOffered_ && !unpacking_; }
+    // Tells the pane the current entry of the listed package.
+    void FollowPreview();
     std::vector<std::int32_t> ShownEntries() const;
 
     void btnAddClick();
@@ -129,6 +138,9 @@ private:
     WindowFace& face_;
     GridCells cells_;
     std::optional<std::int32_t> currentEntry_;
+    // The package whose table the grid lists (not a path a failed Open left in OpenDialog1Files).
+    std::filesystem::path listedPackage_;
+    PreviewPane* preview_ = nullptr;
     PrivateFolder privateFolder_;
     std::optional<std::string> stoppedText_;  // shown instead of the idle text until the next command
     bool stopRequested_ = false;

@@ -329,6 +329,54 @@ TEST(Browser, NothingIsTakenOutOfAPackageThatUnpackWouldNotUnpack) {
     EXPECT_TRUE(face.core.ContextMenu(0).back().enabled);  // the name can still be copied
 }
 
+// The pane as a face would draw it: what it was asked to show.
+class RecordingPreviewFace : public PreviewFace {
+public:
+    void SetPreviewVisible(bool shown) override { visible = shown; }
+    void ShowPreview(const Preview& preview) override { headings.push_back(preview.heading); }
+    bool visible = false;
+    Names headings;
+};
+
+TEST(Browser, ThePreviewPaneFollowsTheCurrentEntryAndRestsDuringAnUnpack) {
+    TestDir dir;
+    fs::create_directory(dir / "out");
+    FakeFace face;
+    Open(face, FourEntries().WriteTo(dir / "four.zuv"));
+    for (const ContextMenuItem& item : face.core.ContextMenu(2)) EXPECT_NE(item.command, MenuCommand::Preview);
+
+    RecordingPreviewFace drawn;
+    PreviewPane pane(drawn, nullptr);
+    face.core.AttachPreview(&pane);
+    const std::vector<ContextMenuItem> menu = face.core.ContextMenu(2);
+    ASSERT_EQ(menu.size(), 4u);
+    EXPECT_EQ(menu[2].text, "Preview");
+    EXPECT_TRUE(menu[2].enabled);
+    face.core.ContextMenuChosen(MenuCommand::Preview, 2);
+    EXPECT_TRUE(drawn.visible);
+    ASSERT_FALSE(drawn.headings.empty());
+    EXPECT_EQ(drawn.headings.back().rfind("b.txt", 0), 0u) << drawn.headings.back();
+
+    // While files are written the pane reads nothing; it catches up with the current entry afterwards.
+    std::size_t shownDuringUnpack = 0;
+    face.onMessages = [&] {
+        face.core.CurrentRowChanged(0);
+        shownDuringUnpack = drawn.headings.size();
+        EXPECT_TRUE(face.core.ContextMenu(0)[2].enabled);  // showing and hiding the pane writes nothing
+    };
+    const std::size_t before = drawn.headings.size();
+    face.Choose(dir / "out" / "x");
+    face.core.UnpackClicked();
+    EXPECT_EQ(shownDuringUnpack, before);
+    EXPECT_EQ(drawn.headings.back().rfind("maps/a.map", 0), 0u) << drawn.headings.back();
+
+    // A filter that moves the current entry keeps the pane on it.
+    face.core.FilterChanged("*.map");
+    EXPECT_EQ(drawn.headings.back().rfind("maps/a.map", 0), 0u);
+    face.core.PreviewToggled();
+    EXPECT_FALSE(drawn.visible);
+}
+
 TEST(Browser, TheCommandLineOpensAPackageOrUnpacksItBesideItselfAndCloses) {
     TestDir dir;
     FourEntries().WriteTo(dir / "four.pkg");  // not ".zuv": the user named it

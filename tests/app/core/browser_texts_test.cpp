@@ -176,6 +176,12 @@ TEST(ContextMenu, ItemsTheirTextsAndWhenEachCanBeChosen) {
     state.extractable = true;
     EXPECT_EQ(Texts(ContextMenuItems(state)),
               (Texts_{"Extract \"\"\xE2\x80\xA6 (off)", "Open \"\" (off)", "Copy name (off)"}));
+    // With a preview pane, "Preview" comes before "Copy name", and only shows and hides the pane.
+    state.storedName = "x.txt";
+    state.extractable = false;
+    state.preview = true;
+    EXPECT_EQ(Texts(ContextMenuItems(state)),
+              (Texts_{"Extract \"x.txt\"\xE2\x80\xA6 (off)", "Open \"x.txt\" (off)", "Preview", "Copy name"}));
     EXPECT_EQ(MenuName("a\\b\\c.txt"), "c.txt");
     EXPECT_EQ(MenuName("folder/"), "folder/");
 }
