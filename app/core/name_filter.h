@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class NameFilter {
 public:
@@ -23,5 +24,8 @@ private:
     std::string text_;
     std::string folded_;  // the text with ASCII letters in lower case
     bool pattern_ = false;
+    // Runs of ordinary characters in the pattern before its first "[" or "\": a name the pattern
+    // matches holds each of them, so a name without one needs no matching.
+    std::vector<std::string> required_;
     mutable std::string name_;
 };

@@ -31,6 +31,11 @@ TEST(NameFilter, SubstringOrShellPatternBothIgnoringAsciiCase) {
         {"caf\xC3\x89", "caf\xE9.txt", false},  // only ASCII letters fold
         {"?", "\xE9", true},                    // one character, two bytes of UTF-8
         {"a[b", "A[B", true},                   // "[" without "]" is itself
+        {"m*p?/*.DDS", "Maps/textures/x.dds", true},
+        {"m*p?/*.DDS", "Maps/textures/x.dd", false},
+        {"*\\*x", "a*x", true},                 // an escaped "*" is itself
+        {"*\\*x", "abx", false},
+        {"*[.]dds*", "wall.dds.bak", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NameFilter(c.filter).Keeps(c.name), c.kept) << c.filter << " / " << c.name;
