@@ -28,45 +28,60 @@ void ShowBytes(Preview& preview, const zuv::EntryRow& entry, const zuv::EntryByt
     if (read.failure) preview.notes.push_back("Unpacking this file fails: " + FailureText(read.failure->what()));
 }
 
+// The stored name's extension, lower case, without its ".": "" for "a/b" or "a.d/b".
+std::string Extension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.find_first_of("/\\", dot) != std::string_view::npos) return {};
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
 std::string SideText(std::int64_t side) { return std::to_string(side); }
 
+enum class PictureOutcome {
+    Shown,
+    Refused,      // too large to be read or decoded: `refusal` says why
+    Undecodable,  // claimed by a decoder that cannot read it: `refusal` says so
+    ReadFailed,   // the whole file could not be read: `first` holds the failure
+};
+
 // A picture in a format the face decodes: the whole file is read (up to ImageBytes), its header is
-// checked against the side limit, and only then is it decoded. False when it is no picture after all;
-// a refusal's reason then stands in `refusal`.
-bool ShowPicture(Preview& preview, const zuv::EntryRow& entry, const EntryReader& read, const std::string& format,
+// checked against the side limit, and only then is it decoded.
+PictureOutcome ShowPicture(Preview& preview, const zuv::EntryRow& entry, const EntryReader& read, const std::string& format,
                  PreviewImageDecoder& images, zuv::EntryBytes& first, std::string& refusal) {
     if (entry.Size > ImageBytes) {
         refusal = "The " + format + " image is not shown: it is larger than 64 MiB.";
-        return false;
+        return PictureOutcome::Refused;
     }
     if (!first.complete) {
         zuv::EntryBytes whole = read(ImageBytes);
-        if (whole.failure || !whole.complete) {
-            first = std::move(whole);  // its failure is the one to tell
-            return false;
-        }
-        first = std::move(whole);
+        const bool failed = whole.failure.has_value();
+        first = std::move(whole);  // a failure is the one to tell
+        if (failed) return PictureOutcome::ReadFailed;
     }
     const std::optional<PixelSize> size = images.Size(first.bytes);
     if (!size || size->width <= 0 || size->height <= 0) {
         refusal = "The " + format + " image cannot be decoded.";
-        return false;
+        return PictureOutcome::Undecodable;
     }
     const std::string pixels = SideText(size->width) + " × " + SideText(size->height);
     if (size->width > ImageSide || size->height > ImageSide) {
         refusal = "The " + format + " image is not shown: " + pixels + " pixels, more than " +
                   std::to_string(ImageSide) + " on a side.";
-        return false;
+        return PictureOutcome::Refused;
     }
     std::shared_ptr<const PreviewPicture> picture = images.Decode(first.bytes);
     if (!picture) {
         refusal = "The " + format + " image cannot be decoded.";
-        return false;
+        return PictureOutcome::Undecodable;
     }
     preview.kind = PreviewKind::Image;
     preview.picture = std::move(picture);
     preview.imageDescription = format + " image, " + pixels;
-    return true;
+    return PictureOutcome::Shown;
 }
 
 // Text: the first TextBytes, and how much more there is. False when the data is no text.
@@ -123,8 +138,12 @@ Preview PreviewOf(const zuv::EntryRow& entry, const EntryReader& read, PreviewIm
     }
     std::string refusal;
     if (images) {
-        if (const std::optional<std::string> format = images->Format(first.bytes)) {
-            if (ShowPicture(preview, entry, read, *format, *images, first, refusal)) return preview;
+        if (const std::optional<std::string> format = images->Format(first.bytes, Extension(entry.Name))) {
+            const PictureOutcome outcome = ShowPicture(preview, entry, read, *format, *images, first, refusal);
+            if (outcome == PictureOutcome::Shown) return preview;
+            // Data that a decoder claims by its first bytes and cannot decode may still be text (a C
+            // header read as an XBM picture); a picture refused for its size shows as bytes, with why.
+            if (outcome == PictureOutcome::Undecodable && ShowText(preview, entry, read, first)) return preview;
             ShowBytes(preview, entry, first);
             if (!refusal.empty()) preview.notes.insert(preview.notes.begin(), refusal);
             return preview;

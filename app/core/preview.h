@@ -42,8 +42,9 @@ class PreviewImageDecoder {
 public:
     virtual ~PreviewImageDecoder() = default;
     // The name of the format ("PNG", "JPEG") whose decoder claims data that starts with `head` (at most
-    // HexBytes of it); nullopt when none does.
-    virtual std::optional<std::string> Format(std::span<const std::byte> head) = 0;
+    // HexBytes of it); nullopt when none does. Formats without a signature (TGA) are claimed only when
+    // `extension`, the stored name's extension in lower case without its ".", names them.
+    virtual std::optional<std::string> Format(std::span<const std::byte> head, const std::string& extension) = 0;
     // The pixel size that the picture's header gives, read without decoding its pixels; nullopt when
     // the header cannot be read.
     virtual std::optional<PixelSize> Size(std::span<const std::byte> data) = 0;

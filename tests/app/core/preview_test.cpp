@@ -25,12 +25,15 @@ using zuv::testing::TestDir;
 struct FakePicture : PreviewPicture {};
 struct FakeDecoder : PreviewImageDecoder {
     int decoded = 0;
-    std::optional<std::string> Format(std::span<const std::byte> head) override {
+    std::string extension;
+    std::optional<std::string> Format(std::span<const std::byte> head, const std::string& nameExtension) override {
+        extension = nameExtension;
+        if (head.size() >= 7 && std::memcmp(head.data(), "#define", 7) == 0) return "XBM";
         if (head.size() < 8 || std::memcmp(head.data(), "FAKEIMG", 8) != 0) return std::nullopt;
         return "FAKE";
     }
     std::optional<PixelSize> Size(std::span<const std::byte> data) override {
-        if (data.size() < 17) return std::nullopt;
+        if (data.size() < 17 || static_cast<char>(data[0]) == '#') return std::nullopt;
         std::uint32_t side[2];
         std::memcpy(side, data.data() + 8, 8);
         return PixelSize{side[0], side[1]};
@@ -149,6 +152,15 @@ TEST(Preview, ReadsAtMostWhatItShows) {
     // Text at first, bytes further on: shown as bytes.
     MemoryEntry mixed{std::string(100000, 'a') + std::string(10, '\0'), {}};
     EXPECT_EQ(Show(mixed).kind, PreviewKind::Hex);
+}
+
+TEST(Preview, TextThatADecoderClaimsButCannotDecodeIsText) {
+    MemoryEntry header{"#define WIDTH 10\n", {}};
+    FakeDecoder decoder;
+    const Preview preview = PreviewOf(header.Row("include/Size.H"), header.Reader(), &decoder);
+    EXPECT_EQ(preview.kind, PreviewKind::Text);
+    EXPECT_TRUE(preview.notes.empty());
+    EXPECT_EQ(decoder.extension, "h");  // what a format without a signature is known by
 }
 
 TEST(Preview, PicturesAreCheckedBeforeTheyAreDecoded) {
