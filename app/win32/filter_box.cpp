@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/core/application_title.h"
+#include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
 
 namespace {
-
-constexpr wchar_t LabelText[] = L"Filter";
-constexpr wchar_t CueText[] = L"Filter names";
 
 SIZE TextExtent(HWND window, HFONT font, const wchar_t* text, int length) {
     SIZE extent{};
@@ -27,9 +26,11 @@ SIZE TextExtent(HWND window, HFONT font, const wchar_t* text, int length) {
 
 FilterBox::FilterBox(HWND toolBar, int id, HFONT font) : toolBar_(toolBar) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    const std::wstring labelText = Utf8ToWide(FilterName);
+    const std::wstring cueText = Utf8ToWide(FilterPlaceholder);
     // The label comes right before the box among the bar's children, which is where a screen reader
     // takes an edit box's name from.
-    label_ = ::CreateWindowExW(0, WC_STATICW, LabelText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, 0, 0,
+    label_ = ::CreateWindowExW(0, WC_STATICW, labelText.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, 0, 0,
                                toolBar, nullptr, instance, nullptr);
     edit_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0,
                               0, 0, 0, toolBar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
@@ -37,8 +38,8 @@ FilterBox::FilterBox(HWND toolBar, int id, HFONT font) : toolBar_(toolBar) {
     ::SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // The cue stays while the box has the focus, until something is typed.
-    ::SendMessageW(edit_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(CueText));
-    const SIZE label = TextExtent(label_, font, LabelText, static_cast<int>(std::size(LabelText) - 1));
+    ::SendMessageW(edit_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cueText.c_str()));
+    const SIZE label = TextExtent(label_, font, labelText.c_str(), static_cast<int>(labelText.size()));
     labelWidth_ = label.cx;
     // A line of text and the box's edges, above and below.
     editHeight_ = label.cy + 4 * ::GetSystemMetrics(SM_CYEDGE) + 2;
@@ -64,11 +65,6 @@ std::wstring FilterBox::Text() const {
     const int copied = ::GetWindowTextW(edit_, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(std::max(copied, 0)));
     return text;
-}
-
-void FilterBox::Clear() {
-    // WM_SETTEXT sends EN_CHANGE like typing does.
-    ::SetWindowTextW(edit_, L"");
 }
 
 void FilterBox::Focus() {

@@ -23,8 +23,6 @@ public:
     // Places the label and the box after the bar's buttons, the box narrower where the bar is.
     void Place();
     std::wstring Text() const;
-    // Empties the box; the change is told as if the user had deleted the text.
-    void Clear();
     // Gives the box the keyboard focus with its whole text selected, ready to be typed over.
     void Focus();
 

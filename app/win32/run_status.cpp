@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/core/application_title.h"
 #include "app/win32/text_conversion.h"
 
 namespace {
@@ -24,11 +25,12 @@ HWND MakeChild(const wchar_t* kind, const wchar_t* text, DWORD style, HWND paren
 
 }  // namespace
 
-RunStatus::RunStatus(HWND statusBar, HWND window, int stopId, HFONT font) : statusBar_(statusBar), window_(window) {
+RunStatus::RunStatus(HWND statusBar, HWND window, int stopId, HFONT font)
+    : statusBar_(statusBar), window_(window), font_(font) {
     count_ = MakeChild(WC_STATICW, L"", SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX, statusBar, 0, font);
     // The progress bar's window text is its name; it draws none of it.
-    progress_ = MakeChild(PROGRESS_CLASSW, L"Progress", PBS_SMOOTH, statusBar, 0, font);
-    stop_ = MakeChild(WC_BUTTONW, L"Stop", WS_TABSTOP | BS_PUSHBUTTON, statusBar, stopId, font);
+    progress_ = MakeChild(PROGRESS_CLASSW, Utf8ToWide(ProgressName).c_str(), PBS_SMOOTH, statusBar, 0, font);
+    stop_ = MakeChild(WC_BUTTONW, Utf8ToWide(StopCaption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, statusBar, stopId, font);
     ::SendMessageW(progress_, PBM_SETRANGE32, 0, ProgressSteps);
     // The status bar keeps its children's commands to itself; the window is told of the click.
     if (!::SetWindowSubclass(statusBar_, &RunStatus::ForwardStop, ForwardStopId, reinterpret_cast<DWORD_PTR>(this)))
@@ -57,6 +59,7 @@ void RunStatus::Show(bool shown) {
     if (shown) {
         ::SendMessageW(progress_, PBM_SETPOS, 0, 0);
         ::SetWindowTextW(count_, L"");
+        countWidth_ = CountMargin;
     }
     ::SendMessageW(statusBar_, SB_SIMPLE, shown ? FALSE : TRUE, 0);
     if (shown) Place();
@@ -69,7 +72,7 @@ void RunStatus::Place() {
     // The size grip's corner stays free.
     const int grip = ::GetSystemMetrics(SM_CXVSCROLL);
     const int right = static_cast<int>(bar.right) - grip;
-    int edges[4] = {right - StopWidth - ProgressWidth - CountWidth, right - StopWidth - ProgressWidth, right - StopWidth, -1};
+    int edges[4] = {right - StopWidth - ProgressWidth - countWidth_, right - StopWidth - ProgressWidth, right - StopWidth, -1};
     if (edges[0] < 0) edges[0] = 0;
     ::SendMessageW(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
     const HWND children[3] = {count_, progress_, stop_};
@@ -87,5 +90,19 @@ void RunStatus::SetPermille(int permille) {
 }
 
 void RunStatus::SetCount(const std::string& text) {
-    ::SetWindowTextW(count_, Utf8ToWide(text).c_str());
+    const std::wstring wide = Utf8ToWide(text);
+    ::SetWindowTextW(count_, wide.c_str());
+    SIZE extent{};
+    if (HDC context = ::GetDC(count_)) {
+        HGDIOBJ previous = ::SelectObject(context, font_);
+        ::GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        ::SelectObject(context, previous);
+        ::ReleaseDC(count_, context);
+    }
+    // The part grows with the count's digits and never shrinks during a run, so the bar does not jitter.
+    const int width = static_cast<int>(extent.cx) + CountMargin;
+    if (width > countWidth_) {
+        countWidth_ = width;
+        if (shown_) Place();
+    }
 }

@@ -9,7 +9,7 @@
 
 class RunStatus {
 public:
-    static constexpr int CountWidth = 90;
+    static constexpr int CountMargin = 12;  // around the count's text, which sets its part's width
     static constexpr int ProgressWidth = 110;
     static constexpr int StopWidth = 57;
 
@@ -29,7 +29,7 @@ public:
     void Show(bool shown);
     // The bytes written, in thousandths of the run's total.
     void SetPermille(int permille);
-    // The text beside the name, as "3 of 12".
+    // The text beside the name, as "3 of 12"; its part is as wide as the text, so that the name keeps the rest.
     void SetCount(const std::string& text);
     // Splits the bar for the controls and places them: after a change of the bar's size.
     void Place();
@@ -43,5 +43,7 @@ private:
     HWND count_;
     HWND progress_;
     HWND stop_;
+    HFONT font_;
+    int countWidth_ = 0;
     bool shown_ = false;
 };
