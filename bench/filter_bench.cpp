@@ -21,7 +21,8 @@ constexpr std::int32_t EntryCount = 100000;
 const zuv::EntryTable& Table() {
     static const zuv::EntryTable table = [] {
         const char* const top[] = {"Textures", "sounds", "maps", "Models", "scripts", "ui", "Fonts", "data"};
-        const char* const middle[] = {"level01", "level02", "Common", "characters", "weapons", "caf\xE9", "fx"};
+        const char* const middle[] = {"level01", "level02", "Common", "characters",
+                                      "weapons", "caf\xE9", "fx"};
         const char* const kinds[] = {".dds", ".wav", ".map", ".mdl", ".lua", ".png", ".ttf", ".txt", ".DDS"};
         zuv::bench::Random random(2024);
         zuv::EntryTable built;
@@ -30,7 +31,8 @@ const zuv::EntryTable& Table() {
         for (std::int32_t i = 0; i < EntryCount; ++i) {
             zuv::PackageEntry entry;
             entry.Name = std::string(top[random.Below(8)]) + '/' + middle[random.Below(7)] + "/item_" +
-                         std::to_string(i) + "_" + std::to_string(random.Below(100000)) + kinds[random.Below(9)];
+                         std::to_string(i) + "_" + std::to_string(random.Below(100000)) +
+                         kinds[random.Below(9)];
             entry.NameLength = static_cast<std::uint16_t>(entry.Name.size() + 1);
             entry.Size = static_cast<std::uint32_t>(random.Below(1u << 22));
             entry.CompressedSize = entry.Size / 2 + 1;

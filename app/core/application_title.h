@@ -11,7 +11,7 @@ inline constexpr char IdleText[] = "Ready";
 inline constexpr char ExtractingText[] = "Extracting File: ";
 
 // The browser's controls, named alike by every face (their accessible names and texts).
-inline constexpr char FilterName[] = "Filter";              // the filter field's accessible name
+inline constexpr char FilterName[] = "Filter";               // the filter field's accessible name
 inline constexpr char FilterPlaceholder[] = "Filter names";  // its text while empty
-inline constexpr char ProgressName[] = "Progress";          // the run's progress bar
-inline constexpr char StopCaption[] = "Stop";               // the Stop button's caption and name
+inline constexpr char ProgressName[] = "Progress";           // the run's progress bar
+inline constexpr char StopCaption[] = "Stop";                // the Stop button's caption and name

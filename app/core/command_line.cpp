@@ -24,7 +24,8 @@ CommandLine ReadCommandLine(const std::vector<std::filesystem::path>& arguments)
     const std::size_t left = arguments.size() - next;
     // One package at most, and none that looks like an option the program does not know: nothing is
     // guessed at. "--unpack-here" needs its package.
-    if (left > 1 || (line.unpackHere && left == 0) || (left == 1 && !optionsEnded && IsOption(arguments[next]))) {
+    if (left > 1 || (line.unpackHere && left == 0) ||
+        (left == 1 && !optionsEnded && IsOption(arguments[next]))) {
         line.unpackHere = false;
         line.failure = Usage;
         return line;

@@ -17,10 +17,12 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
     const bool hasEntry = state.storedName.has_value();
     const std::string name = hasEntry ? MenuName(*state.storedName) : std::string();
     std::vector<ContextMenuItem> items;
-    items.push_back({MenuCommand::Extract, "Extract \"" + name + "\"" + Ellipsis, hasEntry && state.extractable});
+    items.push_back(
+        {MenuCommand::Extract, "Extract \"" + name + "\"" + Ellipsis, hasEntry && state.extractable});
     if (state.filterActive) {
         const std::string files = state.shownCount == 1 ? " shown file" : " shown files";
-        items.push_back({MenuCommand::ExtractShown, "Extract " + std::to_string(state.shownCount) + files + Ellipsis,
+        items.push_back({MenuCommand::ExtractShown,
+                         "Extract " + std::to_string(state.shownCount) + files + Ellipsis,
                          state.shownCount > 0 && state.extractable});
     }
     items.push_back({MenuCommand::Open, "Open \"" + name + "\"", hasEntry && state.extractable});

@@ -17,7 +17,8 @@ public:
     // Entries 0 .. entryCount - 1 of `table`, as "Unpack!" takes them.
     static EntrySelection All(const zuv::EntryTable& table, std::int32_t entryCount);
     // The entries at `indices` (each below entryCount and the table's size) of `table`.
-    static EntrySelection Of(const zuv::EntryTable& table, std::int32_t entryCount, const std::vector<std::int32_t>& indices);
+    static EntrySelection Of(const zuv::EntryTable& table, std::int32_t entryCount,
+                             const std::vector<std::int32_t>& indices);
 
     // For UnpackOptions::selects: empty for all. The engine hands over a copy of each entry, so an entry
     // is known by its fields; entries alike in all of them give the same file from the same data, so
@@ -45,5 +46,6 @@ private:
     bool all_ = true;
     std::int64_t count_ = 0;
     std::uint64_t bytesTotal_ = 0;
-    std::shared_ptr<std::unordered_set<Key, KeyHash>> chosen_;  // the names view the table, which outlives the run
+    std::shared_ptr<std::unordered_set<Key, KeyHash>>
+        chosen_;  // the names view the table, which outlives the run
 };

@@ -5,9 +5,7 @@
 
 namespace {
 
-char FoldedAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void FoldAscii(std::string& text) {
     for (char& c : text) c = FoldedAscii(c);

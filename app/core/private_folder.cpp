@@ -18,7 +18,8 @@ bool MadeNew(const fs::path& folder) {
     if (zuv::native::MakeFolder(folder, osError)) return true;
     zuv::native::PathKind kind = zuv::native::PathKind::Missing;
     int inspectError = 0;
-    if (zuv::native::InspectPath(folder, kind, inspectError) && kind != zuv::native::PathKind::Missing) return false;
+    if (zuv::native::InspectPath(folder, kind, inspectError) && kind != zuv::native::PathKind::Missing)
+        return false;
     throw zuv::CannotCreateFile(zuv::native::PathText(folder), osError);
 }
 
@@ -28,7 +29,8 @@ fs::path MakeOwnFolder() {
     const fs::path temporary = fs::temp_directory_path();
     std::random_device random;
     for (int attempt = 0;; ++attempt) {
-        const fs::path folder = temporary / ("zuv-unpacker-" + std::to_string(random()) + std::to_string(random()));
+        const fs::path folder =
+            temporary / ("zuv-unpacker-" + std::to_string(random()) + std::to_string(random()));
         if (MadeNew(folder)) {
             std::error_code ignored;  // the user alone reads it where the system has such rights
             fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ignored);

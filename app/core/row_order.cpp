@@ -14,8 +14,8 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
     if (order.column <= 0 || order.column >= GridCells::ColumnCount) return;
     const auto size = static_cast<std::int64_t>(table.size());
     // Rows without an entry keep their order behind the others.
-    const auto withEntries = std::stable_partition(entries.begin(), entries.end(),
-                                                   [size](std::int32_t entry) { return entry >= 0 && entry < size; });
+    const auto withEntries = std::stable_partition(
+        entries.begin(), entries.end(), [size](std::int32_t entry) { return entry >= 0 && entry < size; });
     const bool descending = order.descending;
     // Each entry's key taken once, beside its index.
     const auto sortKeyed = [&](auto key) {

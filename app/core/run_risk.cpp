@@ -11,11 +11,12 @@ namespace {
 // What Windows lists when PATHEXT is not set.
 constexpr std::string_view UsualPathext = ".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC";
 // Types Windows runs (or lets run) when opened, PATHEXT or not.
-constexpr std::array<std::string_view, 7> WindowsAlsoRun = {".lnk", ".scr", ".msi", ".ps1", ".vbs", ".js", ".hta"};
+constexpr std::array<std::string_view, 7> WindowsAlsoRun = {".lnk", ".scr", ".msi", ".ps1",
+                                                            ".vbs", ".js",  ".hta"};
 // Types that desktops on Linux run, or hand to a program that runs them (a compatibility layer for
 // Windows programs, Java, a shell), rather than show.
-constexpr std::array<std::string_view, 12> LinuxRun = {".desktop", ".exe", ".com", ".bat", ".cmd", ".msi",
-                                                       ".scr", ".lnk", ".jar", ".appimage", ".sh", ".run"};
+constexpr std::array<std::string_view, 12> LinuxRun = {
+    ".desktop", ".exe", ".com", ".bat", ".cmd", ".msi", ".scr", ".lnk", ".jar", ".appimage", ".sh", ".run"};
 
 std::string LowerAscii(std::string_view text) {
     std::string lower(text);
@@ -68,7 +69,7 @@ std::optional<std::string> RunRisk(OpeningSystem system, const std::filesystem::
         return std::nullopt;
     }
     if (extension == ".desktop") return std::string("desktop entries run the command they name");
-    if (firstBytes.starts_with("\x7F" "ELF")) return std::string("it is a program");
+    if (firstBytes.starts_with("\177ELF")) return std::string("it is a program");
     if (firstBytes.starts_with("#!")) return std::string("it is a script that runs as a program");
     if (firstBytes.starts_with("MZ")) return std::string("it is a Windows program");
     if (!extension.empty() && Among(LinuxRun, extension)) return TypeRuns(extension);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
-std::vector<std::int32_t> EntriesKept(const zuv::EntryTable& table, std::int32_t rowCount, const NameFilter& filter) {
+std::vector<std::int32_t> EntriesKept(const zuv::EntryTable& table, std::int32_t rowCount,
+                                      const NameFilter& filter) {
     std::vector<std::int32_t> kept;
-    const auto withEntries = std::min<std::size_t>(table.size(), static_cast<std::size_t>(std::max(rowCount, 0)));
+    const auto withEntries =
+        std::min<std::size_t>(table.size(), static_cast<std::size_t>(std::max(rowCount, 0)));
     for (std::size_t entry = 0; entry < withEntries; ++entry) {
         if (filter.Keeps(table[entry].Name)) kept.push_back(static_cast<std::int32_t>(entry));
     }
@@ -16,7 +18,8 @@ std::vector<std::int32_t> EntriesKept(const zuv::EntryTable& table, std::int32_t
     return kept;
 }
 
-void ShownRows::Show(const zuv::EntryTable& table, std::int32_t rowCount, const NameFilter& filter, RowOrder order) {
+void ShownRows::Show(const zuv::EntryTable& table, std::int32_t rowCount, const NameFilter& filter,
+                     RowOrder order) {
     rowCount_ = std::max(rowCount, 0);
     entries_.clear();
     rowOf_.clear();

@@ -31,4 +31,5 @@ private:
 
 // The entries of rows 0 .. rowCount - 1 that `filter` keeps, in table order. The filtering the user
 // waits for while typing (bench/filter_bench.cpp measures it).
-std::vector<std::int32_t> EntriesKept(const zuv::EntryTable& table, std::int32_t rowCount, const NameFilter& filter);
+std::vector<std::int32_t> EntriesKept(const zuv::EntryTable& table, std::int32_t rowCount,
+                                      const NameFilter& filter);

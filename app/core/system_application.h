@@ -8,6 +8,7 @@
 #include "zuv/io/native_file.h"
 
 inline zuv::Error NoApplicationFailure(const std::filesystem::path& file) {
-    return zuv::Error(zuv::ErrorKind::CannotOpenFile, "Cannot open file \"" + zuv::native::PathText(file) +
-                                                          "\". No application is set to open files of this type");
+    return zuv::Error(zuv::ErrorKind::CannotOpenFile,
+                      "Cannot open file \"" + zuv::native::PathText(file) +
+                          "\". No application is set to open files of this type");
 }

@@ -17,12 +17,14 @@
 class UnpackProgress : public zuv::UnpackObserver {
 public:
     // A run over `fileCount` entries that writes `bytesTotal` bytes of data.
-    UnpackProgress(WindowFace& face, const GridCells& cells, std::int64_t fileCount, std::uint64_t bytesTotal);
+    UnpackProgress(WindowFace& face, const GridCells& cells, std::int64_t fileCount,
+                   std::uint64_t bytesTotal);
 
     void EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) override;
     void BytesWritten(std::uint64_t count) override;
     void EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) override;
-    void EntryWritten(std::int32_t index, const zuv::PackageEntry& entry, const std::filesystem::path& file) override;
+    void EntryWritten(std::int32_t index, const zuv::PackageEntry& entry,
+                      const std::filesystem::path& file) override;
 
     // The entries passed over for their names or for a link on their path, also when a later entry failed.
     const std::vector<SkippedName>& SkippedNames() const { return skipped_; }

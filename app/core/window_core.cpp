@@ -90,7 +90,9 @@ void WindowCore::Start(const std::vector<fs::path>& arguments) {
     }
     if (opened && unpackOffered_) {
         // Beside the package, as the "Unpack here" of a file manager promises.
-        RunWindowCommand([this, &package] { RunUnpack(package.parent_path(), EntrySelection::All(*Entries, EntryCount)); });
+        RunWindowCommand([this, &package] {
+            RunUnpack(package.parent_path(), EntrySelection::All(*Entries, EntryCount));
+        });
     }
     // Whatever happened has been told in a box the user closed; a close asked for meanwhile is done.
     if (!closed_) {
@@ -193,7 +195,9 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
             if (entry && Extractable()) RunWindowCommand([this, &entry] { OpenEntry(*entry); });
             return;
         case MenuCommand::CopyName:
-            if (entry) face_.CopyToClipboard(zuv::AnsiToUtf8((*Entries)[static_cast<std::size_t>(*entry)].Name));
+            if (entry) {
+                face_.CopyToClipboard(zuv::AnsiToUtf8((*Entries)[static_cast<std::size_t>(*entry)].Name));
+            }
             return;
         case MenuCommand::Preview:
             if (!entry) return;
@@ -381,7 +385,8 @@ WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const Entr
     RunEnd end;
     try {
         HoldCommandsOff holdCommandsOff(*this, progress);
-        const zuv::UnpackOutcome outcome = zuv::Unpack(package, *table, EntryCount, destination, &progress, options);
+        const zuv::UnpackOutcome outcome =
+            zuv::Unpack(package, *table, EntryCount, destination, &progress, options);
         end.completed = outcome == zuv::UnpackOutcome::Completed;
         if (!end.completed) stoppedText_ = StoppedText(progress.FilesWritten(), progress.FileCount());
     } catch (...) {

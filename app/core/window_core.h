@@ -19,8 +19,8 @@
 #include "app/core/name_filter.h"
 #include "app/core/preview_pane.h"
 #include "app/core/private_folder.h"
-#include "app/core/row_order.h"
 #include "app/core/program_state.h"
+#include "app/core/row_order.h"
 #include "app/core/window_face.h"
 
 class WindowCore {

@@ -37,7 +37,8 @@ void Open(FakeFace& face, const fs::path& package) {
 // Column `column` of every shown row.
 Names Column(const FakeFace& face, int column) {
     Names texts;
-    for (int row = 0; row < face.core.Cells().Rows(); ++row) texts.push_back(face.core.Cells().Text(row, column));
+    for (int row = 0; row < face.core.Cells().Rows(); ++row)
+        texts.push_back(face.core.Cells().Text(row, column));
     return texts;
 }
 
@@ -106,7 +107,7 @@ TEST(Browser, HeaderClicksSortReverseAndRestoreAndAnUnpackFindsRowsByTheirEntry)
     face.core.CurrentRowChanged(0);  // maps/a.map
 
     face.core.HeaderClicked(5);
-    EXPECT_EQ(Column(face, 0), (Names{"2.", "3.", "4.", "1."}));  // sizes 0, 2, 5, 11
+    EXPECT_EQ(Column(face, 0), (Names{"2.", "3.", "4.", "1."}));   // sizes 0, 2, 5, 11
     EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{3}));  // the current entry stays current
     face.core.HeaderClicked(5);
     EXPECT_EQ(Column(face, 0), (Names{"1.", "4.", "3.", "2."}));
@@ -343,7 +344,8 @@ TEST(Browser, ThePreviewPaneFollowsTheCurrentEntryAndRestsDuringAnUnpack) {
     fs::create_directory(dir / "out");
     FakeFace face;
     Open(face, FourEntries().WriteTo(dir / "four.zuv"));
-    for (const ContextMenuItem& item : face.core.ContextMenu(2)) EXPECT_NE(item.command, MenuCommand::Preview);
+    for (const ContextMenuItem& item : face.core.ContextMenu(2))
+        EXPECT_NE(item.command, MenuCommand::Preview);
 
     RecordingPreviewFace drawn;
     PreviewPane pane(drawn, nullptr);

@@ -27,13 +27,13 @@ TEST(NameFilter, SubstringOrShellPatternBothIgnoringAsciiCase) {
         {"wall?.dds", "WALL1.dds", true},
         {"[A-C]*", "banner.png", true},
         {"[!a]*", "Apple", false},
-        {"caf\xC3\xA9", "CAF\xE9.txt", true},  // a stored Windows-1252 name, typed in UTF-8
+        {"caf\xC3\xA9", "CAF\xE9.txt", true},   // a stored Windows-1252 name, typed in UTF-8
         {"caf\xC3\x89", "caf\xE9.txt", false},  // only ASCII letters fold
         {"?", "\xE9", true},                    // one character, two bytes of UTF-8
         {"a[b", "A[B", true},                   // "[" without "]" is itself
         {"m*p?/*.DDS", "Maps/textures/x.dds", true},
         {"m*p?/*.DDS", "Maps/textures/x.dd", false},
-        {"*\\*x", "a*x", true},                 // an escaped "*" is itself
+        {"*\\*x", "a*x", true},  // an escaped "*" is itself
         {"*\\*x", "abx", false},
         {"*[.]dds*", "wall.dds.bak", true},
     };
@@ -71,12 +71,12 @@ TEST(RowOrder, ClicksSortByAColumnReverseOnTheSecondAndColumnZeroRestores) {
         RowOrder order;
         std::vector<std::int32_t> sorted;
     } cases[] = {
-        {{0, false}, {0, 1, 2, 3, 4, 5}},
-        {{1, false}, {2, 4, 0, 3, 1, 5}},
-        {{1, true}, {1, 0, 3, 4, 2, 5}},
-        {{2, false}, {1, 4, 0, 2, 3, 5}},
-        {{3, false}, {1, 3, 2, 4, 0, 5}},
-        {{4, true}, {0, 1, 3, 2, 4, 5}},
+        {{0, false}, {0, 1, 2, 3, 4, 5}},  // table order
+        {{1, false}, {2, 4, 0, 3, 1, 5}},  // names
+        {{1, true}, {1, 0, 3, 4, 2, 5}},   // names, reversed: equal ones still in table order
+        {{2, false}, {1, 4, 0, 2, 3, 5}},  // versions
+        {{3, false}, {1, 3, 2, 4, 0, 5}},  // offsets
+        {{4, true}, {0, 1, 3, 2, 4, 5}},   // compressed sizes, reversed
         {{5, false}, {4, 1, 3, 0, 2, 5}},  // 0x90000000 is a large size, not a negative one
         {{5, true}, {2, 0, 1, 3, 4, 5}},
     };
@@ -129,14 +129,14 @@ TEST(RunRisk, ProgramsByTypeOnWindowsAndByTypeOrContentOnLinux) {
         {OpeningSystem::Windows, "setup.EXE", "", "", true},  // the usual PATHEXT
         {OpeningSystem::Windows, "tool.cmd", "", "", true},
         {OpeningSystem::Windows, "x.py", "", ".COM;.EXE;.PY", true},  // the user's PATHEXT
-        {OpeningSystem::Windows, "x.bat", "", ".COM;.EXE", false},   // ... which replaces the usual one
+        {OpeningSystem::Windows, "x.bat", "", ".COM;.EXE", false},    // ... which replaces the usual one
         {OpeningSystem::Windows, "a.lnk", "", ".EXE", true},
         {OpeningSystem::Windows, "a.hta", "", "", true},
         {OpeningSystem::Windows, "s.PS1", "", "", true},
         {OpeningSystem::Windows, "readme.txt", "MZ", "", false},  // Windows goes by the type alone
         {OpeningSystem::Windows, "noext", "", "", false},
         {OpeningSystem::Linux, "app.desktop", "[Desktop Entry]", "", true},
-        {OpeningSystem::Linux, "tool", "\x7F" "ELF", "", true},
+        {OpeningSystem::Linux, "tool", "\177ELF", "", true},
         {OpeningSystem::Linux, "notes.txt", "#!/bin/sh", "", true},
         {OpeningSystem::Linux, "game.exe", "", "", true},
         {OpeningSystem::Linux, "picture.png", "MZ", "", true},
@@ -146,7 +146,8 @@ TEST(RunRisk, ProgramsByTypeOnWindowsAndByTypeOrContentOnLinux) {
     for (const auto& c : cases) {
         EXPECT_EQ(RunRisk(c.system, c.name, c.firstBytes, c.pathext).has_value(), c.runs) << c.name;
     }
-    const std::string question = RunRiskQuestion("setup.exe", *RunRisk(OpeningSystem::Windows, "setup.exe", {}));
+    const std::string question =
+        RunRiskQuestion("setup.exe", *RunRisk(OpeningSystem::Windows, "setup.exe", {}));
     EXPECT_NE(question.find("\"setup.exe\""), std::string::npos) << question;
     EXPECT_NE(question.find(".exe"), std::string::npos) << question;
     EXPECT_NE(question.find("harm"), std::string::npos) << question;
@@ -174,9 +175,9 @@ TEST(ContextMenu, ItemsTheirTextsAndWhenEachCanBeChosen) {
 
     // During an unpack only the name can be copied; without an entry nothing can be chosen.
     state.extractable = false;
-    EXPECT_EQ(Texts(ContextMenuItems(state)),
-              (Texts_{"Extract \"caf\xC3\xA9.map\"\xE2\x80\xA6 (off)", "Extract 17 shown files\xE2\x80\xA6 (off)",
-                      "Open \"caf\xC3\xA9.map\" (off)", "Copy name"}));
+    EXPECT_EQ(Texts(ContextMenuItems(state)), (Texts_{"Extract \"caf\xC3\xA9.map\"\xE2\x80\xA6 (off)",
+                                                      "Extract 17 shown files\xE2\x80\xA6 (off)",
+                                                      "Open \"caf\xC3\xA9.map\" (off)", "Copy name"}));
     state = {};
     state.extractable = true;
     EXPECT_EQ(Texts(ContextMenuItems(state)),
@@ -185,8 +186,8 @@ TEST(ContextMenu, ItemsTheirTextsAndWhenEachCanBeChosen) {
     state.storedName = "x.txt";
     state.extractable = false;
     state.preview = true;
-    EXPECT_EQ(Texts(ContextMenuItems(state)),
-              (Texts_{"Extract \"x.txt\"\xE2\x80\xA6 (off)", "Open \"x.txt\" (off)", "Preview", "Copy name"}));
+    EXPECT_EQ(Texts(ContextMenuItems(state)), (Texts_{"Extract \"x.txt\"\xE2\x80\xA6 (off)",
+                                                      "Open \"x.txt\" (off)", "Preview", "Copy name"}));
     EXPECT_EQ(MenuName("a\\b\\c.txt"), "c.txt");
     EXPECT_EQ(MenuName("folder/"), "folder/");
 }
