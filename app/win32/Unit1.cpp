@@ -356,14 +356,14 @@ LRESULT CALLBACK TForm1::Shortcuts(HWND control, UINT message, WPARAM wParam, LP
 }
 
 bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
-    const bool control_down = ::GetKeyState(VK_CONTROL) < 0;
+    const bool controlDown = ::GetKeyState(VK_CONTROL) < 0;
     // Shift+F10 comes as a system key, F10 being the menu bar's.
     if (message == WM_SYSKEYDOWN && key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0 && control == StringGrid1->Handle()) {
         ShowContextMenu(POINT{-1, -1});
         return true;
     }
     if (message == WM_KEYDOWN) {
-        if (key == 'F' && control_down) {
+        if (key == 'F' && controlDown) {
             Filter->Focus();
             return true;
         }
@@ -371,17 +371,23 @@ bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
             core_.EscapePressed();
             return true;
         }
+        // F3 anywhere, and Space on the grid, show or hide the preview of the current row.
+        if ((key == VK_F3 || (key == VK_SPACE && control == StringGrid1->Handle())) && !controlDown) {
+            core_.PreviewToggled();
+            return true;
+        }
         if (key == VK_APPS || (key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0)) {
             ShowContextMenu(POINT{-1, -1});
             return true;
         }
-        if (key == VK_TAB && !control_down) {
+        if (key == VK_TAB && !controlDown) {
             FocusNext(control, ::GetKeyState(VK_SHIFT) < 0);
             return true;
         }
     }
     // The characters of those keys would only make the edit box beep.
-    if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t')) return true;
+    if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L' ' && control == StringGrid1->Handle())))
+        return true;
     return false;
 }
 
