@@ -311,9 +311,9 @@ void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 
 void TForm1::SetStatusText(const std::string& text) {
     const QString shown = QString::fromStdString(text);
-    StatusBar1->showMessage(shown);
     // A screen reader reads the bar by its name: the name is the text it shows.
     StatusBar1->setAccessibleName(shown);
+    StatusBar1->showMessage(shown);
 }
 
 void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
@@ -323,13 +323,16 @@ void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
 
 void TForm1::GridChanging() {
     gridChanging_ = true;
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (current.isValid()) currentColumn_ = current.column();
     cells_->BeginChange();
 }
 
 void TForm1::GridChanged() {
     cells_->EndChange();
+    // The reset forgets the current cell; its column stays for the row the core selects next.
     if (!StringGrid1->currentIndex().isValid() && cells_->rowCount() > 0)
-        StringGrid1->setCurrentIndex(cells_->index(0, 1));
+        StringGrid1->setCurrentIndex(cells_->index(0, currentColumn_));
     gridChanging_ = false;
 }
 
@@ -397,14 +400,25 @@ void TForm1::DragOut(int row) {
     if (!file) return;
     auto* offered = new QMimeData;
     offered->setUrls({QUrl::fromLocalFile(FromPath(*file))});
+    // On the heap, as Qt's drag manager may still refer to it while the drop ends.
     auto* drag = new QDrag(StringGrid1);
     drag->setMimeData(offered);
+    draggingOut_ = true;
+    const struct EndDrag {
+        bool& flag;
+        QDrag* drag;
+        ~EndDrag() {
+            flag = false;
+            drag->deleteLater();
+        }
+    } endDrag{draggingOut_, drag};
+    emit FileDragStarting(drag);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 bool TForm1::TakesDrag(const QDropEvent& event) const {
     // A file of this window's own drag is in the private folder; dropped back, it opens nothing.
-    return event.source() == nullptr && event.mimeData()->hasUrls();
+    return !draggingOut_ && event.source() == nullptr && event.mimeData()->hasUrls();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

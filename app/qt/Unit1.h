@@ -13,6 +13,7 @@
 class GridHeader;
 class ImageList;
 class OpenFileDialog;
+class QDrag;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,10 @@ public:
 
     WindowCore& Core() { return core_; }
 
+signals:
+    // A drag of a stored file out of the grid is about to run, offering `drag`'s data.
+    void FileDragStarting(QDrag* drag);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -102,6 +107,9 @@ private:
     EntryTableModel* cells_;
     GridHeader* header_;
     bool outerSizeSet_ = false;
+    // While this window's own drag runs, a drop on the window is no drop from outside.
+    bool draggingOut_ = false;
     // Between GridChanging and GridChanged: the current cell that the view resets is no move of the user's.
     bool gridChanging_ = false;
+    int currentColumn_ = 1;
 };
