@@ -55,9 +55,18 @@ fs::path PrivateFolder::NewFolder() {
 
 bool PrivateFolder::Holds(const fs::path& file) const {
     if (path_.empty()) return false;
-    const fs::path normal = file.lexically_normal();
-    const auto [inFolder, inFile] = std::mismatch(path_.begin(), path_.end(), normal.begin(), normal.end());
-    return inFolder == path_.end() && inFile != normal.end();
+    const auto below = [](const fs::path& folder, const fs::path& path) {
+        const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+        return inFolder == folder.end() && inPath != path.end();
+    };
+    if (below(path_, file.lexically_normal())) return true;
+    // The system may name the same folder otherwise (a short name on Windows, a link to the temporary
+    // folder): their real paths decide.
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(path_, error);
+    if (error) return false;
+    const fs::path real = fs::weakly_canonical(file, error);
+    return !error && below(folder, real);
 }
 
 void PrivateFolder::Remove() {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tests/app/core/fake_face.h"
+#include "tests/support/links.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
@@ -305,6 +306,10 @@ TEST(Browser, OpenTakesTheFileIntoThePrivateFolderAndAsksBeforeAProgramRuns) {
     ASSERT_TRUE(innerFile);
     const int changes = face.gridChanges;
     face.core.FilesDropped(*innerFile);
+    if (zuv::testing::SystemMakesLinks()) {  // the same file by another name of its folder
+        zuv::testing::MakeLink(face.core.TemporaryFolder().Path(), dir / "link", true);
+        face.core.FilesDropped(dir / "link" / fs::relative(*innerFile, face.core.TemporaryFolder().Path()));
+    }
     EXPECT_EQ(face.gridChanges, changes);
     EXPECT_EQ(face.core.Cells().Rows(), 5);
     face.core.WindowClosed();
