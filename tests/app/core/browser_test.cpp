@@ -26,7 +26,7 @@ FixturePackage FourEntries() {
     package.Add(StoredFile("maps/a.map", "hello world"))
         .Add(EmptyFile("empty.txt"))
         .Add(StoredFile("b.txt", "bb"))
-        .Add(StoredFile("Maps/B.MAP", "map b"));
+        .Add(StoredFile("Levels/B.MAP", "map b"));
     return package;
 }
 
@@ -71,7 +71,7 @@ TEST(Browser, AFilterShowsTheMatchingRowsWithTheirNumbersAndCountsThem) {
     EXPECT_EQ(face.gridChanges, changes + 1);
     EXPECT_FALSE(face.gridChanging);
     EXPECT_EQ(face.core.Cells().Rows(), 2);
-    EXPECT_EQ(face.Row(1), (Row{"4.", "Maps/B.MAP", "1", face.Row(1)[3], face.Row(1)[4], "5"}));
+    EXPECT_EQ(face.Row(1), (Row{"4.", "Levels/B.MAP", "1", face.Row(1)[3], face.Row(1)[4], "5"}));
     EXPECT_EQ(Column(face, 0), (Names{"1.", "4."}));
     EXPECT_EQ(face.Status(), "2 of 4 stored files shown");
 
@@ -113,17 +113,17 @@ TEST(Browser, HeaderClicksSortReverseAndRestoreAndAnUnpackFindsRowsByTheirEntry)
     face.core.HeaderClicked(5);
     EXPECT_EQ(Column(face, 0), (Names{"1.", "4.", "3.", "2."}));
     face.core.HeaderClicked(1);
-    EXPECT_EQ(Column(face, 1), (Names{"Maps/B.MAP", "b.txt", "empty.txt", "maps/a.map"}));
+    EXPECT_EQ(Column(face, 1), (Names{"Levels/B.MAP", "b.txt", "empty.txt", "maps/a.map"}));
     EXPECT_EQ(face.sortMarks, (std::vector<std::pair<int, bool>>{{5, false}, {5, true}, {1, false}}));
 
     // Sorted by name and with "empty.txt" filtered out, each file written selects its own row.
     face.core.FilterChanged("a");
-    EXPECT_EQ(Column(face, 1), (Names{"Maps/B.MAP", "maps/a.map"}));
+    EXPECT_EQ(Column(face, 1), (Names{"Levels/B.MAP", "maps/a.map"}));
     face.rowsSelected.clear();
     face.Choose(dir / "out" / "x");
     face.core.UnpackClicked();
     EXPECT_TRUE(face.failureBoxes.empty());
-    EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{1, 0}));  // maps/a.map, then Maps/B.MAP
+    EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{1, 0}));  // maps/a.map, then Levels/B.MAP
     EXPECT_EQ(face.Status(), "2 of 4 stored files shown");
     // "Unpack!" still writes every file, shown or not.
     EXPECT_EQ(ReadFileBytes(dir / "out" / "four" / "b.txt"), "bb");
@@ -155,7 +155,7 @@ TEST(Browser, TheExtractItemsWriteTheChosenEntriesWhereUnpackWouldWithItsBoxes) 
     EXPECT_EQ(menu[1].text, "Extract 3 shown files\xE2\x80\xA6");
     face.Choose(dir / "out" / "x");
     face.core.ContextMenuChosen(MenuCommand::ExtractShown, 0);
-    EXPECT_EQ(FilesBelow(dir / "out"), (Names{"pkg/Maps/B.MAP", "pkg/b.txt", "pkg/maps/a.map"}));
+    EXPECT_EQ(FilesBelow(dir / "out"), (Names{"pkg/Levels/B.MAP", "pkg/b.txt", "pkg/maps/a.map"}));
     // The name that would leave the package folder is told in the same box as for "Unpack!".
     ASSERT_EQ(face.skippedBoxes.size(), 1u);
     EXPECT_EQ(face.skippedBoxes[0].text.substr(0, face.skippedBoxes[0].text.find('\n')),
