@@ -117,7 +117,10 @@ PreviewPaneView::PreviewPaneView(QWidget* parent) : QWidget(parent), core_(*this
     hide();
 }
 
-void PreviewPaneView::SetPreviewVisible(bool visible) { setVisible(visible); }
+void PreviewPaneView::SetPreviewVisible(bool visible) {
+    setVisible(visible);
+    emit previewVisibleChanged(visible);
+}
 
 void PreviewPaneView::ShowPreview(const Preview& preview) {
     heading->setText(QString::fromStdString(preview.heading));

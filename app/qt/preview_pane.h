@@ -44,6 +44,10 @@ public:
     QLabel* picture;
     QLabel* notes;
 
+signals:
+    // The pane is shown or hidden (F3, Space, the menu): the window gives it its room, or takes it back.
+    void previewVisibleChanged(bool visible);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
