@@ -1,12 +1,11 @@
 #include "app/qt/Unit1.h"
 
-#include <cerrno>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,15 +29,16 @@
 #include <QUrl>
 
 #include "app/core/application_title.h"
+#include "app/core/system_application.h"
 #include "app/qt/entry_grid.h"
 #include "app/qt/grid_header.h"
 #include "app/qt/grid_menu.h"
 #include "app/qt/image_list.h"
 #include "app/qt/message_boxes.h"
+#include "app/qt/preview_pane.h"
 #include "app/qt/native_path.h"
 #include "app/qt/open_file_dialog.h"
 #include "app/qt/tool_bar_style.h"
-#include "zuv/common/errors.h"
 
 TForm1* Form1 = nullptr;
 
@@ -101,6 +101,8 @@ TForm1::~TForm1() {
     // The grid and its model read the core's cells, which go before the window's children: they go first.
     delete StringGrid1;
     delete cells_;
+    // The pane's last events must not reach the half-destroyed window.
+    delete dckPreview;
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -151,14 +153,14 @@ void TForm1::BuildDesign() {
     lblFiles->setAccessibleName(tr("Files"));
     prgUnpack = new QProgressBar(StatusBar1);
     prgUnpack->setObjectName(QStringLiteral("prgUnpack"));
-    prgUnpack->setAccessibleName(tr("Progress"));
+    prgUnpack->setAccessibleName(QString::fromUtf8(ProgressName));
     prgUnpack->setRange(0, 1000);
     prgUnpack->setTextVisible(false);
     prgUnpack->setFixedSize(ProgressWidth, StatusPartHeight);
     btnStop = new QToolButton(StatusBar1);
     btnStop->setObjectName(QStringLiteral("btnStop"));
-    btnStop->setText(tr("Stop"));
-    btnStop->setAccessibleName(tr("Stop"));
+    btnStop->setText(QString::fromUtf8(StopCaption));
+    btnStop->setAccessibleName(QString::fromUtf8(StopCaption));
     btnStop->setToolTip(tr("Stop (Esc)"));
     btnStop->setFocusPolicy(Qt::NoFocus);
     btnStop->setFixedHeight(StatusPartHeight);
@@ -194,8 +196,8 @@ void TForm1::BuildDesign() {
     tbarPack->addWidget(ToolButton3);
     edtFilter = new QLineEdit(tbarPack);
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
-    edtFilter->setAccessibleName(tr("Filter"));
-    edtFilter->setPlaceholderText(tr("Filter names"));
+    edtFilter->setAccessibleName(QString::fromUtf8(FilterName));
+    edtFilter->setPlaceholderText(QString::fromUtf8(FilterPlaceholder));
     edtFilter->setClearButtonEnabled(true);
     edtFilter->setFixedWidth(FilterWidth);
     // Set off from the buttons by the bar's own spacing.
@@ -243,6 +245,22 @@ void TForm1::BuildDesign() {
     StringGrid1->setCurrentIndex(cells_->index(0, 1));
     StringGrid1->setFocus();
 
+    // In a dock rather than a splitter, so the grid stays the window's central widget; its border drags
+    // like a splitter's. The dock follows the pane, which the core shows and hides.
+    pnlPreview = new PreviewPaneView;
+    dckPreview = new QDockWidget(this);
+    dckPreview->setObjectName(QStringLiteral("dckPreview"));
+    dckPreview->setAccessibleName(tr("Preview pane"));
+    dckPreview->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dckPreview->setAllowedAreas(Qt::RightDockWidgetArea);
+    dckPreview->setTitleBarWidget(new QWidget(dckPreview));
+    dckPreview->setWidget(pnlPreview);
+    addDockWidget(Qt::RightDockWidgetArea, dckPreview);
+    pnlPreview->installEventFilter(this);
+    // Hidden at start, as the core's pane is; the dock shows the pane once the core shows it.
+    pnlPreview->hide();
+    dckPreview->hide();
+
     OpenDialog2 = new OpenFileDialog(QStringLiteral("OpenDialog2"), OpenFileDialog::Accepts::NameInExistingFolder, this);
     OpenDialog2->FileName = QStringLiteral("just_select_the_directory");
 
@@ -258,6 +276,7 @@ void TForm1::BuildDesign() {
             });
     connect(StringGrid1, &EntryGrid::ContextMenuAsked, this, &TForm1::ShowContextMenu);
     connect(StringGrid1, &EntryGrid::DragOutAsked, this, &TForm1::DragOut);
+    connect(StringGrid1, &EntryGrid::PreviewKeyPressed, this, [this] { core_.PreviewToggled(); });
     connect(btnStop, &QToolButton::clicked, this, [this] { core_.StopClicked(); });
 
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -265,6 +284,8 @@ void TForm1::BuildDesign() {
         edtFilter->setFocus(Qt::ShortcutFocusReason);
         edtFilter->selectAll();
     });
+    auto* preview = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(preview, &QShortcut::activated, this, [this] { core_.PreviewToggled(); });
     // Esc stops a running unpack, or else empties the filter.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { core_.EscapePressed(); });
@@ -276,6 +297,7 @@ void TForm1::FormCreate() {
     core_.FormCreate();
     // Once the header texts are written: "Compressed" is shown whole.
     header_->FitTexts(1);
+    core_.AttachPreview(&pnlPreview->Core());
 }
 
 void TForm1::btnAddClick() {
@@ -382,8 +404,7 @@ void TForm1::CopyToClipboard(const std::string& text) {
 }
 
 void TForm1::OpenWithSystemApplication(const std::filesystem::path& file) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file))))
-        throw zuv::CannotOpenFile(FromPath(file).toStdString(), ENOEXEC);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file)))) throw NoApplicationFailure(file);
 }
 
 bool TForm1::AskRiskQuestion(const std::string& text) {
@@ -419,6 +440,18 @@ void TForm1::DragOut(int row) {
 bool TForm1::TakesDrag(const QDropEvent& event) const {
     // A file of this window's own drag is in the private folder; dropped back, it opens nothing.
     return !draggingOut_ && event.source() == nullptr && event.mimeData()->hasUrls();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlPreview && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        const bool shown = event->type() == QEvent::ShowToParent;
+        dckPreview->setVisible(shown);
+        if (shown && !previewSizeSet_) {
+            previewSizeSet_ = true;
+            resizeDocks({dckPreview}, {width() * 2 / 5}, Qt::Horizontal);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -13,6 +13,8 @@
 class GridHeader;
 class ImageList;
 class OpenFileDialog;
+class PreviewPaneView;
+class QDockWidget;
 class QDrag;
 class QFrame;
 class QLabel;
@@ -51,6 +53,9 @@ public:
     QProgressBar* prgUnpack;
     QLabel* lblFiles;
     QToolButton* btnStop;
+    // The preview of the current stored file, right of the grid, shown and hidden by the core.
+    QDockWidget* dckPreview;
+    PreviewPaneView* pnlPreview;
 
     // Makes the window a drop target, sets the numbering column's width and writes the header row.
     void FormCreate();
@@ -71,6 +76,7 @@ signals:
     void FileDragStarting(QDrag* drag);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -107,6 +113,7 @@ private:
     EntryTableModel* cells_;
     GridHeader* header_;
     bool outerSizeSet_ = false;
+    bool previewSizeSet_ = false;
     // While this window's own drag runs, a drop on the window is no drop from outside.
     bool draggingOut_ = false;
     // Between GridChanging and GridChanged: the current cell that the view resets is no move of the user's.

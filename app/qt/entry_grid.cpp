@@ -1,6 +1,7 @@
 #include "app/qt/entry_grid.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 
 EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
@@ -30,6 +31,16 @@ void EntryGrid::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     emit ContextMenuAsked(currentIndex().isValid() ? currentIndex().row() : -1, CurrentCellMenuPosition());
+}
+
+void EntryGrid::keyPressEvent(QKeyEvent* event) {
+    // Space would select the current cell, which a click or an arrow key has selected already.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit PreviewKeyPressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void EntryGrid::startDrag(Qt::DropActions) {

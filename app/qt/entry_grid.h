@@ -19,8 +19,11 @@ signals:
     void ContextMenuAsked(int row, QPoint globalPosition);
     // The user started dragging shown row `row` out of the grid.
     void DragOutAsked(int row);
+    // Space without a modifier: the preview is shown or hidden.
+    void PreviewKeyPressed();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 };

@@ -81,7 +81,8 @@ private slots:
             MenuAnswer menu{QString()};
             window.RightClickRow(2);
             QCOMPARE(menu.Texts(), QStringList({QStringLiteral("Extract \"R&D notes.txt\"\u2026"),
-                                                QStringLiteral("Open \"R&D notes.txt\""), QStringLiteral("Copy name")}));
+                                                QStringLiteral("Open \"R&D notes.txt\""), QStringLiteral("Preview"),
+                                                QStringLiteral("Copy name")}));
             QCOMPARE(window.CurrentRow(), 2);
         }
         // With a filter: the shown files too. The Menu key and Shift+F10 open it on the current row.
@@ -104,7 +105,8 @@ private slots:
             QVERIFY(menu.Shown());
             QCOMPARE(menu.Texts(), QStringList({QStringLiteral("Extract \"b.map\"\u2026"),
                                                 QStringLiteral("Extract 2 shown files\u2026"),
-                                                QStringLiteral("Open \"b.map\""), QStringLiteral("Copy name")}));
+                                                QStringLiteral("Open \"b.map\""), QStringLiteral("Preview"),
+                                                QStringLiteral("Copy name")}));
         }
     }
 
