@@ -132,6 +132,7 @@ TForm1::~TForm1() {
 void TForm1::BuildDesign() {
     tbarPack = MakeToolBar(handle_, tbarPackId, designFont_.get(), imglstPackTbar, imglstPackTbarDis);
     StringGrid1 = std::make_unique<StringGrid>(handle_, StringGrid1Id, designFont_.get(), core_.Cells());
+    pnlPreview.Create(handle_, designFont_.get());
     StatusBar1 = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                    handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(StatusBar1Id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
@@ -150,6 +151,7 @@ void TForm1::FormCreate() {
     ::DragAcceptFiles(handle_, TRUE);
     StringGrid1->SetColumnWidth(0, StringGrid::NumberColumnWidth);
     core_.FormCreate();
+    core_.AttachPreview(&pnlPreview.Core());
 }
 
 void TForm1::Show(int showCommand) {
@@ -257,7 +259,9 @@ void TForm1::LayOut() {
     ::MoveWindow(tbarPack, 0, 0, width, ToolBarHeight, TRUE);
     Filter->Place();
     const int gridHeight = client.bottom - ToolBarHeight - statusHeight;
-    ::MoveWindow(StringGrid1->Handle(), 0, ToolBarHeight, width, gridHeight > 0 ? gridHeight : 0, TRUE);
+    // Between the bars, the preview takes its part on the right while shown; the grid has the rest.
+    const RECT grid = pnlPreview.Layout(RECT{0, ToolBarHeight, width, ToolBarHeight + (gridHeight > 0 ? gridHeight : 0)});
+    ::MoveWindow(StringGrid1->Handle(), grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top, TRUE);
 }
 
 void TForm1::WMDropFiles(HDROP drop) {

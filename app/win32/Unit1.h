@@ -15,6 +15,7 @@
 #include "app/win32/filter_box.h"
 #include "app/win32/image_list.h"
 #include "app/win32/open_file_dialog.h"
+#include "app/win32/preview_pane.h"
 #include "app/win32/run_status.h"
 #include "app/win32/string_grid.h"
 
@@ -49,6 +50,8 @@ public:
     // run goes on, its count, progress bar and "Stop" button.
     std::unique_ptr<FilterBox> Filter;
     std::unique_ptr<RunStatus> Run;
+    // The preview of the current row, right of the grid while shown (F3).
+    PreviewPaneWindow pnlPreview;
 
     // Makes the window a drop target, then lets the core write the grid's header row and set the
     // status text and the buttons.

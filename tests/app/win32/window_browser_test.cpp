@@ -241,7 +241,7 @@ TEST(WindowBrowser, ContextMenuOffersTheCoreItemsByMouseAndKeyboard) {
     TestDir dir;
     Window window;
     OpenPackage(window, Five().WriteTo(dir / "five.zuv"));
-    const std::vector<std::wstring> rowItems = {L"Extract \"b.map\"\u2026", L"Open \"b.map\"", L"Copy name"};
+    const std::vector<std::wstring> rowItems = {L"Extract \"b.map\"\u2026", L"Open \"b.map\"", L"Preview", L"Copy name"};
 
     struct Opening {
         const char* how;
@@ -269,7 +269,7 @@ TEST(WindowBrowser, ContextMenuOffersTheCoreItemsByMouseAndKeyboard) {
     EXPECT_EQ(window.SelectedRow(), 1);
     ASSERT_EQ(menus.Seen().size(), 1u);
     EXPECT_EQ(ItemTexts(menus.Seen()[0]), (std::vector<std::wstring>{L"Extract \"A.MAP\"\u2026", L"Extract 3 shown files\u2026",
-                                                                     L"Open \"A.MAP\"", L"Copy name"}));
+                                                                     L"Open \"A.MAP\"", L"Preview", L"Copy name"}));
 }
 
 TEST(WindowBrowser, CopyNamePutsTheStoredNameOnTheClipboard) {
@@ -491,4 +491,33 @@ TEST(WindowBrowser, StatusBarWindowTextIsTheTextItShows) {
     ASSERT_EQ(watch.Moments().size(), 6u);
     EXPECT_EQ(watch.Moments()[0].statusWindowText, L"Extracting File: maps/world/b.map");
     for (const Moment& moment : watch.Moments()) EXPECT_EQ(moment.statusWindowText, moment.status);
+}
+
+TEST(WindowBrowser, F3AndSpaceShowThePreviewRightOfTheGridAndHideIt) {
+    TestDir dir;
+    Window window;
+    OpenPackage(window, Five().WriteTo(dir / "five.zuv"));
+    const auto placeOf = [&](HWND control) {
+        RECT place{};
+        ::GetWindowRect(control, &place);
+        ::MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    };
+    const RECT whole = placeOf(window.Grid());
+    ASSERT_FALSE(::IsWindowVisible(window->pnlPreview.Handle()));
+
+    window.Key(window.FilterEdit(), VK_F3);
+    window.Pump();
+    ASSERT_TRUE(::IsWindowVisible(window->pnlPreview.Handle()));
+    const RECT grid = placeOf(window.Grid());
+    const RECT pane = placeOf(window->pnlPreview.Handle());
+    EXPECT_LT(grid.right, whole.right);
+    EXPECT_GE(pane.left, grid.right);
+    EXPECT_EQ(pane.top, grid.top);
+    EXPECT_EQ(pane.bottom, grid.bottom);
+
+    window.Key(window.Grid(), VK_SPACE);
+    window.Pump();
+    EXPECT_FALSE(::IsWindowVisible(window->pnlPreview.Handle()));
+    EXPECT_EQ(placeOf(window.Grid()).right, whole.right);
 }
