@@ -384,13 +384,19 @@ bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
             ShowContextMenu(POINT{-1, -1});
             return true;
         }
+        // Enter in the filter box takes the typed filter to the grid, to browse what it keeps.
+        if (key == VK_RETURN && control == Filter->Edit()) {
+            ::SetFocus(StringGrid1->Handle());
+            return true;
+        }
         if (key == VK_TAB && !controlDown) {
             FocusNext(control, ::GetKeyState(VK_SHIFT) < 0);
             return true;
         }
     }
     // The characters of those keys would only make the edit box beep.
-    if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L' ' && control == StringGrid1->Handle())))
+    if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L'\r' && control == Filter->Edit()) ||
+                               (key == L' ' && control == StringGrid1->Handle())))
         return true;
     return false;
 }

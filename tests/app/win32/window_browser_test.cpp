@@ -167,12 +167,16 @@ TEST(WindowBrowser, FilterShowsTheMatchingRowsWithTheirNumbersAndEscEmptiesIt) {
     EXPECT_EQ(::GetWindowTextLengthW(window.FilterEdit()), 0);
 }
 
-TEST(WindowBrowser, CtrlFFocusesTheFilterAndTabGoesBackToTheGrid) {
+TEST(WindowBrowser, CtrlFFocusesTheFilterAndTabOrEnterGoBackToTheGrid) {
     Window window;
     ASSERT_EQ(::GetFocus(), window.Grid());
     window.Key(window.Grid(), 'F', /*ctrl=*/true);
     EXPECT_EQ(::GetFocus(), window.FilterEdit());
     window.Key(window.FilterEdit(), VK_TAB);
+    EXPECT_EQ(::GetFocus(), window.Grid());
+    window.Key(window.Grid(), VK_TAB, false, /*shift=*/true);
+    EXPECT_EQ(::GetFocus(), window.FilterEdit());
+    window.Key(window.FilterEdit(), VK_RETURN);
     EXPECT_EQ(::GetFocus(), window.Grid());
     // F alone is the grid's own: it moves to a row starting with F, not to the filter.
     window.Key(window.Grid(), 'F');
