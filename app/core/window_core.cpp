@@ -329,6 +329,8 @@ void WindowCore::btnAddClick() {
             WindowCore& core;
             ~TellGridChanged() {
                 core.face_.GridChanged();
+                // A new listing shows its first row as the current one.
+                if (!core.currentEntry_) core.currentEntry_ = core.EntryAt(0);
                 core.FollowPreview();
                 // A filter's count follows the new listing.
                 if (core.cells_.Filter().Active()) core.face_.SetStatusText(core.IdleStatus());

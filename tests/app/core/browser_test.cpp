@@ -355,6 +355,13 @@ TEST(Browser, ThePreviewPaneFollowsTheCurrentEntryAndRestsDuringAnUnpack) {
     RecordingPreviewFace drawn;
     PreviewPane pane(drawn, nullptr);
     face.core.AttachPreview(&pane);
+    // A new listing's first row is the current one.
+    face.core.PreviewToggled();
+    EXPECT_TRUE(drawn.visible);
+    ASSERT_FALSE(drawn.headings.empty());
+    EXPECT_EQ(drawn.headings.back().rfind("maps/a.map", 0), 0u) << drawn.headings.back();
+    face.core.PreviewToggled();
+    EXPECT_FALSE(drawn.visible);
     const std::vector<ContextMenuItem> menu = face.core.ContextMenu(2);
     ASSERT_EQ(menu.size(), 4u);
     EXPECT_EQ(menu[2].text, "Preview");
