@@ -8,6 +8,7 @@
 #include "app/core/preview.h"
 #include "app/core/preview_hex.h"
 #include "app/core/preview_pane.h"
+#include "tests/app/core/fake_face.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/directory_walk.h"
@@ -281,6 +282,40 @@ TEST(PreviewPane, FollowsTheCurrentEntryOnlyWhileShownAndIdle) {
     EXPECT_EQ(pane.Shown().kind, PreviewKind::Nothing);
     pane.Follow(package.path, package.table, 7);
     EXPECT_EQ(pane.Shown().kind, PreviewKind::Nothing);
+}
+
+TEST(PreviewPane, InTheWindowShowsTheFirstRowAtOnceAndReadsNothingDuringAnUnpack) {
+    TestDir dir;
+    const fs::path package =
+        PackageOf({StoredFile("a.txt", "a"), StoredFile("b.txt", "bb"), StoredFile("c.txt", "ccc")}).WriteTo(dir / "p.zuv");
+    fs::create_directory(dir / "out");
+    FakeFace window;
+    RecordingFace face;
+    PreviewPane pane(face, nullptr);
+    window.core.AttachPreview(&pane);
+    window.Choose(package);
+    window.core.OpenClicked();
+
+    window.core.PreviewToggled();  // F3 right after opening: the first row's file
+    EXPECT_EQ(pane.Shown().body, "a");
+
+    // During the unpack the user moves to another row and toggles twice: nothing is read or shown anew.
+    std::size_t callsDuringRun = 0;
+    window.onMessages = [&] {
+        const std::size_t before = face.calls.size();
+        window.core.CurrentRowChanged(1);
+        window.core.PreviewToggled();
+        window.core.PreviewToggled();
+        EXPECT_EQ(pane.Shown().body, "a");
+        callsDuringRun += face.calls.size() - before - 2;  // the two toggles themselves
+    };
+    window.Choose(dir / "out" / "just_select_the_directory");
+    window.core.UnpackClicked();
+    EXPECT_GT(window.messageRounds, 0);
+    EXPECT_EQ(callsDuringRun, 0u);
+    // Once it has ended, the pane catches up with the entry current now (the one moved to, or the last
+    // one the unpack announced).
+    EXPECT_TRUE(pane.Shown().body == "bb" || pane.Shown().body == "ccc") << pane.Shown().body;
 }
 
 }  // namespace
