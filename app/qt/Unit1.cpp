@@ -199,11 +199,10 @@ void TForm1::BuildDesign() {
     edtFilter->setAccessibleName(QString::fromUtf8(FilterName));
     edtFilter->setPlaceholderText(QString::fromUtf8(FilterPlaceholder));
     edtFilter->setClearButtonEnabled(true);
-    edtFilter->setFixedWidth(FilterWidth);
-    // Set off from the buttons by the bar's own spacing.
-    auto* filterGap = new QWidget(tbarPack);
-    filterGap->setFixedWidth(SeparatorWidth);
-    tbarPack->addWidget(filterGap);
+    // Set off from the buttons by a separator's width, inside its own margin.
+    edtFilter->setContentsMargins(SeparatorWidth, 0, 0, 0);
+    edtFilter->setFixedWidth(SeparatorWidth + FilterWidth);
+    for (QToolButton* clear : edtFilter->findChildren<QToolButton*>()) clear->setAccessibleName(tr("Clear filter"));
     tbarPack->addWidget(edtFilter);
     // The bar's own button for buttons that do not fit; screen readers list it even while hidden.
     if (auto* more = tbarPack->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
@@ -253,7 +252,10 @@ void TForm1::BuildDesign() {
     dckPreview->setAccessibleName(tr("Preview pane"));
     dckPreview->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dckPreview->setAllowedAreas(Qt::RightDockWidgetArea);
-    dckPreview->setTitleBarWidget(new QWidget(dckPreview));
+    dckPreview->setWindowTitle(tr("Preview"));
+    auto* noTitle = new QWidget(dckPreview);
+    noTitle->setAccessibleName(tr("Preview"));
+    dckPreview->setTitleBarWidget(noTitle);
     dckPreview->setWidget(pnlPreview);
     addDockWidget(Qt::RightDockWidgetArea, dckPreview);
     pnlPreview->installEventFilter(this);
@@ -356,6 +358,24 @@ void TForm1::GridChanged() {
     if (!StringGrid1->currentIndex().isValid() && cells_->rowCount() > 0)
         StringGrid1->setCurrentIndex(cells_->index(0, currentColumn_));
     gridChanging_ = false;
+    FitNumberColumn();
+    // Once the core has moved the current cell to its entry, if it did: the core (and the preview that
+    // follows it) learns the row the grid ends on, also when that is the first row of a new listing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QModelIndex current = StringGrid1->currentIndex();
+            if (current.isValid()) core_.CurrentRowChanged(current.row());
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::FitNumberColumn() {
+    // The highest number of the listing ("100000.") is shown whole; the column never narrows.
+    const QString widest = QString::number(qMax(1, core_.Cells().ListedRows())) + QLatin1Char('.');
+    const int margin = StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
+    const int needed = StringGrid1->fontMetrics().horizontalAdvance(widest) + 2 * margin + 1;
+    if (needed > header_->sectionSize(0)) header_->resizeSection(0, needed);
 }
 
 void TForm1::SelectRow(std::int32_t row) {

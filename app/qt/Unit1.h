@@ -104,6 +104,7 @@ private:
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
 
+    void FitNumberColumn();
     void ShowContextMenu(int row, QPoint globalPosition);
     void DragOut(int row);
     // Whether a drag that reaches the window may drop here: never one that started in the window itself.

@@ -11,6 +11,8 @@
 
 #include "app/qt/image_list.h"
 #include "tests/app/qt/window_driver.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
 
 using window_test::DialogAnswers;
 using window_test::Window;
@@ -90,6 +92,24 @@ private slots:
         QCOMPARE(grid->geometry().top(), window->tbarPack->geometry().bottom() + 1);
         QCOMPARE(grid->geometry().bottom() + 1, window->StatusBar1->geometry().top());
         QCOMPARE(window->tbarPack->width(), 700);
+    }
+
+    // The numbering column widens for the listing's highest number ("100."), never below the design's 30.
+    void EntryNumbersAreShownWhole() {
+        zuv::testing::TestDir dir;
+        zuv::testing::FixturePackage package;
+        for (int i = 0; i < 100; ++i) package.Add(zuv::testing::EmptyFile("f" + std::to_string(i)));
+        Window window;
+        DialogAnswers answers;
+        answers.Choose(package.WriteTo(dir / "many.zuv"));
+        window.ClickOpen();
+        QCOMPARE(window.Rows(), 100);
+        const QTableView* grid = window->StringGrid1;
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const QString widest = window.Cell(99, 0);
+        QCOMPARE(widest, QStringLiteral("100."));
+        QCOMPARE(grid->fontMetrics().elidedText(widest, Qt::ElideRight, grid->columnWidth(0) - 2 * margin), widest);
+        QVERIFY(grid->columnWidth(0) >= 30);
     }
 
     void DisabledUnpackShowsItsGreyPicture() {
