@@ -97,6 +97,13 @@ void StringGrid::Refresh() {
         if (column > 0 && width < HeaderWidthFor(column, text)) SetColumnWidth(column, HeaderWidthFor(column, text));
         shown = std::move(text);
     }
+    // The numbering column widens for the longest number of the listing ("100000."), and keeps its
+    // width while the numbers fit.
+    const std::wstring widest = std::to_wstring(cells_.ListedRows()) + L".";
+    const auto numberWidth =
+        static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widest.c_str()))) +
+        CellMargins;
+    if (numberWidth > ::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, 0, 0)) SetColumnWidth(0, numberWidth);
     // The scroll position stays; every row is asked for its texts again.
     ::SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(cells_.Rows()), LVSICF_NOSCROLL);
     ::InvalidateRect(handle_, nullptr, TRUE);

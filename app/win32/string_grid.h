@@ -17,6 +17,8 @@ public:
     static constexpr int RowHeight = 20;
     static constexpr int NumberColumnWidth = 30;
     static constexpr int ColumnWidth = 64;
+    // Room a cell keeps around its text, on both sides together.
+    static constexpr int CellMargins = 12;
 
     // A child of `parent` with the control id `id`, its 6 columns 64 pixels wide, in `font`, reading
     // its texts from `cells`.

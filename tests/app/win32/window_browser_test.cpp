@@ -525,3 +525,16 @@ TEST(WindowBrowser, F3AndSpaceShowThePreviewRightOfTheGridAndHideIt) {
     EXPECT_FALSE(::IsWindowVisible(window->pnlPreview.Handle()));
     EXPECT_EQ(placeOf(window.Grid()).right, whole.right);
 }
+
+TEST(WindowBrowser, NumberingColumnWidensForTheListingsLongestNumber) {
+    TestDir dir;
+    FixturePackage many;
+    for (int entry = 0; entry < 10000; ++entry) many.Add(zuv::testing::EmptyFile("f" + std::to_string(entry)));
+    Window window;
+    OpenPackage(window, many.WriteTo(dir / "many.zuv"));
+    ASSERT_EQ(window.Rows(), 10000);
+    const auto width = static_cast<int>(
+        ::SendMessageW(window.Grid(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"10000.")));
+    EXPECT_GT(window.ColumnWidth(0), 30);
+    EXPECT_GE(window.ColumnWidth(0), width + 2 * ::GetSystemMetrics(SM_CXEDGE));
+}
