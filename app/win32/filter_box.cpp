@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/application_title.h"
+#include "app/win32/accessible_name.h"
 #include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
 
@@ -37,6 +38,8 @@ FilterBox::FilterBox(HWND toolBar, int id, HFONT font) : toolBar_(toolBar) {
     if (!label_ || !edit_) throw std::runtime_error("Cannot create the filter box");
     ::SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The label names the box for MSAA's own rule; the annotation says it outright.
+    SetAccessibleName(edit_, labelText);
     // The cue stays while the box has the focus, until something is typed.
     ::SendMessageW(edit_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cueText.c_str()));
     const SIZE label = TextExtent(label_, font, labelText.c_str(), static_cast<int>(labelText.size()));

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/application_title.h"
+#include "app/win32/accessible_name.h"
 #include "app/win32/text_conversion.h"
 
 namespace {
@@ -32,6 +33,8 @@ RunStatus::RunStatus(HWND statusBar, HWND window, int stopId, HFONT font)
     progress_ = MakeChild(PROGRESS_CLASSW, Utf8ToWide(ProgressName).c_str(), PBS_SMOOTH, statusBar, 0, font);
     stop_ = MakeChild(WC_BUTTONW, Utf8ToWide(StopCaption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, statusBar, stopId, font);
     ::SendMessageW(progress_, PBM_SETRANGE32, 0, ProgressSteps);
+    // A screen reader would name the bar after the count before it.
+    SetAccessibleName(progress_, Utf8ToWide(ProgressName));
     // The status bar keeps its children's commands to itself; the window is told of the click.
     if (!::SetWindowSubclass(statusBar_, &RunStatus::ForwardStop, ForwardStopId, reinterpret_cast<DWORD_PTR>(this)))
         throw std::runtime_error("Cannot watch the status bar's Stop button");

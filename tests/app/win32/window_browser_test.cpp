@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -67,6 +68,23 @@ std::vector<std::wstring> ItemTexts(const std::vector<MenuAnswers::Item>& items)
     return texts;
 }
 
+// The name MSAA gives a control, as a screen reader reads it.
+std::wstring AccessibleName(HWND control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&accessible))))
+        return L"(no accessible object)";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring text;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name) text = name;
+    ::SysFreeString(name);
+    accessible->Release();
+    return text;
+}
+
 std::wstring ClipboardText() {
     std::wstring text;
     if (!::OpenClipboard(nullptr)) return text;
@@ -119,6 +137,7 @@ TEST(WindowBrowser, FilterBoxComesAfterTheButtonsWithItsNameAndCue) {
     wchar_t text[32] = {};
     ::GetWindowTextW(label, text, 32);
     EXPECT_STREQ(text, L"Filter");
+    EXPECT_EQ(AccessibleName(edit), L"Filter");
     wchar_t cue[32] = {};
     ASSERT_TRUE(::SendMessageW(edit, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 32));
     EXPECT_STREQ(cue, L"Filter names");
@@ -412,8 +431,10 @@ TEST(WindowBrowser, UnpackShowsCountProgressAndStopThenHidesThem) {
     wchar_t name[32] = {};
     ::GetWindowTextW(window->Run->Progress(), name, 32);
     EXPECT_STREQ(name, L"Progress");
+    EXPECT_EQ(AccessibleName(window->Run->Progress()), L"Progress");
     ::GetWindowTextW(window->Run->Stop(), name, 32);
     EXPECT_STREQ(name, L"Stop");
+    EXPECT_EQ(AccessibleName(window->Run->Stop()), L"Stop");
 }
 
 TEST(WindowBrowser, StopButtonAndEscEndTheRunAndSaySo) {
