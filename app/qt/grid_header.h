@@ -20,6 +20,13 @@ public:
         }
     }
 
+protected:
+    // The header highlights no selection, so a new selection or current cell does not repaint it: each
+    // paint asks the selection model whether whole columns are selected, which reads every row, and an
+    // unpack moves the current cell once per file.
+    void selectionChanged(const QItemSelection&, const QItemSelection&) override {}
+    void currentChanged(const QModelIndex&, const QModelIndex&) override {}
+
 private:
     int height_;
 };
