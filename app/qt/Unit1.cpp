@@ -412,6 +412,8 @@ void TForm1::ShowRunProgress(const RunProgress& progress) {
 void TForm1::ShowSortOrder(int column, bool descending) {
     header_->setSortIndicatorShown(column != 0);
     header_->setSortIndicator(column == 0 ? -1 : column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The sorted column's text stays whole beside its mark.
+    if (column != 0) header_->FitText(column);
 }
 
 void TForm1::SetFilterText(const std::string& text) {

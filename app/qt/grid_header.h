@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 class GridHeader : public QHeaderView {
 public:
@@ -11,13 +13,31 @@ public:
     // The table view lays itself out by the header's size hint, so the height has to live here.
     QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), height_}; }
 
-    // Widens each section from `first` on to the width its text needs in the header's font, sort
-    // indicator included, where that is more than it has; narrower sections stay as they are.
+    // Widens each section from `first` on to the width its text needs in the header's font, the sort
+    // indicator's room included while it is shown, where that is more than it has; wider sections stay
+    // as they are.
     void FitTexts(int first) {
-        for (int section = first; section < count(); ++section) {
-            const int needed = sectionSizeFromContents(section).width();
-            if (needed > sectionSize(section)) resizeSection(section, needed);
-        }
+        for (int section = first; section < count(); ++section) FitText(section);
+    }
+    void FitText(int section) {
+        int width = qMax(sectionSize(section), sectionSizeFromContents(section).width());
+        // The style may keep more room for the sort mark than the size from contents gives it: widen
+        // until the room the style leaves the text holds it.
+        while (width < MaximumFit && LabelRoom(section, width) < TextWidth(section)) ++width;
+        if (width > sectionSize(section)) resizeSection(section, width);
+    }
+
+    // The width the style gives section `section`'s text when the section is `width` wide, and the
+    // width the text needs.
+    int LabelRoom(int section, int width) const {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, section);
+        option.rect = QRect(0, 0, width, height());
+        return style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    }
+    int TextWidth(int section) const {
+        return fontMetrics().horizontalAdvance(model()->headerData(section, orientation()).toString());
     }
 
 protected:
@@ -28,5 +48,6 @@ protected:
     void currentChanged(const QModelIndex&, const QModelIndex&) override {}
 
 private:
+    static constexpr int MaximumFit = 400;
     int height_;
 };

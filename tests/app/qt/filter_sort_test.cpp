@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/qt/grid_header.h"
 #include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -121,6 +122,11 @@ private slots:
         window.ClickHeader(5);
         QCOMPARE(window.Column(5), QStringList({"1", "10", "20", "300", "5000"}));
         QCOMPARE(window.Column(0), QStringList({"2.", "4.", "5.", "1.", "3."}));
+
+        // "Compressed" stays whole beside the sort mark.
+        window.ClickHeader(4);
+        const auto* header = static_cast<const GridHeader*>(window->StringGrid1->horizontalHeader());
+        QVERIFY(header->LabelRoom(4, header->sectionSize(4)) >= header->TextWidth(4));
 
         window.ClickHeader(0);
         QCOMPARE(window.Column(0), tableOrder);
