@@ -48,7 +48,7 @@ cmake --build "$build"
 built=$(date +%s)
 
 # Each program is one file: it may import the system's own DLLs and nothing else.
-allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|msvcrt|ws2_32|bcrypt)\.dll$'
+allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|msvcrt|ws2_32|bcrypt|windowscodecs|oleacc)\.dll$'
 for program in "$build/cli/zuv.exe" "$build/app/win32/zuv-unpacker.exe"; do
   echo "== $(basename "$program") imports:"
   imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')

@@ -9,3 +9,9 @@ inline constexpr char IdleText[] = "Ready";
 
 // The status bar's text while a stored file is written: this, then the file's stored name.
 inline constexpr char ExtractingText[] = "Extracting File: ";
+
+// The browser's controls, named alike by every face (their accessible names and texts).
+inline constexpr char FilterName[] = "Filter";               // the filter field's accessible name
+inline constexpr char FilterPlaceholder[] = "Filter names";  // its text while empty
+inline constexpr char ProgressName[] = "Progress";           // the run's progress bar
+inline constexpr char StopCaption[] = "Stop";                // the Stop button's caption and name

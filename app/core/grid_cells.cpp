@@ -14,6 +14,7 @@ GridCells::GridCells() {
     first->table = std::make_shared<const EntryTable>();
     first->rows = 1;
     top_ = std::move(first);
+    shown_.Show(*top_->table, top_->rows, filter_, order_);
 }
 
 void GridCells::SetHeaderText(int column, std::string text) {
@@ -40,8 +41,10 @@ void GridCells::List(std::shared_ptr<const EntryTable> table, std::int32_t rowCo
     listing->table = std::move(table);
     listing->rows = rowCount > 0 ? rowCount : 0;
     listing->below = top_;
-    // The grid has its new rows however the writing ends, a failure included.
+    // The grid has its new rows however the writing ends, a failure included, filtered and ordered as
+    // before.
     top_ = listing;
+    shown_.Show(*listing->table, listing->rows, filter_, order_);
 
     const auto rows = std::min<std::size_t>(listing->table->size(), static_cast<std::size_t>(listing->rows));
     for (std::size_t row = 0; row < rows; ++row) {
@@ -55,12 +58,27 @@ void GridCells::List(std::shared_ptr<const EntryTable> table, std::int32_t rowCo
     if (rows == static_cast<std::size_t>(listing->rows)) listing->below.reset();
 }
 
+void GridCells::Show(const NameFilter& filter, RowOrder order) {
+    filter_ = filter;
+    order_ = order;
+    shown_.Show(*top_->table, top_->rows, filter_, order_);
+}
+
 int GridCells::Rows() const {
+    return shown_.Count();
+}
+
+int GridCells::ListedRows() const {
     return top_->rows;
 }
 
-std::string GridCells::Text(int row, int column) const {
-    if (row < 0 || row >= top_->rows || column < 0 || column >= ColumnCount) return {};
+int GridCells::StoredRows() const {
+    return static_cast<int>(std::min<std::size_t>(top_->table->size(), static_cast<std::size_t>(top_->rows)));
+}
+
+std::string GridCells::Text(int shownRow, int column) const {
+    if (shownRow < 0 || shownRow >= shown_.Count() || column < 0 || column >= ColumnCount) return {};
+    const int row = shown_.EntryAt(shownRow);
     if (column == 0) return std::to_string(row + 1) + '.';
     const std::int64_t cell = static_cast<std::int64_t>(row) * BodyColumns + (column - 1);
     for (const Listing* listing = top_.get(); listing; listing = listing->below.get()) {

@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "app/core/name_filter.h"
 #include "app/core/program_state.h"
+#include "app/core/row_order.h"
+#include "app/core/shown_rows.h"
 
 class GridCells {
 public:
@@ -27,10 +30,23 @@ public:
     // what they showed before (empty in rows the grid did not have).
     void List(std::shared_ptr<const EntryTable> table, std::int32_t rowCount);
 
-    // Body rows; body row r is the grid's row r + 1.
+    // Shows only the rows `filter` keeps, in `order`; the listing keeps both until they change.
+    void Show(const NameFilter& filter, RowOrder order);
+
+    // Body rows shown; body row r is the grid's row r + 1.
     int Rows() const;
-    // The UTF-8 text of body row `row`, column `column`.
+    // Body rows listed, shown or not.
+    int ListedRows() const;
+    // Listed rows that show an entry of the table (all of them, but for a listing longer than its table).
+    int StoredRows() const;
+    // The UTF-8 text of body row `row`, column `column`. Column 0 numbers the row's entry ("17."),
+    // whatever the filter and the order.
     std::string Text(int row, int column) const;
+    // The listing's row (its entry index) that body row `row` shows, and back.
+    std::int32_t EntryAt(int row) const { return shown_.EntryAt(row); }
+    std::optional<std::int32_t> RowOf(std::int32_t entry) const { return shown_.RowOf(entry); }
+    const NameFilter& Filter() const { return filter_; }
+    RowOrder Order() const { return order_; }
 
     // The number a column shows for an entry, as stored; nullopt for the name.
     static std::optional<std::uint32_t> NumberIn(const zuv::EntryRow& entry, int column);
@@ -45,5 +61,8 @@ private:
     };
 
     std::shared_ptr<const Listing> top_;
+    NameFilter filter_;
+    RowOrder order_;
+    ShownRows shown_;
     std::array<std::string, ColumnCount> headers_;
 };

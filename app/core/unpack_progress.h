@@ -1,24 +1,48 @@
-// What the window shows while the engine unpacks: the name of the file being written in the status bar
-// and its row as the grid's current row; and what it gathers for the end: the entries passed over.
+// What the window shows while the engine unpacks: the name of the file being written in the status bar,
+// its row as the grid's current row (found by its entry, whatever the filter and the order), the bytes
+// written out of the run's total and "K of N" files; and what it gathers for the end: the entries passed
+// over, the files written.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <vector>
 
+#include "app/core/grid_cells.h"
+#include "app/core/run_progress.h"
 #include "app/core/skipped_names_notice.h"
 #include "app/core/window_face.h"
 #include "zuv/unpack/unpack.h"
 
 class UnpackProgress : public zuv::UnpackObserver {
 public:
-    explicit UnpackProgress(WindowFace& face) : face_(face) {}
+    // A run over `fileCount` entries that writes `bytesTotal` bytes of data.
+    UnpackProgress(WindowFace& face, const GridCells& cells, std::int64_t fileCount,
+                   std::uint64_t bytesTotal);
 
     void EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) override;
+    void BytesWritten(std::uint64_t count) override;
     void EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) override;
+    void EntryWritten(std::int32_t index, const zuv::PackageEntry& entry,
+                      const std::filesystem::path& file) override;
 
     // The entries passed over for their names or for a link on their path, also when a later entry failed.
     const std::vector<SkippedName>& SkippedNames() const { return skipped_; }
+    std::int64_t FilesWritten() const { return written_; }
+    std::int64_t FileCount() const { return fileCount_; }
+    // The output file of the entry written last; empty before the first.
+    const std::filesystem::path& LastFile() const { return lastFile_; }
+    // Shows the progress of the run (`running`) or hides it.
+    void Tell(bool running);
 
 private:
     WindowFace& face_;
+    const GridCells& cells_;
+    RunProgress progress_;
+    std::int64_t fileCount_;
+    std::int64_t passed_ = 0;  // entries started or skipped
+    std::int64_t written_ = 0;
+    std::uint64_t entryLeft_ = 0;  // bytes of the entry being written still to come
     std::vector<SkippedName> skipped_;
+    std::filesystem::path lastFile_;
 };

@@ -3,11 +3,17 @@
 #include <exception>
 
 #include "app/core/application_title.h"
+#include "app/core/command_line.h"
 #include "app/core/failure_text.h"
 #include "app/core/package_extension.h"
+#include "app/core/run_risk.h"
 #include "app/core/unpack_progress.h"
+#include "zuv/io/native_file.h"
+#include "zuv/read/ansi_text.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/unpack.h"
+
+namespace fs = std::filesystem;
 
 WindowCore::WindowCore(WindowFace& face) : face_(face) {}
 
@@ -25,30 +31,238 @@ void WindowCore::FormCreate() {
 }
 
 void WindowCore::RunCommand(const std::function<void()>& command) {
+    TryCommand(command);
+}
+
+bool WindowCore::TryCommand(const std::function<void()>& command) {
     try {
         command();
+        return true;
     } catch (const std::exception& failure) {
         face_.ShowFailureBox(FailureText(failure.what()));
+        return false;
     }
+}
+
+bool WindowCore::RunWindowCommand(const std::function<void()>& command) {
+    if (stoppedText_) {
+        stoppedText_.reset();
+        face_.SetStatusText(IdleStatus());
+    }
+    const bool succeeded = TryCommand(command);
+    if (closeKept_) {
+        closeKept_ = false;
+        closed_ = true;
+        face_.CloseWindow();
+    }
+    return succeeded;
 }
 
 void WindowCore::OpenClicked() {
     if (!OpenEnabled()) return;
-    RunCommand([this] { btnAddClick(); });
+    RunWindowCommand([this] { btnAddClick(); });
 }
 
 void WindowCore::UnpackClicked() {
     if (!UnpackEnabled()) return;
-    RunCommand([this] { ToolButton3Click(); });
-    if (closeKept_) {
-        closeKept_ = false;
+    RunWindowCommand([this] { ToolButton3Click(); });
+}
+
+void WindowCore::Start(const std::vector<fs::path>& arguments) {
+    const CommandLine line = ReadCommandLine(arguments);
+    if (!line.failure.empty()) {
+        face_.ShowFailureBox(line.failure);
+        return;
+    }
+    if (!line.package) return;
+    std::error_code error;
+    fs::path package = fs::absolute(*line.package, error);
+    if (package.empty()) package = *line.package;
+
+    // The user named the file: it is opened as a dropped one is, without the dialog, and whatever its
+    // extension.
+    OpenDialog1Files = {package};
+    OpenedByDrop = true;
+    const bool opened = RunWindowCommand([this] { btnAddClick(); });
+    if (!line.unpackHere || closed_) return;
+    if (opened && !unpackOffered_) {
+        face_.ShowFailureBox("The file \"" + zuv::native::PathText(package) + "\" is not a ZUV package.");
+    }
+    if (opened && unpackOffered_) {
+        // Beside the package, as the "Unpack here" of a file manager promises.
+        RunWindowCommand([this, &package] {
+            RunUnpack(package.parent_path(), EntrySelection::All(*Entries, EntryCount));
+        });
+    }
+    // Whatever happened has been told in a box the user closed; a close asked for meanwhile is done.
+    if (!closed_) {
+        closed_ = true;
         face_.CloseWindow();
     }
+}
+
+std::string WindowCore::IdleStatus() const {
+    if (stoppedText_) return *stoppedText_;
+    if (!cells_.Filter().Active()) return IdleText;
+    const std::int32_t stored = cells_.StoredRows();
+    return std::to_string(cells_.Rows()) + " of " + std::to_string(stored) +
+           (stored == 1 ? " stored file shown" : " stored files shown");
+}
+
+void WindowCore::ReShow(const NameFilter& filter, RowOrder order) {
+    {
+        face_.GridChanging();
+        struct TellGridChanged {
+            WindowFace& face;
+            ~TellGridChanged() { face.GridChanged(); }
+        } tellGridChanged{face_};
+        cells_.Show(filter, order);
+    }
+    // During an unpack the bar shows the file being written; the idle text follows at its end.
+    if (!unpacking_) face_.SetStatusText(IdleStatus());
+    if (currentEntry_) {
+        if (const auto row = cells_.RowOf(*currentEntry_)) face_.SelectRow(*row);
+    }
+    FollowPreview();
+}
+
+void WindowCore::FilterChanged(const std::string& text) {
+    if (text == cells_.Filter().Text()) return;
+    ReShow(NameFilter(text), cells_.Order());
+}
+
+void WindowCore::HeaderClicked(int column) {
+    const RowOrder order = OrderAfterHeaderClick(cells_.Order(), column);
+    ReShow(cells_.Filter(), order);
+    face_.ShowSortOrder(order.column, order.descending);
+}
+
+void WindowCore::CurrentRowChanged(std::int32_t row) {
+    currentEntry_ = EntryAt(row);
+    FollowPreview();
+}
+
+void WindowCore::AttachPreview(PreviewPane* pane) {
+    preview_ = pane;
+    FollowPreview();
+}
+
+void WindowCore::PreviewToggled() {
+    if (preview_) preview_->Toggle();
+}
+
+void WindowCore::FollowPreview() {
+    if (preview_) preview_->Follow(listedPackage_, Entries, currentEntry_);
+}
+
+std::optional<std::int32_t> WindowCore::EntryAt(std::int32_t row) const {
+    if (row < 0 || row >= cells_.Rows()) return std::nullopt;
+    const std::int32_t entry = cells_.EntryAt(row);
+    if (entry >= cells_.StoredRows()) return std::nullopt;
+    return entry;
+}
+
+std::vector<std::int32_t> WindowCore::ShownEntries() const {
+    std::vector<std::int32_t> entries;
+    for (std::int32_t row = 0; row < cells_.Rows(); ++row) {
+        if (const auto entry = EntryAt(row)) entries.push_back(*entry);
+    }
+    return entries;
+}
+
+std::vector<ContextMenuItem> WindowCore::ContextMenu(std::int32_t row) const {
+    ContextMenuState state;
+    if (const auto entry = EntryAt(row)) state.storedName = (*Entries)[static_cast<std::size_t>(*entry)].Name;
+    state.filterActive = cells_.Filter().Active();
+    state.shownCount = state.filterActive ? static_cast<std::int32_t>(ShownEntries().size()) : cells_.Rows();
+    state.extractable = Extractable();
+    state.preview = preview_ != nullptr;
+    return ContextMenuItems(state);
+}
+
+void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
+    const std::optional<std::int32_t> entry = EntryAt(row);
+    switch (command) {
+        case MenuCommand::Extract:
+            if (entry && Extractable()) RunWindowCommand([this, &entry] { ExtractEntries({*entry}); });
+            return;
+        case MenuCommand::ExtractShown:
+            if (cells_.Filter().Active() && Extractable()) {
+                RunWindowCommand([this] { ExtractEntries(ShownEntries()); });
+            }
+            return;
+        case MenuCommand::Open:
+            if (entry && Extractable()) RunWindowCommand([this, &entry] { OpenEntry(*entry); });
+            return;
+        case MenuCommand::CopyName:
+            if (entry) {
+                face_.CopyToClipboard(zuv::AnsiToUtf8((*Entries)[static_cast<std::size_t>(*entry)].Name));
+            }
+            return;
+        case MenuCommand::Preview:
+            if (!entry) return;
+            currentEntry_ = entry;
+            FollowPreview();
+            PreviewToggled();
+            return;
+    }
+}
+
+void WindowCore::ExtractEntries(const std::vector<std::int32_t>& entries) {
+    if (entries.empty()) return;
+    // The destination is asked for as "Unpack!" asks for it; the entries go where "Unpack!" would put them.
+    if (!Execute(WindowFace::Dialog::OpenDialog2, OpenDialog2Files)) return;
+    RunUnpack(OpenDialog2Files.front().parent_path(), EntrySelection::Of(*Entries, EntryCount, entries));
+}
+
+std::optional<fs::path> WindowCore::TakeOut(std::int32_t entry) {
+    const fs::path folder = privateFolder_.NewFolder();
+    const RunEnd end = RunUnpack(folder, EntrySelection::Of(*Entries, EntryCount, {entry}));
+    if (!end.completed || end.lastFile.empty()) return std::nullopt;
+    return end.lastFile;
+}
+
+void WindowCore::OpenEntry(std::int32_t entry) {
+    const std::optional<fs::path> file = TakeOut(entry);
+    if (!file) return;
+    if (const std::optional<std::string> risk = RunRiskOnThisSystem(*file)) {
+        const std::string name = MenuName((*Entries)[static_cast<std::size_t>(entry)].Name);
+        if (!face_.AskRiskQuestion(RunRiskQuestion(name, *risk))) return;
+    }
+    face_.OpenWithSystemApplication(*file);
+}
+
+std::optional<fs::path> WindowCore::DragOutFile(std::int32_t row) {
+    const std::optional<std::int32_t> entry = EntryAt(row);
+    if (!entry || !Extractable()) return std::nullopt;
+    std::optional<fs::path> file;
+    RunWindowCommand([this, &entry, &file] { file = TakeOut(*entry); });
+    return file;
+}
+
+void WindowCore::StopClicked() {
+    if (unpacking_) stopRequested_ = true;
+}
+
+void WindowCore::EscapePressed() {
+    if (unpacking_) {
+        StopClicked();
+        return;
+    }
+    if (!cells_.Filter().Active()) return;
+    face_.SetFilterText(std::string());
+    FilterChanged(std::string());
+}
+
+void WindowCore::WindowClosed() {
+    privateFolder_.Remove();
 }
 
 void WindowCore::FilesDropped(const std::filesystem::path& firstFile) {
     // The table and the package path stay as they are while an unpack reads them.
     if (unpacking_) return;
+    // A file dragged out of the grid and let go over the window itself is no package to open.
+    if (privateFolder_.Holds(firstFile)) return;
     RunCommand([this, &firstFile] { WMDropFiles(firstFile); });
 }
 
@@ -98,6 +312,9 @@ void WindowCore::btnAddClick() {
     std::optional<zuv::PackageTable> directory = zuv::ReadPackageTable(OpenDialog1Files.front());
     if (!directory) return;
 
+    // Entry numbers now name the new package's entries.
+    currentEntry_.reset();
+    listedPackage_ = OpenDialog1Files.front();
     EntryCount = directory->EntryCount;
     DirectoryOffset = directory->DirectoryOffset;
     Entries = std::make_shared<const EntryTable>(std::move(directory->Entries));
@@ -109,9 +326,16 @@ void WindowCore::btnAddClick() {
     {
         face_.GridChanging();
         struct TellGridChanged {
-            WindowFace& face;
-            ~TellGridChanged() { face.GridChanged(); }
-        } tellGridChanged{face_};
+            WindowCore& core;
+            ~TellGridChanged() {
+                core.face_.GridChanged();
+                // A new listing shows its first row as the current one.
+                if (!core.currentEntry_) core.currentEntry_ = core.EntryAt(0);
+                core.FollowPreview();
+                // A filter's count follows the new listing.
+                if (core.cells_.Filter().Active()) core.face_.SetStatusText(core.IdleStatus());
+            }
+        } tellGridChanged{*this};
         cells_.List(Entries, EntryCount);
     }
 
@@ -121,38 +345,61 @@ void WindowCore::btnAddClick() {
 
 void WindowCore::ToolButton3Click() {
     if (!Execute(WindowFace::Dialog::OpenDialog2, OpenDialog2Files)) return;
-    const std::filesystem::path destination = OpenDialog2Files.front().parent_path();
-    const std::filesystem::path package = OpenDialog1Files.front();
+    RunUnpack(OpenDialog2Files.front().parent_path(), EntrySelection::All(*Entries, EntryCount));
+}
+
+WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const EntrySelection& selection) {
+    const fs::path package = OpenDialog1Files.front();
     const std::shared_ptr<const EntryTable> table = Entries;
 
+    UnpackProgress progress(face_, cells_, selection.Count(), selection.BytesTotal());
     // While the unpack lets the window's messages in, nothing may start another command or change the
-    // table under it; the idle text comes back however the unpack ends.
+    // table under it; the idle text (or the stop's) comes back however the unpack ends, and the progress
+    // goes.
     struct HoldCommandsOff {
         WindowCore& core;
-        explicit HoldCommandsOff(WindowCore& c) : core(c) {
+        UnpackProgress& progress;
+        HoldCommandsOff(WindowCore& c, UnpackProgress& p) : core(c), progress(p) {
             core.unpacking_ = true;
+            core.stopRequested_ = false;
             core.UpdateCommandStates();
+            if (core.preview_) core.preview_->SetBusy(true);
+            progress.Tell(true);
         }
         ~HoldCommandsOff() {
-            core.face_.SetStatusText(IdleText);
+            progress.Tell(false);
+            core.face_.SetStatusText(core.IdleStatus());
             core.unpacking_ = false;
+            core.stopRequested_ = false;
             core.UpdateCommandStates();
+            // The run moved the current row; the pane catches up.
+            if (core.preview_) core.preview_->SetBusy(false);
+            core.FollowPreview();
         }
     };
 
-    UnpackProgress progress(face_);
     const auto tellSkipped = [&] {
         if (!progress.SkippedNames().empty()) face_.ShowSkippedNamesBox(SkippedNamesText(progress.SkippedNames()));
     };
+    zuv::UnpackOptions options;
+    options.selects = selection.Selects();
+    options.stopRequested = [this] { return stopRequested_; };
+    RunEnd end;
     try {
-        HoldCommandsOff holdCommandsOff(*this);
-        zuv::Unpack(package, *table, EntryCount, destination, &progress);
+        HoldCommandsOff holdCommandsOff(*this, progress);
+        const zuv::UnpackOutcome outcome =
+            zuv::Unpack(package, *table, EntryCount, destination, &progress, options);
+        end.completed = outcome == zuv::UnpackOutcome::Completed;
+        if (!end.completed) stoppedText_ = StoppedText(progress.FilesWritten(), progress.FileCount());
     } catch (...) {
         // The names skipped before a failure are told as well; the failure goes on to its own box.
         tellSkipped();
         throw;
     }
     tellSkipped();
+    end.skipped = !progress.SkippedNames().empty();
+    end.lastFile = progress.LastFile();
+    return end;
 }
 
 void WindowCore::WMDropFiles(const std::filesystem::path& firstFile) {

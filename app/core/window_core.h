@@ -9,10 +9,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "app/core/context_menu.h"
+#include "app/core/entry_selection.h"
 #include "app/core/grid_cells.h"
+#include "app/core/name_filter.h"
+#include "app/core/preview_pane.h"
+#include "app/core/private_folder.h"
 #include "app/core/program_state.h"
+#include "app/core/row_order.h"
 #include "app/core/window_face.h"
 
 class WindowCore {
@@ -28,7 +36,8 @@ public:
     // a close asked for meanwhile is carried out once it has ended.
     void UnpackClicked();
     // A drop whose first file is `firstFile` (WMDropFiles): a package name starts the Open command for it,
-    // through the face's click on "Open ZUV". Ignored while an unpack runs.
+    // through the face's click on "Open ZUV". Ignored while an unpack runs, and for a file of the private
+    // folder (one dragged out of the grid and dropped back onto the window).
     void FilesDropped(const std::filesystem::path& firstFile);
     // The user asks to close the window: true when it may close now; false while an unpack runs, which
     // keeps the request and closes the window when it has ended.
@@ -36,6 +45,50 @@ public:
 
     // Runs `command`; a failure that escapes it is shown by the face's failure box.
     void RunCommand(const std::function<void()>& command);
+
+    // The command line, once the window shows (command_line.h): PACKAGE is opened as the Open command
+    // opens a dropped file, without the dialog and whatever its extension; with --unpack-here it is then
+    // unpacked into the folder that holds it, without dialogs, and the window closes when the unpack has
+    // ended, after its boxes are closed. Arguments it cannot read show the failure box.
+    void Start(const std::vector<std::filesystem::path>& arguments);
+
+    // The filter field's text changed (UTF-8): the grid shows the rows it keeps, and the idle text says
+    // "N of M stored files shown" while it is active.
+    void FilterChanged(const std::string& text);
+    // A click on the header of `column`: sorts the shown rows by it, reverses on a second click, and
+    // restores table order for column 0.
+    void HeaderClicked(int column);
+    // The face's current row moved: the core keeps its entry current when the shown rows change.
+    void CurrentRowChanged(std::int32_t row);
+
+    // The context menu opened on shown row `row` (or -1 for none), and the face's answer.
+    std::vector<ContextMenuItem> ContextMenu(std::int32_t row) const;
+    void ContextMenuChosen(MenuCommand command, std::int32_t row);
+    // A drag of shown row `row` out of the grid: its entry taken out into the private folder through the
+    // engine; the file to offer, or nullopt when there is none (a failure has been shown).
+    std::optional<std::filesystem::path> DragOutFile(std::int32_t row);
+
+    // Stop (the button, or Esc while an unpack runs): the unpack ends after the piece it writes; the file
+    // being written leaves nothing, and the status bar says "Stopped: K of N files unpacked" until the next
+    // command.
+    void StopClicked();
+    // Esc anywhere in the window: Stop while an unpack runs, else empties an active filter (through
+    // WindowFace::SetFilterText and FilterChanged).
+    void EscapePressed();
+    // The window is closing for good: the private folder goes.
+    void WindowClosed();
+
+    // The preview pane the face made (after FormCreate); it follows the current entry from then on and
+    // rests while an unpack runs. The context menu offers "Preview" once one is attached.
+    void AttachPreview(PreviewPane* pane);
+    // F3, Space on the grid, the context menu's "Preview": shows or hides the pane.
+    void PreviewToggled();
+
+    // The entry index shown in row `row`, nullopt for a row without an entry.
+    std::optional<std::int32_t> EntryAt(std::int32_t row) const;
+    const NameFilter& Filter() const { return cells_.Filter(); }
+    RowOrder Order() const { return cells_.Order(); }
+    const PrivateFolder& TemporaryFolder() const { return privateFolder_; }
 
     bool OpenEnabled() const { return !unpacking_; }
     bool UnpackEnabled() const { return unpackOffered_ && !unpacking_; }
@@ -49,6 +102,32 @@ public:
     std::vector<std::filesystem::path> OpenDialog2Files;
 
 private:
+    // How a run of the engine ended, for the commands that go on with its file.
+    struct RunEnd {
+        bool completed = false;
+        bool skipped = false;  // names were passed over (and told)
+        std::filesystem::path lastFile;
+    };
+
+    // Runs `command` as a command of the window: a stop's text gives way to the idle text first, a
+    // failure shows its box, and a close kept during an unpack is carried out after it. False when the
+    // command failed.
+    bool RunWindowCommand(const std::function<void()>& command);
+    bool TryCommand(const std::function<void()>& command);
+    // The engine's run over `selection` into destination / <package folder>, with progress and Stop;
+    // boxes for skipped names, failures thrown.
+    RunEnd RunUnpack(const std::filesystem::path& destination, const EntrySelection& selection);
+    // Takes entry `entry` out into a new folder inside the private folder: its file, or nullopt.
+    std::optional<std::filesystem::path> TakeOut(std::int32_t entry);
+    void ExtractEntries(const std::vector<std::int32_t>& entries);
+    void OpenEntry(std::int32_t entry);
+    void ReShow(const NameFilter& filter, RowOrder order);
+    std::string IdleStatus() const;
+    bool Extractable() const { return unpackOffered_ && !unpacking_; }
+    // Tells the pane the current entry of the listed package.
+    void FollowPreview();
+    std::vector<std::int32_t> ShownEntries() const;
+
     void btnAddClick();
     void ToolButton3Click();
     void WMDropFiles(const std::filesystem::path& firstFile);
@@ -58,7 +137,15 @@ private:
 
     WindowFace& face_;
     GridCells cells_;
+    std::optional<std::int32_t> currentEntry_;
+    // The package whose table the grid lists (not a path a failed Open left in OpenDialog1Files).
+    std::filesystem::path listedPackage_;
+    PreviewPane* preview_ = nullptr;
+    PrivateFolder privateFolder_;
+    std::optional<std::string> stoppedText_;  // shown instead of the idle text until the next command
+    bool stopRequested_ = false;
     bool unpackOffered_ = false;
     bool unpacking_ = false;
     bool closeKept_ = false;
+    bool closed_ = false;
 };

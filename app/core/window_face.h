@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/run_progress.h"
 #include "app/core/skipped_names_notice.h"
 
 class WindowFace {
@@ -41,4 +42,25 @@ public:
     virtual void ClickOpenButton() = 0;
     // Closes the window, carrying out a close that was kept while an unpack ran.
     virtual void CloseWindow() = 0;
+
+    // The browser's calls. Each has a body that does nothing, so that a face adds them one by one.
+
+    // The progress of the running unpack beside the status text: the progress bar (accessible name
+    // "Progress"), the "K of N" counter and the "Stop" button, shown while `progress.running`.
+    virtual void ShowRunProgress(const RunProgress& progress) { (void)progress; }
+    // The grid's rows are sorted by `column` (1 to 5), or in table order (0): the header's sort mark.
+    virtual void ShowSortOrder(int column, bool descending) { (void)column, (void)descending; }
+    // Puts `text` into the filter field without the face reporting it back (Esc empties it).
+    virtual void SetFilterText(const std::string& text) { (void)text; }
+    // Puts `text` (UTF-8) on the clipboard.
+    virtual void CopyToClipboard(const std::string& text) { (void)text; }
+    // Opens `file` with the system's application for its type, and returns (the application runs on).
+    // A failure to start it throws zuv::Error with the system's reason.
+    virtual void OpenWithSystemApplication(const std::filesystem::path& file) { (void)file; }
+    // A warning question with Yes and No, No the default answer (Enter, Esc, closing the box): true for
+    // Yes. Caption ApplicationTitle.
+    virtual bool AskRiskQuestion(const std::string& text) {
+        (void)text;
+        return false;
+    }
 };

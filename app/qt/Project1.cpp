@@ -1,9 +1,33 @@
-// Start-up and shut-down of "ZUV Unpacker": one main window, run until it is closed.
+// Start-up and shut-down of "ZUV Unpacker": one main window, run until it is closed. The command line
+// (a package to open, or --unpack-here and a package) goes to the window once it shows.
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+#include <filesystem>
+#include <vector>
 
-#include "app/qt/Unit1.h"
 #include "app/core/application_title.h"
+#include "app/qt/Unit1.h"
+#include "app/qt/native_path.h"
+
+namespace {
+
+// The arguments after the program's name, with Qt's own options taken out.
+std::vector<std::filesystem::path> ProgramArguments(int argc, char* argv[]) {
+    std::vector<std::filesystem::path> arguments;
+#ifdef _WIN32
+    // Qt reads the wide command line on Windows, so every name arrives whole.
+    (void)argc, (void)argv;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(ToPath(all.at(i)));
+#else
+    // The bytes the system passed, so that any file name opens, whatever the locale makes of it.
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+#endif
+    return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -13,9 +37,12 @@ int main(int argc, char* argv[]) {
     programIcon.addFile(QStringLiteral(":/pictures/program_icon_32.png"));
     programIcon.addFile(QStringLiteral(":/pictures/program_icon_16.png"));
     QApplication::setWindowIcon(programIcon);
+    const std::vector<std::filesystem::path> arguments = ProgramArguments(argc, argv);
 
     new TForm1;
     Form1->show();
+    // From inside the message loop, so that a window the command line closes ends the loop.
+    QTimer::singleShot(0, Form1, [&arguments] { Form1->Start(arguments); });
     QApplication::exec();
 
     delete Form1;

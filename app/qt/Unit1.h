@@ -7,11 +7,19 @@
 #include "app/core/program_state.h"
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
+#include "app/qt/entry_grid.h"
 #include "app/qt/entry_table_model.h"
 
+class GridHeader;
 class ImageList;
 class OpenFileDialog;
+class PreviewPaneView;
+class QDockWidget;
+class QDrag;
 class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QStatusBar;
 class QTableView;
 class QToolBar;
@@ -36,8 +44,18 @@ public:
     QToolButton* btnAdd;
     QFrame* btnPack;
     QToolButton* ToolButton3;
-    QTableView* StringGrid1;
+    EntryGrid* StringGrid1;
     OpenFileDialog* OpenDialog2;
+
+    // The browser's controls: the filter after the tool bar's buttons, and in the status bar, while an
+    // unpack runs, its progress in bytes, the "K of N" counter and the Stop button.
+    QLineEdit* edtFilter;
+    QProgressBar* prgUnpack;
+    QLabel* lblFiles;
+    QToolButton* btnStop;
+    // The preview of the current stored file, right of the grid, shown and hidden by the core.
+    QDockWidget* dckPreview;
+    PreviewPaneView* pnlPreview;
 
     // Makes the window a drop target, sets the numbering column's width and writes the header row.
     void FormCreate();
@@ -48,10 +66,17 @@ public:
     void ToolButton3Click();
     // A drop whose first file is `firstFile`: a package name starts the Open command for it.
     void WMDropFiles(const QString& firstFile);
+    // The command line's arguments after the program's name, handed to the core once the window shows.
+    void Start(const std::vector<std::filesystem::path>& arguments);
 
     WindowCore& Core() { return core_; }
 
+signals:
+    // A drag of a stored file out of the grid is about to run, offering `drag`'s data.
+    void FileDragStarting(QDrag* drag);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -72,8 +97,27 @@ private:
     void ProcessMessages() override;
     void ClickOpenButton() override;
     void CloseWindow() override;
+    void ShowRunProgress(const RunProgress& progress) override;
+    void ShowSortOrder(int column, bool descending) override;
+    void SetFilterText(const std::string& text) override;
+    void CopyToClipboard(const std::string& text) override;
+    void OpenWithSystemApplication(const std::filesystem::path& file) override;
+    bool AskRiskQuestion(const std::string& text) override;
+
+    void FitNumberColumn();
+    void ShowContextMenu(int row, QPoint globalPosition);
+    void DragOut(int row);
+    // Whether a drag that reaches the window may drop here: never one that started in the window itself.
+    bool TakesDrag(const QDropEvent& event) const;
 
     WindowCore core_;
     EntryTableModel* cells_;
+    GridHeader* header_;
     bool outerSizeSet_ = false;
+    bool previewSizeSet_ = false;
+    // While this window's own drag runs, a drop on the window is no drop from outside.
+    bool draggingOut_ = false;
+    // Between GridChanging and GridChanged: the current cell that the view resets is no move of the user's.
+    bool gridChanging_ = false;
+    int currentColumn_ = 1;
 };

@@ -38,7 +38,8 @@ QVariant EntryTableModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    // The numbering column cannot be selected; body cells can, but never edited.
-    if (index.column() == 0) return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // The numbering column cannot be selected; body cells can, but never edited. Any cell drags its
+    // row's stored file out of the window.
+    if (index.column() == 0) return Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }

@@ -25,3 +25,12 @@ void ShowFailureBox(QWidget* owner, const QString& text) {
 void ShowWarningBox(QWidget* owner, const QString& text, const QString& details) {
     ShowBox(owner, QMessageBox::Warning, text, details);
 }
+
+bool AskWarningQuestion(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Yes | QMessageBox::No,
+                    owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -1,18 +1,16 @@
 // Start-up and shut-down of "ZUV Unpacker" on Windows: one main window, run until it is closed.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "app/core/program_state.h"
 #include "app/win32/Unit1.h"
+#include "app/win32/shell_calls.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES;
-    ::InitCommonControlsEx(&controls);
     {
         TForm1 form;
         form.Show(showCommand);
+        // The package to open, read as wide characters: any name the file system holds.
+        form.StartWith(ProgramArguments());
         MSG message;
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
             ::TranslateMessage(&message);

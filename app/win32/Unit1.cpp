@@ -2,12 +2,17 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/core/application_title.h"
 #include "app/core/failure_text.h"
+#include "app/win32/file_drag.h"
+#include "app/win32/shell_calls.h"
 #include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
 #include "app/windows/tool_bar_pictures.h"
@@ -24,11 +29,18 @@ constexpr int DesignedHeight = 500;
 // "MS Sans Serif" with a character height of 11 pixels: 8 point at 96 pixels per inch.
 constexpr int DesignFontHeight = 11;
 
-enum ControlId : int { tbarPackId = 1, StringGrid1Id = 2, StatusBar1Id = 3 };
+enum ControlId : int { tbarPackId = 1, StringGrid1Id = 2, StatusBar1Id = 3, FilterId = 4, StopId = 5 };
+
+// The id of the window's key subclass on each control that takes the focus.
+constexpr UINT_PTR ShortcutsId = 0x4B45;
 
 // A close that the core carried out once an unpack had ended. The unpack may have been started from
 // inside the tool bar's own click handling, so the window is destroyed once that has returned.
 constexpr UINT WM_CLOSEKEPT = WM_APP + 1;
+// The command line is handed to the core once the window shows.
+constexpr UINT WM_STARTCOMMANDLINE = WM_APP + 2;
+// The context menu's items carry their index in the core's list, after this first id.
+constexpr UINT FirstMenuItemId = 1000;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
@@ -90,6 +102,12 @@ TForm1::TForm1()
       core_(*this) {
     // Code that runs while the window is built may already reach it through Form1.
     Form1 = this;
+    // OLE drags a file out of the grid; the thread keeps the apartment the dialogs need.
+    oleStarted_ = SUCCEEDED(::OleInitialize(nullptr));
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+    ::InitCommonControlsEx(&controls);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterWindowClass(instance, &TForm1::WindowProcedure);
     const std::wstring caption = Utf8ToWide(ApplicationTitle);
@@ -108,17 +126,24 @@ TForm1::~TForm1() {
         ::DestroyWindow(handle_);
     }
     if (Form1 == this) Form1 = nullptr;
+    if (oleStarted_) ::OleUninitialize();
 }
 
 void TForm1::BuildDesign() {
     tbarPack = MakeToolBar(handle_, tbarPackId, designFont_.get(), imglstPackTbar, imglstPackTbarDis);
     StringGrid1 = std::make_unique<StringGrid>(handle_, StringGrid1Id, designFont_.get(), core_.Cells());
+    pnlPreview.Create(handle_, designFont_.get());
     StatusBar1 = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                    handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(StatusBar1Id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
     if (!StatusBar1) throw std::runtime_error("Cannot create the status bar");
     ::SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
     ::SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
+    Filter = std::make_unique<FilterBox>(tbarPack, FilterId, designFont_.get());
+    Run = std::make_unique<RunStatus>(StatusBar1, handle_, StopId, statusFont_.get());
+    for (HWND control : {StringGrid1->Handle(), Filter->Edit(), Run->Stop()})
+        ::SetWindowSubclass(control, &TForm1::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
+    focused_ = StringGrid1->Handle();
     LayOut();
 }
 
@@ -126,6 +151,7 @@ void TForm1::FormCreate() {
     ::DragAcceptFiles(handle_, TRUE);
     StringGrid1->SetColumnWidth(0, StringGrid::NumberColumnWidth);
     core_.FormCreate();
+    core_.AttachPreview(&pnlPreview.Core());
 }
 
 void TForm1::Show(int showCommand) {
@@ -157,13 +183,26 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             LayOut();
             return 0;
         case WM_ACTIVATE:
-            // The grid is the only control that takes the keyboard focus.
-            if (LOWORD(wParam) != WA_INACTIVE && StringGrid1) ::SetFocus(StringGrid1->Handle());
+            // The focus comes back to the control that had it, the grid at first.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (focus && ::IsChild(handle_, focus)) focused_ = focus;
+            } else if (focused_) {
+                ::SetFocus(::IsWindowVisible(focused_) ? focused_ : StringGrid1->Handle());
+            }
             return 0;
         case WM_SETFOCUS:
-            if (StringGrid1) ::SetFocus(StringGrid1->Handle());
+            if (focused_) ::SetFocus(::IsWindowVisible(focused_) ? focused_ : StringGrid1->Handle());
             return 0;
         case WM_COMMAND:
+            if (Filter && reinterpret_cast<HWND>(lParam) == Filter->Edit()) {
+                if (HIWORD(wParam) == EN_CHANGE && !settingFilter_) core_.FilterChanged(WideToUtf8(Filter->Text()));
+                return 0;
+            }
+            if (Run && reinterpret_cast<HWND>(lParam) == Run->Stop()) {
+                if (HIWORD(wParam) == BN_CLICKED) core_.StopClicked();
+                return 0;
+            }
             if (reinterpret_cast<HWND>(lParam) == tbarPack) {
                 if (LOWORD(wParam) == btnAdd) core_.OpenClicked();
                 if (LOWORD(wParam) == ToolButton3) core_.UnpackClicked();
@@ -172,9 +211,20 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_NOTIFY:
             if (StringGrid1) {
-                if (const auto result = StringGrid1->Notify(*reinterpret_cast<const NMHDR*>(lParam))) return *result;
+                const auto& notification = *reinterpret_cast<const NMHDR*>(lParam);
+                if (const auto result = GridNotify(notification)) return *result;
+                if (const auto result = StringGrid1->Notify(notification)) return *result;
             }
             break;
+        case WM_CONTEXTMENU:
+            if (StringGrid1 && reinterpret_cast<HWND>(wParam) == StringGrid1->Handle()) {
+                ShowContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            }
+            break;
+        case WM_STARTCOMMANDLINE:
+            core_.Start(arguments_);
+            return 0;
         case WM_DROPFILES:
             WMDropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
@@ -185,6 +235,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::DestroyWindow(handle_);
             return 0;
         case WM_DESTROY:
+            // The files taken out to be opened or dragged go with the window.
+            core_.WindowClosed();
             ::PostQuitMessage(0);
             return 0;
         default:
@@ -205,8 +257,11 @@ void TForm1::LayOut() {
     ::GetWindowRect(StatusBar1, &status);
     const int statusHeight = status.bottom - status.top;
     ::MoveWindow(tbarPack, 0, 0, width, ToolBarHeight, TRUE);
+    Filter->Place();
     const int gridHeight = client.bottom - ToolBarHeight - statusHeight;
-    ::MoveWindow(StringGrid1->Handle(), 0, ToolBarHeight, width, gridHeight > 0 ? gridHeight : 0, TRUE);
+    // Between the bars, the preview takes its part on the right while shown; the grid has the rest.
+    const RECT grid = pnlPreview.Layout(RECT{0, ToolBarHeight, width, ToolBarHeight + (gridHeight > 0 ? gridHeight : 0)});
+    ::MoveWindow(StringGrid1->Handle(), grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top, TRUE);
 }
 
 void TForm1::WMDropFiles(HDROP drop) {
@@ -247,6 +302,9 @@ void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 
 void TForm1::SetStatusText(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);
+    // The simple part shows the text while no run goes on, the first part during a run, and the bar's
+    // window text is what a screen reader reads: all three hold the text shown.
+    ::SendMessageW(StatusBar1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     ::SendMessageW(StatusBar1, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -288,4 +346,175 @@ void TForm1::ClickOpenButton() {
 
 void TForm1::CloseWindow() {
     ::PostMessageW(handle_, WM_CLOSEKEPT, 0, 0);
+}
+
+LRESULT CALLBACK TForm1::Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    auto* form = reinterpret_cast<TForm1*>(self);
+    try {
+        if (form->Shortcut(control, message, wParam)) return 0;
+    } catch (const std::exception& failure) {
+        form->ShowFailureBox(FailureText(failure.what()));
+        return 0;
+    }
+    return ::DefSubclassProc(control, message, wParam, lParam);
+}
+
+bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
+    const bool controlDown = ::GetKeyState(VK_CONTROL) < 0;
+    // Shift+F10 comes as a system key, F10 being the menu bar's.
+    if (message == WM_SYSKEYDOWN && key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0 && control == StringGrid1->Handle()) {
+        ShowContextMenu(POINT{-1, -1});
+        return true;
+    }
+    if (message == WM_KEYDOWN) {
+        if (key == 'F' && controlDown) {
+            Filter->Focus();
+            return true;
+        }
+        if (key == VK_ESCAPE) {
+            core_.EscapePressed();
+            return true;
+        }
+        // F3 anywhere, and Space on the grid, show or hide the preview of the current row.
+        if ((key == VK_F3 || (key == VK_SPACE && control == StringGrid1->Handle())) && !controlDown) {
+            core_.PreviewToggled();
+            return true;
+        }
+        if (key == VK_APPS || (key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0)) {
+            ShowContextMenu(POINT{-1, -1});
+            return true;
+        }
+        // Enter in the filter box takes the typed filter to the grid, to browse what it keeps.
+        if (key == VK_RETURN && control == Filter->Edit()) {
+            ::SetFocus(StringGrid1->Handle());
+            return true;
+        }
+        if (key == VK_TAB && !controlDown) {
+            FocusNext(control, ::GetKeyState(VK_SHIFT) < 0);
+            return true;
+        }
+    }
+    // The characters of those keys would only make the edit box beep.
+    if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L'\r' && control == Filter->Edit()) ||
+                               (key == L' ' && control == StringGrid1->Handle())))
+        return true;
+    return false;
+}
+
+void TForm1::FocusNext(HWND control, bool backwards) {
+    std::vector<HWND> order = {Filter->Edit(), StringGrid1->Handle()};
+    if (::IsWindowVisible(Run->Stop())) order.push_back(Run->Stop());
+    const auto at = std::find(order.begin(), order.end(), control);
+    const std::size_t index = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin());
+    const std::size_t next = (index + (backwards ? order.size() - 1 : 1)) % order.size();
+    if (order[next] == Filter->Edit()) {
+        Filter->Focus();
+    } else {
+        ::SetFocus(order[next]);
+    }
+}
+
+std::optional<LRESULT> TForm1::GridNotify(const NMHDR& notification) {
+    if (notification.hwndFrom != StringGrid1->Handle()) return std::nullopt;
+    switch (notification.code) {
+        case LVN_COLUMNCLICK:
+            core_.HeaderClicked(reinterpret_cast<const NMLISTVIEW&>(notification).iSubItem);
+            return 0;
+        case LVN_ITEMCHANGED: {
+            const auto& change = reinterpret_cast<const NMLISTVIEW&>(notification);
+            if (change.iItem >= 0 && (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) &&
+                !(change.uOldState & LVIS_SELECTED))
+                core_.CurrentRowChanged(change.iItem);
+            return 0;
+        }
+        case LVN_BEGINDRAG: {
+            const std::int32_t row = reinterpret_cast<const NMLISTVIEW&>(notification).iItem;
+            if (row < 0) return 0;
+            core_.RunCommand([this, row] {
+                if (const std::optional<std::filesystem::path> file = core_.DragOutFile(row)) DragFileOut(handle_, *file);
+            });
+            return 0;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::int32_t TForm1::CurrentRow() const {
+    return static_cast<std::int32_t>(
+        ::SendMessageW(StringGrid1->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void TForm1::ShowContextMenu(POINT place) {
+    const std::int32_t row = CurrentRow();
+    const std::vector<ContextMenuItem> items = core_.ContextMenu(row);
+    if (items.empty()) return;
+    HWND grid = StringGrid1->Handle();
+    if (place.x == -1 && place.y == -1) {
+        // From the keyboard: below the current row's name, or at the grid's corner without one.
+        RECT cell{};
+        cell.left = LVIR_LABEL;
+        if (row < 0 || !::SendMessageW(grid, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
+            cell = RECT{};
+        place = POINT{cell.left + StringGrid::NumberColumnWidth, cell.bottom};
+        ::ClientToScreen(grid, &place);
+    }
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu) throw std::runtime_error("Cannot show the grid's menu");
+    struct DestroyMenuAtEnd {
+        HMENU menu;
+        ~DestroyMenuAtEnd() { ::DestroyMenu(menu); }
+    } destroyMenu{menu};
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const std::wstring text = Utf8ToWide(items[index].text);
+        const UINT flags = MF_STRING | (items[index].enabled ? MF_ENABLED : MF_GRAYED);
+        ::AppendMenuW(menu, flags, FirstMenuItemId + index, text.c_str());
+    }
+    const auto chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, place.x,
+                                                           place.y, 0, handle_, nullptr));
+    if (chosen < FirstMenuItemId || chosen - FirstMenuItemId >= items.size()) return;
+    const ContextMenuItem& item = items[chosen - FirstMenuItemId];
+    if (item.enabled) core_.ContextMenuChosen(item.command, row);
+}
+
+void TForm1::ShowRunProgress(const RunProgress& progress) {
+    Run->Show(progress.running);
+    if (!progress.running) return;
+    Run->SetCount(progress.counterText);
+    Run->SetPermille(progress.permille);
+}
+
+void TForm1::ShowSortOrder(int column, bool descending) {
+    StringGrid1->ShowSortMark(column, descending);
+}
+
+void TForm1::SetFilterText(const std::string& text) {
+    settingFilter_ = true;
+    struct EndSetting {
+        bool& setting;
+        ~EndSetting() { setting = false; }
+    } endSetting{settingFilter_};
+    ::SetWindowTextW(Filter->Edit(), Utf8ToWide(text).c_str());
+}
+
+void TForm1::CopyToClipboard(const std::string& text) {
+    CopyTextToClipboard(handle_, Utf8ToWide(text));
+}
+
+void TForm1::OpenWithSystemApplication(const std::filesystem::path& file) {
+    OpenWithShell(handle_, file);
+}
+
+bool TForm1::AskRiskQuestion(const std::string& text) {
+    const std::wstring wide = Utf8ToWide(text);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    // No is the default answer: Enter takes it, and so do Esc and closing the box.
+    const int answer = ::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (!answer) throw std::runtime_error("Cannot ask before opening the file");
+    return answer == IDYES;
+}
+
+void TForm1::StartWith(std::vector<std::filesystem::path> arguments) {
+    arguments_ = std::move(arguments);
+    ::PostMessageW(handle_, WM_STARTCOMMANDLINE, 0, 0);
 }

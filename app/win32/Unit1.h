@@ -6,12 +6,17 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
+#include "app/win32/filter_box.h"
 #include "app/win32/image_list.h"
 #include "app/win32/open_file_dialog.h"
+#include "app/win32/preview_pane.h"
+#include "app/win32/run_status.h"
 #include "app/win32/string_grid.h"
 
 class TForm1;
@@ -41,6 +46,12 @@ public:
     HWND tbarPack = nullptr;  // its buttons are btnAdd, btnPack and ToolButton3 of tool_bar.h
     std::unique_ptr<StringGrid> StringGrid1;
     OpenFileDialog OpenDialog2;
+    // The controls the browser adds: the filter box in the tool bar, and in the status bar, while a
+    // run goes on, its count, progress bar and "Stop" button.
+    std::unique_ptr<FilterBox> Filter;
+    std::unique_ptr<RunStatus> Run;
+    // The preview of the current row, right of the grid while shown (F3).
+    PreviewPaneWindow pnlPreview;
 
     // Makes the window a drop target, then lets the core write the grid's header row and set the
     // status text and the buttons.
@@ -58,6 +69,16 @@ public:
     void ProcessMessages() override;
     void ClickOpenButton() override;
     void CloseWindow() override;
+    void ShowRunProgress(const RunProgress& progress) override;
+    void ShowSortOrder(int column, bool descending) override;
+    void SetFilterText(const std::string& text) override;
+    void CopyToClipboard(const std::string& text) override;
+    void OpenWithSystemApplication(const std::filesystem::path& file) override;
+    bool AskRiskQuestion(const std::string& text) override;
+
+    // Hands the command line's arguments (after the program's name) to the core once the window has
+    // shown and its waiting messages have run.
+    void StartWith(std::vector<std::filesystem::path> arguments);
 
 private:
     // The procedure of the window's class; its messages go to the TForm1 that created the window.
@@ -66,6 +87,16 @@ private:
     void BuildDesign();
     void LayOut();
     void WMDropFiles(HDROP drop);
+    // The grid's notifications the window acts on: a header click, the current row, a drag out.
+    std::optional<LRESULT> GridNotify(const NMHDR& notification);
+    // The grid's context menu at `place` (screen coordinates; -1, -1 from the keyboard).
+    void ShowContextMenu(POINT place);
+    std::int32_t CurrentRow() const;
+    // The keys the window's controls share: Ctrl+F to the filter, Esc, Tab between the controls.
+    static LRESULT CALLBACK Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+    bool Shortcut(HWND control, UINT message, WPARAM key);
+    void FocusNext(HWND control, bool backwards);
 
     // The window and its controls are destroyed before the fonts they use (see ~TForm1).
     struct FontDeleter {
@@ -74,5 +105,11 @@ private:
     std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> designFont_;
     std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> statusFont_;
     HWND handle_ = nullptr;
+    // The control that had the keyboard focus when the window was last deactivated; the grid at first.
+    HWND focused_ = nullptr;
+    // Set while the window itself puts text into the filter box, which then is not told to the core.
+    bool settingFilter_ = false;
+    bool oleStarted_ = false;
+    std::vector<std::filesystem::path> arguments_;
     WindowCore core_;
 };

@@ -7,10 +7,10 @@
 #include "app/win32/text_conversion.h"
 
 StringGrid::StringGrid(HWND parent, int id, HFONT font, const GridCells& cells) : cells_(cells) {
-    // Sorting by a click on a heading is no part of the grid; the columns keep their order.
+    // A click on a heading is told to the window (LVN_COLUMNCLICK), which has the core sort the rows.
     handle_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LVS_REPORT |
-                                    LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                                    LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                                 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 ::GetModuleHandleW(nullptr), nullptr);
     if (!handle_) throw std::runtime_error("Cannot create the grid");
@@ -61,14 +61,49 @@ void StringGrid::SetColumnWidth(int column, int width) {
     ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
+int StringGrid::HeaderWidthFor(int column, const std::wstring& text) const {
+    if (column == 0 || text.empty()) return column == 0 ? NumberColumnWidth : ColumnWidth;
+    // The header's text margin is three edges on each side; a sort mark takes a small square and a gap.
+    const int margins = 6 * ::GetSystemMetrics(SM_CXEDGE);
+    const int sortMark = ::GetSystemMetrics(SM_CXSMICON);
+    const auto textWidth =
+        static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    return std::max(ColumnWidth, textWidth + margins + sortMark);
+}
+
+void StringGrid::ShowSortMark(int column, bool descending) {
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(handle_, LVM_GETHEADER, 0, 0));
+    for (int index = 0; index < GridCells::ColumnCount; ++index) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (index == column && column > 0) item.fmt |= descending ? HDF_SORTDOWN : HDF_SORTUP;
+        ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+}
+
 void StringGrid::Refresh() {
     for (int column = 0; column < GridCells::ColumnCount; ++column) {
         std::wstring text = Utf8ToWide(cells_.HeaderText(column));
+        auto& shown = headers_[static_cast<std::size_t>(column)];
+        if (text == shown) continue;
         LVCOLUMNW settings{};
         settings.mask = LVCF_TEXT;
         settings.pszText = text.data();
         ::SendMessageW(handle_, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&settings));
+        // A new text widens its column where the column is too narrow for it.
+        const auto width = static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+        if (column > 0 && width < HeaderWidthFor(column, text)) SetColumnWidth(column, HeaderWidthFor(column, text));
+        shown = std::move(text);
     }
+    // The numbering column widens for the longest number of the listing ("100000."), and keeps its
+    // width while the numbers fit.
+    const std::wstring widest = std::to_wstring(cells_.ListedRows()) + L".";
+    const auto numberWidth =
+        static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widest.c_str()))) +
+        CellMargins;
+    if (numberWidth > ::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, 0, 0)) SetColumnWidth(0, numberWidth);
     // The scroll position stays; every row is asked for its texts again.
     ::SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(cells_.Rows()), LVSICF_NOSCROLL);
     ::InvalidateRect(handle_, nullptr, TRUE);
@@ -77,6 +112,13 @@ void StringGrid::Refresh() {
 }
 
 void StringGrid::SelectRow(std::int32_t row) {
+    if (row < 0) {
+        // -1 stands for every row: the state is taken from all of them.
+        LVITEMW none{};
+        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+        return;
+    }
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;

@@ -6,7 +6,9 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <array>
 #include <optional>
+#include <string>
 
 #include "app/core/grid_cells.h"
 
@@ -15,6 +17,8 @@ public:
     static constexpr int RowHeight = 20;
     static constexpr int NumberColumnWidth = 30;
     static constexpr int ColumnWidth = 64;
+    // Room a cell keeps around its text, on both sides together.
+    static constexpr int CellMargins = 12;
 
     // A child of `parent` with the control id `id`, its 6 columns 64 pixels wide, in `font`, reading
     // its texts from `cells`.
@@ -26,10 +30,15 @@ public:
     HWND Handle() const { return handle_; }
 
     void SetColumnWidth(int column, int width);
+    // The width column `column` needs to show `text` whole in its header, with room for the sort mark;
+    // at least ColumnWidth.
+    int HeaderWidthFor(int column, const std::wstring& text) const;
+    // The sort mark on the header of `column` (1 to 5), none on the others; none at all for column 0.
+    void ShowSortMark(int column, bool descending);
     // Takes the row count and the header texts from the cells and redraws every row; when no row is
     // selected, the first one becomes current.
     void Refresh();
-    // Selects and focuses body row `row` and scrolls it into view.
+    // Selects and focuses body row `row` and scrolls it into view; -1 selects none.
     void SelectRow(std::int32_t row);
 
     // The grid's notifications to its parent: the texts of the cells and the colour of the fixed column.
@@ -43,5 +52,8 @@ private:
 
     HWND handle_;
     const GridCells& cells_;
+    // The header texts shown, so that a column widens for its text once, when the text changes, and
+    // keeps the width a user dragged it to otherwise.
+    std::array<std::wstring, GridCells::ColumnCount> headers_;
     HIMAGELIST rowHeightImages_ = nullptr;
 };

@@ -1,15 +1,49 @@
 #include "app/win32/tool_bar.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "app/win32/image_list.h"
+
+namespace {
+
+// Room a button keeps between its edges and its caption: the control's padding, split on both sides,
+// and the pressed button's sunken edge, which shifts the caption by a pixel.
+int CaptionMargin(HWND bar) {
+    const auto padding = static_cast<DWORD>(::SendMessageW(bar, TB_GETPADDING, 0, 0));
+    return LOWORD(padding) + 4 * ::GetSystemMetrics(SM_CXEDGE) + 2;
+}
+
+}  // namespace
+
+int ButtonWidthFor(HWND bar, const wchar_t* caption) {
+    HDC context = ::GetDC(bar);
+    if (!context) throw std::runtime_error("Cannot measure the tool bar's captions");
+    HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(bar, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    const std::wstring_view text(caption);
+    ::GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(bar, context);
+    return std::max(ButtonWidth, static_cast<int>(extent.cx) + CaptionMargin(bar));
+}
+
+int ButtonsRight(HWND bar) {
+    const auto count = ::SendMessageW(bar, TB_BUTTONCOUNT, 0, 0);
+    RECT place{};
+    if (count <= 0 || !::SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&place)))
+        return 0;
+    return place.right;
+}
 
 HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, const ImageList& disabled) {
     // The static edge is the thin sunken line around the bar; the window places and sizes the bar
     // itself, and no tool tips are offered.
     HWND bar = ::CreateWindowExW(WS_EX_STATICEDGE, TOOLBARCLASSNAMEW, L"",
-                                 WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TRANSPARENT | CCS_NORESIZE |
-                                     CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | TBSTYLE_FLAT | TBSTYLE_TRANSPARENT |
+                                     CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
                                  0, 0, 0, ToolBarHeight, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  ::GetModuleHandleW(nullptr), nullptr);
     if (!bar) throw std::runtime_error("Cannot create the tool bar");
@@ -19,12 +53,14 @@ HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, cons
     ::SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(enabled.Handle()));
     ::SendMessageW(bar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabled.Handle()));
 
+    const wchar_t* const openCaption = L"Open ZUV";
+    const wchar_t* const unpackCaption = L"Unpack!";
     TBBUTTON buttons[3]{};
     buttons[0].iBitmap = 0;
     buttons[0].idCommand = btnAdd;
     buttons[0].fsState = TBSTATE_ENABLED;
     buttons[0].fsStyle = BTNS_BUTTON;
-    buttons[0].iString = reinterpret_cast<INT_PTR>(L"Open ZUV");
+    buttons[0].iString = reinterpret_cast<INT_PTR>(openCaption);
     // A separator's image index is its width.
     buttons[1].iBitmap = SeparatorWidth;
     buttons[1].idCommand = btnPack;
@@ -33,12 +69,21 @@ HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, cons
     buttons[2].idCommand = ToolButton3;
     buttons[2].fsState = 0;
     buttons[2].fsStyle = BTNS_BUTTON;
-    buttons[2].iString = reinterpret_cast<INT_PTR>(L"Unpack!");
+    buttons[2].iString = reinterpret_cast<INT_PTR>(unpackCaption);
     if (!::SendMessageW(bar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons)))
         throw std::runtime_error("Cannot add the tool bar's buttons");
-    // Every button has the designed size, whatever its caption's width.
-    ::SendMessageW(bar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(ButtonWidth, ButtonWidth));
+    // Every button has the designed size, or more where its caption needs it in the bar's font: the
+    // font the system substitutes for the design's may be wider than the design's own.
+    const int widest = std::max(ButtonWidthFor(bar, openCaption), ButtonWidthFor(bar, unpackCaption));
+    ::SendMessageW(bar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(ButtonWidth, widest));
     ::SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(ButtonWidth, ButtonHeight));
+    for (const auto& [command, caption] : {std::pair{btnAdd, openCaption}, std::pair{ToolButton3, unpackCaption}}) {
+        TBBUTTONINFOW size{};
+        size.cbSize = sizeof size;
+        size.dwMask = TBIF_SIZE;
+        size.cx = static_cast<WORD>(ButtonWidthFor(bar, caption));
+        ::SendMessageW(bar, TB_SETBUTTONINFOW, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&size));
+    }
     ::SendMessageW(bar, TB_AUTOSIZE, 0, 0);
     return bar;
 }

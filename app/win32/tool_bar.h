@@ -1,4 +1,5 @@
-// The tool bar "tbarPack": flat buttons with their captions under their images, on a transparent bar.
+// The tool bar "tbarPack": flat buttons with their captions under their images, on a transparent bar,
+// and after them the filter box (filter_box.h).
 #pragma once
 
 #include <windows.h>
@@ -14,10 +15,16 @@ enum ToolButtonId : int {
 };
 
 inline constexpr int ToolBarHeight = 38;  // the buttons and one pixel of edge above and below
-inline constexpr int ButtonWidth = 57;
+inline constexpr int ButtonWidth = 57;    // the narrowest a button is; a longer caption widens it
 inline constexpr int ButtonHeight = 36;
 inline constexpr int SeparatorWidth = 8;
 
 // A child of `parent` with the control id `id`, drawn with `enabled`'s images and, for a disabled
 // button, with `disabled`'s. The bar keeps no reference to the lists: they must outlive it.
 HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, const ImageList& disabled);
+
+// The width a button of `bar` needs to show `caption` whole in the bar's font: at least ButtonWidth.
+int ButtonWidthFor(HWND bar, const wchar_t* caption);
+
+// The right edge of the bar's last button, in the bar's coordinates.
+int ButtonsRight(HWND bar);

@@ -5,6 +5,9 @@
 // walk must hand back exactly EntryCount rows with NameLength - 1 name bytes each, and inflating must
 // hand out exactly Size bytes whenever it succeeds, with or without the inspection of the stream's rest
 // that the check of an unpack adds (which may only add news of damage, never a different outcome).
+// A read of an entry's first bytes up to a limit (entry_bytes.h) must agree with the whole inflate:
+// the same outcome when the file fits, else the same first bytes, or a failure the whole inflate meets too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,16 +15,21 @@
 
 #include "tests/fuzz/fuzz_support.h"
 #include "zuv/read/directory_walk.h"
+#include "zuv/read/entry_bytes.h"
 #include "zuv/read/entry_data.h"
 #include "zuv/common/errors.h"
 
 namespace {
 
 constexpr std::uint32_t MaxInflatedSize = 16u << 20;  // keeps a run well below libFuzzer's timeout
+// The limits a read of the first bytes is tried with: a few bytes, one input piece, more than an output piece.
+constexpr std::size_t ReadLimits[] = {7, 65536, 300000};
+constexpr std::size_t KeptBytes = 300000;
 
 struct Inflated {
     std::optional<std::string> failure;  // what() of the zuv::Error, if any
     std::uint64_t bytes = 0;
+    std::string first;  // the first KeptBytes bytes handed out
 };
 
 Inflated Inflate(const zuv::InputFile& package, const zuv::PackageEntry& entry, bool inspectPastSize) {
@@ -31,6 +39,8 @@ Inflated Inflate(const zuv::InputFile& package, const zuv::PackageEntry& entry, 
             package, entry,
             [&](std::span<const std::byte> bytes) {
                 result.bytes += bytes.size();
+                const std::size_t keep = std::min(bytes.size(), KeptBytes - result.first.size());
+                result.first.append(reinterpret_cast<const char*>(bytes.data()), keep);
                 return true;
             },
             inspectPastSize);
@@ -42,6 +52,26 @@ Inflated Inflate(const zuv::InputFile& package, const zuv::PackageEntry& entry, 
 
 std::string Describe(const Inflated& inflated) {
     return inflated.failure ? "failed: " + *inflated.failure : std::to_string(inflated.bytes) + " bytes";
+}
+
+void CheckFirstBytes(const zuv::InputFile& package, const zuv::PackageEntry& entry, std::size_t limit,
+                     const Inflated& unpacking) {
+    const zuv::EntryBytes read = zuv::ReadEntryBytes(package, entry, limit);
+    const std::optional<std::string> failure =
+        read.failure ? std::optional<std::string>(read.failure->what()) : std::nullopt;
+    const std::string bytes(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    const std::string at = " with a limit of " + std::to_string(limit) + " for Size " + std::to_string(entry.Size);
+    if (read.bytes.size() > limit) zuv::fuzz::Violation("the read handed out more than its limit" + at);
+    if (entry.Size <= limit) {
+        if (failure != unpacking.failure || read.complete == bool(failure) ||
+            (!failure && bytes != unpacking.first)) {
+            zuv::fuzz::Violation("a read of the whole file differs from inflating it" + at);
+        }
+    } else if (failure) {
+        if (failure != unpacking.failure) zuv::fuzz::Violation("the read failed with " + *failure + at);
+    } else if (read.complete || bytes.size() != limit || bytes != unpacking.first.substr(0, limit)) {
+        zuv::fuzz::Violation("the first bytes differ from those inflating gives" + at);
+    }
 }
 
 }  // namespace
@@ -81,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             zuv::fuzz::Violation("inflating " + Describe(unpacking) + ", with the inspection past Size " +
                                  Describe(checking));
         }
+        for (const std::size_t limit : ReadLimits) CheckFirstBytes(package, entry, limit, unpacking);
     }
     return 0;
 }

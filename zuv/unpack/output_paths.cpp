@@ -7,6 +7,7 @@
 
 #include "zuv/common/errors.h"
 #include "zuv/io/native_file.h"
+#include "zuv/io/output_file.h"
 
 namespace zuv {
 
@@ -161,6 +162,14 @@ std::optional<Error> OutputPathFailure(const fs::path& file) {
     const bool tooLong = longest > native::MaxComponentLength() ||
                          std::max(text.size(), folderEnd + TemporaryNameLength) > native::MaxPathLength();
     if (tooLong) return CannotCreateFile(native::PathText(file), native::NameTooLongError());
+    return std::nullopt;
+}
+
+std::optional<SkipReason> NameSkipReason(std::string_view storedName) {
+    if (IsUnsafeName(storedName)) return SkipReason::UnsafeName;
+    const EntryPaths paths = EntryOutputPaths(fs::path("."), storedName);
+    if (native::SkipsWindowsUnholdableNames && paths.windowsCannotHold) return SkipReason::WindowsCannotHold;
+    if (IsTemporaryName(paths.file.filename())) return SkipReason::TemporaryName;
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "zuv/common/entry_notices.h"
 #include "zuv/common/errors.h"
 
 namespace zuv {
@@ -54,5 +55,11 @@ EntryPaths EntryOutputPaths(const std::filesystem::path& packageFolder, std::str
 // the system takes (counting the temporary file made beside it). The engine asks it once per entry, for
 // the disk and the check alike, so that they fail alike.
 std::optional<Error> OutputPathFailure(const std::filesystem::path& file);
+
+// Why unpacking passes an entry over for its stored name alone, whatever the destination holds, in the
+// order the engine asks: an unsafe name; on Windows, a name that Windows cannot hold; the name of
+// unpacking's own temporary files. Nullopt for a name that is written (unless a link on its path, or
+// an existing file kept, stops it there). For a viewer that tells what an unpack would do.
+std::optional<SkipReason> NameSkipReason(std::string_view storedName);
 
 }  // namespace zuv

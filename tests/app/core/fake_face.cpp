@@ -76,3 +76,28 @@ void FakeFace::ClickOpenButton() {
 void FakeFace::CloseWindow() {
     ++closes;
 }
+
+void FakeFace::ShowRunProgress(const RunProgress& shown) {
+    progress.push_back(shown);
+}
+
+void FakeFace::ShowSortOrder(int column, bool descending) {
+    sortMarks.emplace_back(column, descending);
+}
+
+void FakeFace::SetFilterText(const std::string& text) {
+    filterTexts.push_back(text);
+}
+
+void FakeFace::CopyToClipboard(const std::string& text) {
+    clipboard.push_back(text);
+}
+
+void FakeFace::OpenWithSystemApplication(const std::filesystem::path& file) {
+    opened.push_back(file);
+}
+
+bool FakeFace::AskRiskQuestion(const std::string& text) {
+    riskQuestions.push_back(text);
+    return riskAnswer;
+}

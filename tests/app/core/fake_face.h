@@ -36,6 +36,14 @@ public:
     // Runs each time the core lets messages in.
     std::function<void()> onMessages;
     int messageRounds = 0;
+    // The browser's calls.
+    std::vector<RunProgress> progress;
+    std::vector<std::pair<int, bool>> sortMarks;
+    std::vector<std::string> filterTexts;
+    std::vector<std::string> clipboard;
+    std::vector<std::filesystem::path> opened;
+    std::vector<std::string> riskQuestions;
+    bool riskAnswer = false;
 
     // The grid as a face shows it: the UTF-8 texts of one body row.
     std::vector<std::string> Row(int row) const;
@@ -52,6 +60,12 @@ public:
     void ProcessMessages() override;
     void ClickOpenButton() override;
     void CloseWindow() override;
+    void ShowRunProgress(const RunProgress& shown) override;
+    void ShowSortOrder(int column, bool descending) override;
+    void SetFilterText(const std::string& text) override;
+    void CopyToClipboard(const std::string& text) override;
+    void OpenWithSystemApplication(const std::filesystem::path& file) override;
+    bool AskRiskQuestion(const std::string& text) override;
 
 private:
     std::deque<std::optional<std::filesystem::path>> answers_;

@@ -1,7 +1,9 @@
 // The window as it starts: its design, the state before any package is opened, and the failure text.
 #include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -9,6 +11,8 @@
 
 #include "app/qt/image_list.h"
 #include "tests/app/qt/window_driver.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
 
 using window_test::DialogAnswers;
 using window_test::Window;
@@ -40,12 +44,23 @@ private slots:
 
         QCOMPARE(window->tbarPack->height(), 38);
         QVERIFY(!window->tbarPack->isMovable());
-        QCOMPARE(window->btnAdd->size(), QSize(57, 36));
-        QCOMPARE(window->ToolButton3->size(), QSize(57, 36));
+        // 57 x 36, wider only where the caption needs it; the caption is never elided.
+        for (const QToolButton* button : {window->btnAdd, window->ToolButton3}) {
+            QCOMPARE(button->height(), 36);
+            QVERIFY2(button->width() >= 57, qPrintable(button->text()));
+            const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            const int room = button->width() - 2 * frame;
+            QCOMPARE(button->fontMetrics().elidedText(button->text(), Qt::ElideMiddle, room), button->text());
+            if (button->fontMetrics().horizontalAdvance(button->text()) + 2 * frame + 4 <= 57)
+                QCOMPARE(button->width(), 57);
+        }
         QCOMPARE(window->btnPack->width(), 8);
-        // Left to right inside the bar's one-pixel edge: "Open ZUV" at 0, the separator at 57, "Unpack!" at 65.
-        QCOMPARE(window->btnPack->x() - window->btnAdd->x(), 57);
-        QCOMPARE(window->ToolButton3->x() - window->btnAdd->x(), 65);
+        // Left to right inside the bar's one-pixel edge: "Open ZUV" at 0, the separator right after it
+        // (at 57 where the caption fits the design's width), then "Unpack!", then the filter.
+        QCOMPARE(window->btnPack->x() - window->btnAdd->x(), window->btnAdd->width());
+        QCOMPARE(window->ToolButton3->x() - window->btnPack->x(), 8);
+        QVERIFY(window->edtFilter->x() > window->ToolButton3->geometry().right());
+        QVERIFY(window->edtFilter->geometry().bottom() < window->tbarPack->height());
         QCOMPARE(window->btnAdd->text(), QStringLiteral("Open ZUV"));
         QCOMPARE(window->ToolButton3->text(), QStringLiteral("Unpack!"));
         QCOMPARE(window->btnAdd->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
@@ -53,7 +68,15 @@ private slots:
         const QTableView* grid = window->StringGrid1;
         QCOMPARE(grid->model()->columnCount(), 6);
         QCOMPARE(grid->columnWidth(0), 30);
-        for (int column = 1; column < 6; ++column) QCOMPARE(grid->columnWidth(column), 64);
+        // 64 each, wider only where the header text needs it ("Compressed" in a wide font).
+        const QHeaderView* header = grid->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = 1; column < 6; ++column) {
+            const QString text = grid->model()->headerData(column, Qt::Horizontal).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            QVERIFY2(grid->columnWidth(column) >= qMax(64, needed), qPrintable(text));
+            if (needed <= 64) QCOMPARE(grid->columnWidth(column), 64);
+        }
         QCOMPARE(grid->rowHeight(0), 20);
         QCOMPARE(grid->horizontalHeader()->height(), 20);
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
@@ -69,6 +92,24 @@ private slots:
         QCOMPARE(grid->geometry().top(), window->tbarPack->geometry().bottom() + 1);
         QCOMPARE(grid->geometry().bottom() + 1, window->StatusBar1->geometry().top());
         QCOMPARE(window->tbarPack->width(), 700);
+    }
+
+    // The numbering column widens for the listing's highest number ("100."), never below the design's 30.
+    void EntryNumbersAreShownWhole() {
+        zuv::testing::TestDir dir;
+        zuv::testing::FixturePackage package;
+        for (int i = 0; i < 100; ++i) package.Add(zuv::testing::EmptyFile("f" + std::to_string(i)));
+        Window window;
+        DialogAnswers answers;
+        answers.Choose(package.WriteTo(dir / "many.zuv"));
+        window.ClickOpen();
+        QCOMPARE(window.Rows(), 100);
+        const QTableView* grid = window->StringGrid1;
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const QString widest = window.Cell(99, 0);
+        QCOMPARE(widest, QStringLiteral("100."));
+        QCOMPARE(grid->fontMetrics().elidedText(widest, Qt::ElideRight, grid->columnWidth(0) - 2 * margin), widest);
+        QVERIFY(grid->columnWidth(0) >= 30);
     }
 
     void DisabledUnpackShowsItsGreyPicture() {

@@ -1,12 +1,15 @@
 #include "tests/app/qt/window_driver.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTableView>
@@ -87,6 +90,31 @@ bool Window::Drop(const QList<QUrl>& files) const {
     return drop.isAccepted();
 }
 
+void Window::TypeFilter(const QString& text) const {
+    QTest::keyClicks(form_->edtFilter, text);
+}
+
+void Window::ClickHeader(int column) const {
+    QHeaderView* header = form_->StringGrid1->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+}
+
+QStringList Window::Column(int column) const {
+    QStringList texts;
+    for (int row = 0; row < Rows(); ++row) texts << Cell(row, column);
+    return texts;
+}
+
+void Window::RightClickRow(int row) const {
+    QTableView* grid = form_->StringGrid1;
+    const QPoint point = grid->visualRect(grid->model()->index(row, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, point);
+    // The view asks for its menu on the press; the platform sends the menu event itself.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, grid->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(grid->viewport(), &event);
+}
+
 QUrl FileUrl(const std::filesystem::path& path) {
     return QUrl::fromLocalFile(FromPath(path));
 }
@@ -120,6 +148,11 @@ DialogAnswers& DialogAnswers::Cancel() {
     return *this;
 }
 
+DialogAnswers& DialogAnswers::AnswerQuestion(QMessageBox::StandardButton button) {
+    questionAnswers_ << button;
+    return *this;
+}
+
 QStringList DialogAnswers::MessageTexts() const {
     QStringList texts;
     for (const SeenDialog& dialog : seen_)
@@ -145,10 +178,12 @@ void DialogAnswers::Answer() {
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
+        if (box->defaultButton()) seen.defaultButton = box->standardButton(box->defaultButton());
         seen_ << seen;
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QAbstractButton* answer = box->button(QMessageBox::Ok);
+        if (!answer) answer = box->button(questionAnswers_.isEmpty() ? QMessageBox::No : questionAnswers_.takeFirst());
         // Queued, so the box's own event loop, not this timer, carries on.
-        QMetaObject::invokeMethod(box, [box, ok] { ok ? ok->click() : box->reject(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(box, [box, answer] { answer ? answer->click() : box->reject(); }, Qt::QueuedConnection);
         return;
     }
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
@@ -177,6 +212,43 @@ void DialogAnswers::Answer() {
     }
     seen_ << seen;
     QMetaObject::invokeMethod(modal, [modal] { modal->close(); }, Qt::QueuedConnection);
+}
+
+MenuAnswer::MenuAnswer(const QString& choice) : choice_(choice) {
+    connect(&poll_, &QTimer::timeout, this, &MenuAnswer::Answer);
+    poll_.start(10);
+}
+
+QStringList MenuAnswer::Texts() const {
+    QStringList texts;
+    for (const Item& item : items_) texts << item.text;
+    return texts;
+}
+
+void MenuAnswer::Answer() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || shown_) return;
+    shown_ = true;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+        // The menu doubles "&" so that a name shows as it is; the test reads what is shown.
+        QString text = action->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        items_ << Item{text, action->isEnabled()};
+        if (text == choice_) chosen = action;
+    }
+    QMetaObject::invokeMethod(
+        menu,
+        [menu, chosen] {
+            if (chosen) {
+                // As a click on it does: the menu closes and exec() returns the action.
+                menu->setActiveAction(chosen);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                menu->close();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace window_test

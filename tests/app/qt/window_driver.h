@@ -44,6 +44,15 @@ public:
     // Returns whether the window accepted the drop.
     bool Drop(const QList<QUrl>& files) const;
 
+    // Types `text` into the filter field key by key, as a user would.
+    void TypeFilter(const QString& text) const;
+    // A click on the middle of header section `column`.
+    void ClickHeader(int column) const;
+    // The texts of `column` in every shown row, top to bottom.
+    QStringList Column(int column) const;
+    // A right click on body row `row`, column 1.
+    void RightClickRow(int row) const;
+
 private:
     TForm1* form_;
 };
@@ -62,10 +71,12 @@ struct SeenDialog {
     QString fileNameShown;  // the name in a file dialog's file-name box when it came up
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // Answers the modal dialogs of the window as they come up: file dialogs in the order of the answers
-// given (a dialog beyond them is cancelled), every message box with OK. Records all of them.
+// given (a dialog beyond them is cancelled), every message box with OK, and a question without OK with
+// the next of the question answers given (No beyond them). Records all of them.
 class DialogAnswers : public QObject {
     Q_OBJECT
 public:
@@ -77,6 +88,7 @@ public:
     DialogAnswers& Choose(const QString& file);
     DialogAnswers& Choose(const std::filesystem::path& file) { return Choose(Native(file)); }
     DialogAnswers& Cancel();
+    DialogAnswers& AnswerQuestion(QMessageBox::StandardButton button);
 
     const QVector<SeenDialog>& Seen() const { return seen_; }
     QStringList MessageTexts() const;
@@ -88,8 +100,33 @@ private:
     DialogAnswers* previous_;
     QTimer poll_;
     QStringList answers_;  // an empty entry cancels
+    QList<QMessageBox::StandardButton> questionAnswers_;
     QPointer<QWidget> handled_;
     QVector<SeenDialog> seen_;
+};
+
+// Answers the context menu when it comes up: records its items and chooses the one whose text is
+// `choice` (an empty choice dismisses the menu).
+class MenuAnswer : public QObject {
+    Q_OBJECT
+public:
+    explicit MenuAnswer(const QString& choice);
+
+    struct Item {
+        QString text;
+        bool enabled;
+    };
+    const QVector<Item>& Items() const { return items_; }
+    QStringList Texts() const;
+    bool Shown() const { return shown_; }
+
+private:
+    void Answer();
+
+    QString choice_;
+    QTimer poll_;
+    bool shown_ = false;
+    QVector<Item> items_;
 };
 
 }  // namespace window_test

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/win32/tool_bar.h"
 #include "tests/app/win32/window_driver.h"
 
@@ -46,8 +48,18 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
 
     const std::vector<std::wstring> headers = {L"", L"Filename", L"Version", L"Offset", L"Compressed", L"Size"};
     for (int column = 0; column < 6; ++column) {
-        EXPECT_EQ(window.Header(column), headers[static_cast<std::size_t>(column)]) << column;
-        EXPECT_EQ(window.ColumnWidth(column), column == 0 ? 30 : 64) << column;
+        const std::wstring& header = headers[static_cast<std::size_t>(column)];
+        EXPECT_EQ(window.Header(column), header) << column;
+        if (column == 0) {
+            EXPECT_EQ(window.ColumnWidth(column), 30);
+            continue;
+        }
+        // The design's width, or wider where the header's text needs it: the text and the header's
+        // margins of three edges on each side.
+        const auto text = static_cast<int>(
+            ::SendMessageW(window.Grid(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str())));
+        EXPECT_GE(window.ColumnWidth(column), 64) << column;
+        EXPECT_GE(window.ColumnWidth(column), text + 6 * ::GetSystemMetrics(SM_CXEDGE)) << column;
     }
     ASSERT_EQ(window.Rows(), 1);
     EXPECT_EQ(window.Row(0), (std::vector<std::wstring>{L"1.", L"", L"", L"", L"", L""}));
@@ -57,7 +69,8 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     EXPECT_EQ(row.bottom - row.top, 20);
     const DWORD gridStyle = static_cast<DWORD>(::GetWindowLongPtrW(window.Grid(), GWL_STYLE));
     EXPECT_TRUE(gridStyle & LVS_SINGLESEL);
-    EXPECT_TRUE(gridStyle & LVS_NOSORTHEADER);
+    // A click on a heading sorts the rows.
+    EXPECT_FALSE(gridStyle & LVS_NOSORTHEADER);
     EXPECT_TRUE(::SendMessageW(window.Grid(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_GRIDLINES);
 
     EXPECT_TRUE(window.Enabled(btnAdd));
@@ -84,12 +97,25 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
     ASSERT_EQ(::SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 3);
     struct Expected {
         int id;
-        int left;
         int width;
         const wchar_t* caption;
         int image;
     };
-    const Expected buttons[] = {{btnAdd, 0, 57, L"Open ZUV", 0}, {btnPack, 57, 8, L"", -1}, {ToolButton3, 65, 57, L"Unpack!", 2}};
+    // A button is 57 pixels wide, or wider where its caption needs it in the bar's font: the caption and
+    // the bar's padding.
+    const auto captionWidth = [bar](const wchar_t* caption) {
+        HDC context = ::GetDC(bar);
+        HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(bar, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        ::GetTextExtentPoint32W(context, caption, static_cast<int>(wcslen(caption)), &extent);
+        ::SelectObject(context, previous);
+        ::ReleaseDC(bar, context);
+        return std::max(57, static_cast<int>(extent.cx) + LOWORD(::SendMessageW(bar, TB_GETPADDING, 0, 0)));
+    };
+    const Expected buttons[] = {{btnAdd, captionWidth(L"Open ZUV"), L"Open ZUV", 0},
+                                {btnPack, 8, L"", -1},
+                                {ToolButton3, captionWidth(L"Unpack!"), L"Unpack!", 2}};
+    int left = 0;
     for (int index = 0; index < 3; ++index) {
         const Expected& expected = buttons[index];
         TBBUTTON button{};
@@ -97,8 +123,13 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
         EXPECT_EQ(button.idCommand, expected.id);
         RECT place{};
         ::SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&place));
-        EXPECT_EQ(place.left, expected.left) << index;
-        EXPECT_EQ(place.right - place.left, expected.width) << index;
+        EXPECT_EQ(place.left, left) << index;
+        left = place.right;
+        if (expected.image < 0) {
+            EXPECT_EQ(place.right - place.left, expected.width) << index;
+        } else {
+            EXPECT_GE(place.right - place.left, expected.width) << index;
+        }
         if (expected.image < 0) {
             EXPECT_TRUE(button.fsStyle & BTNS_SEP);
             continue;

@@ -7,6 +7,9 @@
 #include <shlobj.h>  // DROPFILES
 
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/core/program_state.h"
 #include "app/win32/tool_bar.h"
 
@@ -127,6 +130,48 @@ void Window::Click(int button) const {
     ::SendMessageW(form_->tbarPack, WM_LBUTTONUP, 0, centre);
 }
 
+void Window::ClickHeader(int column) const {
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(Grid(), LVM_GETHEADER, 0, 0));
+    RECT place{};
+    ::SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&place));
+    const LPARAM centre = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    ::SendMessageW(header, WM_MOUSEMOVE, 0, centre);
+    ::SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    ::SendMessageW(header, WM_LBUTTONUP, 0, centre);
+}
+
+HWND Window::FilterEdit() const {
+    return form_->Filter->Edit();
+}
+
+void Window::TypeFilter(const std::wstring& text) const {
+    ::SendMessageW(FilterEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Window::Key(HWND control, WPARAM key, bool ctrl, bool shift) const {
+    BYTE saved[256] = {};
+    ::GetKeyboardState(saved);
+    BYTE held[256] = {};
+    std::copy(std::begin(saved), std::end(saved), std::begin(held));
+    held[VK_CONTROL] = ctrl ? 0x80 : 0;
+    held[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(held);
+    const UINT down = key == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    ::SendMessageW(control, down, key, 1);
+    ::SendMessageW(control, down == WM_SYSKEYDOWN ? WM_SYSKEYUP : WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    ::SetKeyboardState(saved);
+}
+
+std::wstring Window::StatusWindowText() const {
+    return TextOf(form_->StatusBar1);
+}
+
+std::vector<std::wstring> Window::Column(int column) const {
+    std::vector<std::wstring> texts;
+    for (int row = 0; row < Rows(); ++row) texts.push_back(Cell(row, column));
+    return texts;
+}
+
 void Window::Drop(const std::vector<std::filesystem::path>& files) const {
     // A DROPFILES header, then the wide names, each closed by a NUL, and one more NUL after the last.
     std::wstring names;
@@ -173,6 +218,12 @@ DialogAnswers& DialogAnswers::Choose(const std::filesystem::path& file) {
 DialogAnswers& DialogAnswers::Cancel() {
     std::lock_guard lock(mutex_);
     answers_.emplace_back();
+    return *this;
+}
+
+DialogAnswers& DialogAnswers::PressInBoxes(int button) {
+    std::lock_guard lock(mutex_);
+    boxButton_ = button;
     return *this;
 }
 
@@ -254,7 +305,10 @@ void DialogAnswers::Answer(HWND dialog) {
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         const std::wstring kind = ClassOf(child);
         const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
-        if (kind == L"Button" && ::IsWindowVisible(child)) ++seen.buttons;
+        if (kind == L"Button" && ::IsWindowVisible(child)) {
+            ++seen.buttons;
+            if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) seen.defaultButton = ::GetDlgCtrlID(child);
+        }
         if (kind == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
             const auto icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
             seen.icon = icon == stop ? SeenDialog::Icon::Stop
@@ -263,11 +317,66 @@ void DialogAnswers::Answer(HWND dialog) {
                                : SeenDialog::Icon::None;
         }
     }
+    int button = IDOK;
     {
         std::lock_guard lock(mutex_);
         seen_.push_back(seen);
+        button = boxButton_;
     }
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
+}
+
+MenuAnswers::MenuAnswers(std::wstring choice)
+    : owner_(::GetCurrentThreadId()), choice_(std::move(choice)), thread_([this] { Watch(); }) {}
+
+MenuAnswers::~MenuAnswers() {
+    stop_ = true;
+    thread_.join();
+}
+
+std::vector<std::vector<MenuAnswers::Item>> MenuAnswers::Seen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+}
+
+void MenuAnswers::Watch() {
+    while (!stop_) {
+        std::vector<HWND> windows;
+        ::EnumThreadWindows(
+            owner_,
+            [](HWND window, LPARAM list) -> BOOL {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&windows));
+        for (HWND window : windows) {
+            if (handled_.count(window) || ClassOf(window) != L"#32768" || !::IsWindowVisible(window)) continue;
+            const auto menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+            if (!menu) continue;
+            handled_.insert(window);
+            std::vector<Item> items;
+            int chosen = -1;
+            for (int index = 0; index < ::GetMenuItemCount(menu); ++index) {
+                wchar_t text[256] = {};
+                ::GetMenuStringW(menu, static_cast<UINT>(index), text, 256, MF_BYPOSITION);
+                const UINT state = ::GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+                items.push_back({text, !(state & (MF_GRAYED | MF_DISABLED))});
+                if (chosen < 0 && text == choice_) chosen = index;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                seen_.push_back(items);
+            }
+            if (chosen < 0) {
+                ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1);
+                continue;
+            }
+            for (int step = 0; step <= chosen; ++step) ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
+            ::PostMessageW(window, WM_KEYDOWN, VK_RETURN, 1);
+        }
+        std::erase_if(handled_, [](HWND window) { return !::IsWindow(window); });
+        ::Sleep(20);
+    }
 }
 
 StatusWatch::StatusWatch(const Window& window, std::function<void()> duringFirst)
@@ -283,8 +392,17 @@ LRESULT CALLBACK StatusWatch::Subclass(HWND bar, UINT message, WPARAM wParam, LP
     auto* watch = reinterpret_cast<StatusWatch*>(self);
     if (message == ProbeMessage) {
         // Dispatched when the window next lets messages run: what a repaint would show now.
-        watch->moments_.push_back({watch->window_.Status(), watch->window_.SelectedRow(), watch->window_.Enabled(btnAdd),
-                                   watch->window_.Enabled(ToolButton3)});
+        const Window& window = watch->window_;
+        Moment moment;
+        moment.status = window.Status();
+        moment.statusWindowText = window.StatusWindowText();
+        moment.runShown = ::IsWindowVisible(window->Run->Stop()) != FALSE;
+        moment.count = TextOf(window->Run->Count());
+        moment.progress = static_cast<int>(::SendMessageW(window->Run->Progress(), PBM_GETPOS, 0, 0));
+        moment.selectedRow = window.SelectedRow();
+        moment.openEnabled = window.Enabled(btnAdd);
+        moment.unpackEnabled = window.Enabled(ToolButton3);
+        watch->moments_.push_back(moment);
         if (watch->moments_.size() == 1 && watch->duringFirst_) watch->duringFirst_();
         return 0;
     }

@@ -42,6 +42,17 @@ public:
 
     // A press and release of the left mouse button at the centre of tool bar button `button`.
     void Click(int button) const;
+    // A press and release of the left mouse button at the centre of header item `column`.
+    void ClickHeader(int column) const;
+    // The filter box, and typing `text` into it in place of its text (as a paste would).
+    HWND FilterEdit() const;
+    void TypeFilter(const std::wstring& text) const;
+    // A press and release of `key` at `control`, with Ctrl and Shift held as asked.
+    void Key(HWND control, WPARAM key, bool ctrl = false, bool shift = false) const;
+    // The status bar's window text, what a screen reader reads of it.
+    std::wstring StatusWindowText() const;
+    // All body rows' texts of `column`.
+    std::vector<std::wstring> Column(int column) const;
     // A WM_DROPFILES of `files`, in order, built as the shell builds it.
     void Drop(const std::vector<std::filesystem::path>& files) const;
     // Handles the messages that wait; true when the quit message was among them.
@@ -63,6 +74,7 @@ struct SeenDialog {
     std::wstring fileType;   // a file dialog's chosen entry in its list of file types
     Icon icon = Icon::None;  // a message box's icon
     int buttons = 0;         // a message box's push buttons
+    int defaultButton = 0;   // a message box's default push button (IDOK, IDNO, ...)
 };
 
 // Answers the test thread's dialogs as they come up: file dialogs in the order of the answers given
@@ -76,6 +88,8 @@ public:
 
     DialogAnswers& Choose(const std::filesystem::path& file);
     DialogAnswers& Cancel();
+    // Message boxes are answered with `button` (IDYES, IDNO, ...) from now on instead of OK.
+    DialogAnswers& PressInBoxes(int button);
 
     std::vector<SeenDialog> Seen() const;
     std::vector<std::wstring> MessageTexts() const;
@@ -89,7 +103,37 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::wstring> answers_;  // an empty entry cancels
     std::size_t nextAnswer_ = 0;
+    int boxButton_ = IDOK;
     std::vector<SeenDialog> seen_;
+    std::set<HWND> handled_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Answers the test thread's pop-up menus: each is read, then the item with the text given is chosen with
+// the arrow keys and Enter, as a user would (an empty text closes the menu with Esc).
+class MenuAnswers {
+public:
+    explicit MenuAnswers(std::wstring choice);
+    ~MenuAnswers();
+    MenuAnswers(const MenuAnswers&) = delete;
+    MenuAnswers& operator=(const MenuAnswers&) = delete;
+
+    struct Item {
+        std::wstring text;
+        bool enabled = true;
+        bool operator==(const Item&) const = default;
+    };
+    // The items of each menu that came up, in order.
+    std::vector<std::vector<Item>> Seen() const;
+
+private:
+    void Watch();
+
+    DWORD owner_;
+    std::wstring choice_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<Item>> seen_;
     std::set<HWND> handled_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
@@ -99,6 +143,10 @@ private:
 // during an unpack, once per file with data, and once more after the unpack when the test pumps.
 struct Moment {
     std::wstring status;
+    std::wstring statusWindowText;
+    bool runShown = false;      // the count, the progress bar and "Stop" are visible
+    std::wstring count;         // the text beside the name
+    int progress = -1;          // the progress bar's position, of 1000
     int selectedRow = -1;
     bool openEnabled = false;
     bool unpackEnabled = false;

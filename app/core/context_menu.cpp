@@ -1,0 +1,33 @@
+#include "app/core/context_menu.h"
+
+#include "zuv/read/ansi_text.h"
+
+namespace {
+constexpr char Ellipsis[] = "\xE2\x80\xA6";  // U+2026
+}  // namespace
+
+std::string MenuName(std::string_view storedName) {
+    // Stored names separate folders by "/" or "\" on every system.
+    const std::size_t slash = storedName.find_last_of("/\\");
+    const std::string_view last = slash == std::string_view::npos ? storedName : storedName.substr(slash + 1);
+    return zuv::AnsiToUtf8(last.empty() ? storedName : last);
+}
+
+std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
+    const bool hasEntry = state.storedName.has_value();
+    const std::string name = hasEntry ? MenuName(*state.storedName) : std::string();
+    std::vector<ContextMenuItem> items;
+    items.push_back(
+        {MenuCommand::Extract, "Extract \"" + name + "\"" + Ellipsis, hasEntry && state.extractable});
+    if (state.filterActive) {
+        const std::string files = state.shownCount == 1 ? " shown file" : " shown files";
+        items.push_back({MenuCommand::ExtractShown,
+                         "Extract " + std::to_string(state.shownCount) + files + Ellipsis,
+                         state.shownCount > 0 && state.extractable});
+    }
+    items.push_back({MenuCommand::Open, "Open \"" + name + "\"", hasEntry && state.extractable});
+    // Showing and hiding the pane writes nothing, so it is offered during an unpack too.
+    if (state.preview) items.push_back({MenuCommand::Preview, "Preview", hasEntry});
+    items.push_back({MenuCommand::CopyName, "Copy name", hasEntry});
+    return items;
+}

@@ -1,0 +1,29 @@
+// The grid of stored files: a table view that asks for its context menu on the row it belongs to (right
+// click, the Menu key, Shift+F10) and starts a drag of the current row out of the window. What the menu
+// holds and which file a drag offers are the window core's; the grid only reports the gestures.
+#pragma once
+
+#include <QPoint>
+#include <QTableView>
+
+class EntryGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit EntryGrid(QWidget* parent);
+
+    // Where a menu for the current cell opens when the keyboard asked for it: below the cell.
+    QPoint CurrentCellMenuPosition() const;
+
+signals:
+    // The context menu for shown row `row` (-1 where the gesture met no row), at `globalPosition`.
+    void ContextMenuAsked(int row, QPoint globalPosition);
+    // The user started dragging shown row `row` out of the grid.
+    void DragOutAsked(int row);
+    // Space without a modifier: the preview is shown or hidden.
+    void PreviewKeyPressed();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+};

@@ -1,0 +1,64 @@
+// The preview pane of the Qt face, right of the grid: it draws what the core's PreviewPane decides, and
+// decodes pictures with QImageReader (and the formats that qt6-image-formats-plugins adds).
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "app/core/preview_pane.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QStackedWidget;
+
+// A picture decoded by Qt.
+struct QtPreviewPicture : PreviewPicture {
+    QImage image;
+};
+
+// Decodes pictures for the preview, within the core's limits and Qt's own allocation limit.
+class QtImageDecoder : public PreviewImageDecoder {
+public:
+    std::optional<std::string> Format(std::span<const std::byte> head, const std::string& extension) override;
+    std::optional<PixelSize> Size(std::span<const std::byte> data) override;
+    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data) override;
+
+private:
+    // The format that Format() found last: the core asks Size() and Decode() of the same data next.
+    QByteArray format_;
+};
+
+class PreviewPaneView : public QWidget, private PreviewFace {
+    Q_OBJECT
+public:
+    explicit PreviewPaneView(QWidget* parent = nullptr);
+
+    // The core's pane, for WindowCore::AttachPreview.
+    PreviewPane& Core() { return core_; }
+
+    // The parts, by object name for tests: "previewHeading", "previewSkipNote", "previewText",
+    // "previewPicture", "previewNotes".
+    QLabel* heading;
+    QLabel* skipNote;
+    QPlainTextEdit* text;
+    QLabel* picture;
+    QLabel* notes;
+
+signals:
+    // The pane is shown or hidden (F3, Space, the menu): the window gives it its room, or takes it back.
+    void previewVisibleChanged(bool visible);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetPreviewVisible(bool visible) override;
+    void ShowPreview(const Preview& preview) override;
+    // The picture scaled down to the room it has, never up.
+    void FitPicture();
+
+    QtImageDecoder decoder_;
+    PreviewPane core_;
+    QStackedWidget* body_;
+    QImage image_;
+};

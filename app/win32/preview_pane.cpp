@@ -1,0 +1,375 @@
+#include "app/win32/preview_pane.h"
+
+#include <initguid.h>
+#include <oleacc.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "app/win32/text_conversion.h"
+
+namespace {
+
+constexpr wchar_t PaneClass[] = L"ZuvPreviewPane";
+constexpr wchar_t PictureClass[] = L"ZuvPreviewPicture";
+constexpr int Margin = 4;
+// WIC has no allocation limit of its own: a picture whose pixels would take more than this is refused
+// before they are decoded, as well as the core's refusal of sides above 16384.
+constexpr std::uint64_t AllocationLimit = std::uint64_t{1} << 30;
+
+template <typename T>
+struct ComPtr {
+    T* p = nullptr;
+    ComPtr() = default;
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ~ComPtr() {
+        if (p) p->Release();
+    }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+// WIC's decoder for the bytes, which it picks by their content; null when none takes them.
+bool OpenDecoder(IWICImagingFactory* factory, std::span<const std::byte> data, ComPtr<IWICStream>& stream,
+                 ComPtr<IWICBitmapDecoder>& decoder) {
+    if (!factory || data.empty() || data.size() > 0xFFFFFFFFu) return false;
+    if (FAILED(factory->CreateStream(&stream))) return false;
+    // WIC only reads the buffer it is given.
+    auto* bytes = reinterpret_cast<BYTE*>(const_cast<std::byte*>(data.data()));
+    if (FAILED(stream->InitializeFromMemory(bytes, static_cast<DWORD>(data.size())))) return false;
+    return SUCCEEDED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, &decoder));
+}
+
+std::string ContainerName(IWICBitmapDecoder* decoder) {
+    GUID container{};
+    if (SUCCEEDED(decoder->GetContainerFormat(&container))) {
+        const std::pair<const GUID*, const char*> known[] = {
+            {&GUID_ContainerFormatPng, "PNG"},   {&GUID_ContainerFormatJpeg, "JPEG"},
+            {&GUID_ContainerFormatGif, "GIF"},   {&GUID_ContainerFormatBmp, "BMP"},
+            {&GUID_ContainerFormatIco, "ICO"},   {&GUID_ContainerFormatTiff, "TIFF"},
+            {&GUID_ContainerFormatWmp, "JPEG XR"}, {&GUID_ContainerFormatDds, "DDS"},
+            {&GUID_ContainerFormatWebp, "WEBP"},
+        };
+        for (const auto& [guid, name] : known) {
+            if (IsEqualGUID(container, *guid)) return name;
+        }
+    }
+    // Another codec installed on the system: its own name, without " Decoder".
+    ComPtr<IWICBitmapDecoderInfo> info;
+    wchar_t name[128] = {};
+    UINT length = 0;
+    if (SUCCEEDED(decoder->GetDecoderInfo(&info)) && SUCCEEDED(info->GetFriendlyName(128, name, &length))) {
+        std::wstring text(name);
+        if (text.size() > 8 && text.ends_with(L" Decoder")) text.resize(text.size() - 8);
+        return WideToUtf8(text);
+    }
+    return "Unknown";
+}
+
+std::wstring ForEdit(const std::string& text) {
+    // The edit control breaks lines at "\r\n" only.
+    std::wstring wide = Utf8ToWide(text);
+    std::wstring out;
+    out.reserve(wide.size() + wide.size() / 16);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        if (wide[i] == L'\n' && (i == 0 || wide[i - 1] != L'\r')) out += L'\r';
+        out += wide[i];
+    }
+    return out;
+}
+
+// The height `text` takes in `window`'s font when broken into lines `width` wide.
+int TextHeight(HWND window, HFONT font, const std::wstring& text, int width) {
+    if (text.empty()) return 0;
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT room{0, 0, std::max(width, 1), 0};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return room.bottom - room.top;
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The picture's description for assistive technology, where the system keeps such annotations.
+void Describe(HWND window, const std::wstring& description) {
+    ComPtr<IAccPropServices> services;
+    if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                  reinterpret_cast<void**>(&services)))) {
+        return;
+    }
+    if (description.empty()) {
+        MSAAPROPID id = PROPID_ACC_DESCRIPTION;
+        services->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &id, 1);
+    } else {
+        services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                 description.c_str());
+    }
+}
+
+}  // namespace
+
+Win32PreviewPicture::~Win32PreviewPicture() {
+    if (bitmap) ::DeleteObject(bitmap);
+}
+
+WicImageDecoder::WicImageDecoder() {
+    comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                       reinterpret_cast<void**>(&factory_));
+}
+
+WicImageDecoder::~WicImageDecoder() {
+    if (factory_) factory_->Release();
+    if (comStarted_) ::CoUninitialize();
+}
+
+std::optional<std::string> WicImageDecoder::Format(std::span<const std::byte> head, const std::string&) {
+    // WIC picks its decoders by the data's own patterns, the same for the first bytes as for the file.
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    if (!OpenDecoder(factory_, head, stream, decoder)) return std::nullopt;
+    return ContainerName(decoder.p);
+}
+
+std::optional<PixelSize> WicImageDecoder::Size(std::span<const std::byte> data) {
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    UINT width = 0;
+    UINT height = 0;
+    if (!OpenDecoder(factory_, data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
+        FAILED(frame->GetSize(&width, &height))) {
+        return std::nullopt;
+    }
+    return PixelSize{width, height};
+}
+
+std::shared_ptr<const PreviewPicture> WicImageDecoder::Decode(std::span<const std::byte> data) {
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICFormatConverter> converter;
+    UINT width = 0;
+    UINT height = 0;
+    if (!OpenDecoder(factory_, data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
+        FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) {
+        return nullptr;
+    }
+    if (std::uint64_t{width} * height * 4 > AllocationLimit) return nullptr;
+    if (FAILED(factory_->CreateFormatConverter(&converter)) ||
+        FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom))) {
+        return nullptr;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as WIC gives its rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    auto picture = std::make_shared<Win32PreviewPicture>();
+    picture->bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!picture->bitmap) return nullptr;
+    const UINT stride = width * 4;
+    if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)))) return nullptr;
+    // Premultiplied pixels over white: each channel gains what the pixel's alpha leaves uncovered.
+    auto* pixel = static_cast<std::uint8_t*>(bits);
+    for (std::uint64_t i = 0; i < std::uint64_t{width} * height; ++i, pixel += 4) {
+        const int uncovered = 255 - pixel[3];
+        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>(std::min(255, pixel[c] + uncovered));
+        pixel[3] = 255;
+    }
+    picture->width = static_cast<int>(width);
+    picture->height = static_cast<int>(height);
+    return picture;
+}
+
+PreviewPaneWindow::PreviewPaneWindow() : core_(*this, &decoder_) {}
+
+PreviewPaneWindow::~PreviewPaneWindow() {
+    if (handle_ && ::IsWindow(handle_)) ::DestroyWindow(handle_);
+    if (fixedFont_) ::DeleteObject(fixedFont_);
+}
+
+HWND PreviewPaneWindow::Create(HWND parent, HFONT font) {
+    parent_ = parent;
+    font_ = font;
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSW paneClass{};
+    paneClass.lpfnWndProc = PaneProcedure;
+    paneClass.hInstance = instance;
+    paneClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    paneClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    paneClass.lpszClassName = PaneClass;
+    ::RegisterClassW(&paneClass);
+    WNDCLASSW pictureClass{};
+    pictureClass.lpfnWndProc = PictureProcedure;
+    pictureClass.hInstance = instance;
+    pictureClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    pictureClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    pictureClass.lpszClassName = PictureClass;
+    ::RegisterClassW(&pictureClass);
+
+    // Hidden until the user asks for it, so that the window's design holds.
+    handle_ = ::CreateWindowExW(0, PaneClass, L"Preview", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, parent, nullptr,
+                                instance, this);
+    const auto child = [&](const wchar_t* kind, DWORD style, DWORD extended = 0) {
+        HWND window = ::CreateWindowExW(extended, kind, L"", WS_CHILD | style, 0, 0, 0, 0, handle_, nullptr, instance,
+                                        nullptr);
+        ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        return window;
+    };
+    heading = child(L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    skipNote = child(L"STATIC", SS_LEFT | SS_NOPREFIX);
+    text = child(L"EDIT", WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL |
+                             ES_AUTOVSCROLL | WS_TABSTOP,
+                 WS_EX_CLIENTEDGE);
+    ::SetWindowTextW(text, L"Preview text");  // its accessible name until it shows a file
+    ::SendMessageW(text, EM_SETLIMITTEXT, 0, 0);
+    picture = ::CreateWindowExW(WS_EX_CLIENTEDGE, PictureClass, L"", WS_CHILD, 0, 0, 0, 0, handle_, nullptr,
+                                      instance, this);
+    notes = child(L"STATIC", SS_LEFT | SS_NOPREFIX);
+    fixedFont_ = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+    ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont_), FALSE);
+    return handle_;
+}
+
+RECT PreviewPaneWindow::Layout(RECT area) {
+    if (!handle_ || !core_.Visible()) return area;
+    const int width = area.right - area.left;
+    // Two fifths of the width, at least 160 pixels, leaving the grid at least as much.
+    const int paneWidth = std::min(std::max(width * 2 / 5, 160), std::max(width - 160, 0));
+    RECT grid = area;
+    grid.right = area.right - paneWidth;
+    ::MoveWindow(handle_, grid.right, area.top, paneWidth, area.bottom - area.top, TRUE);
+    return grid;
+}
+
+void PreviewPaneWindow::SetPreviewVisible(bool visible) {
+    ::ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+    // The main window gives the pane its room, or gives it back to the grid.
+    if (parent_) ::SendMessageW(parent_, WM_SIZE, 0, 0);
+    LayOutParts();
+}
+
+void PreviewPaneWindow::ShowPreview(const Preview& preview) {
+    ::SetWindowTextW(heading, Utf8ToWide(preview.heading).c_str());
+    ::SetWindowTextW(skipNote, Utf8ToWide(preview.skipNote).c_str());
+    ::ShowWindow(skipNote, preview.skipNote.empty() ? SW_HIDE : SW_SHOWNA);
+    std::string lines;
+    const bool isPicture = preview.kind == PreviewKind::Image;
+    shownPicture_ = isPicture ? preview.picture : nullptr;
+    const std::wstring description = Utf8ToWide(preview.imageDescription);
+    ::SetWindowTextW(picture, description.c_str());
+    Describe(picture, description);
+    if (isPicture) {
+        lines = preview.imageDescription;
+    } else {
+        ::SetWindowTextW(text, ForEdit(preview.body).c_str());
+    }
+    ::ShowWindow(text, isPicture ? SW_HIDE : SW_SHOWNA);
+    ::ShowWindow(picture, isPicture ? SW_SHOWNA : SW_HIDE);
+    for (const std::string& note : preview.notes) lines += (lines.empty() ? "" : "\n") + note;
+    ::SetWindowTextW(notes, ForEdit(lines).c_str());
+    ::ShowWindow(notes, lines.empty() ? SW_HIDE : SW_SHOWNA);
+    LayOutParts();
+    ::InvalidateRect(picture, nullptr, TRUE);
+}
+
+void PreviewPaneWindow::LayOutParts() {
+    if (!handle_) return;
+    RECT client{};
+    ::GetClientRect(handle_, &client);
+    const int width = client.right - 2 * Margin;
+    int top = Margin;
+    const auto place = [&](HWND window, int height) {
+        ::MoveWindow(window, Margin, top, width, height, TRUE);
+        top += height + (height > 0 ? Margin : 0);
+    };
+    place(heading, TextHeight(heading, font_, WindowText(heading), width));
+    place(skipNote, ::IsWindowVisible(skipNote) ? TextHeight(skipNote, font_, WindowText(skipNote), width) : 0);
+    const int notesHeight = ::IsWindowVisible(notes) ? TextHeight(notes, font_, WindowText(notes), width) : 0;
+    const int bodyHeight = std::max(static_cast<int>(client.bottom) - top - Margin - (notesHeight > 0 ? notesHeight + Margin : 0), 0);
+    ::MoveWindow(text, Margin, top, width, bodyHeight, TRUE);
+    ::MoveWindow(picture, Margin, top, width, bodyHeight, TRUE);
+    top += bodyHeight + Margin;
+    ::MoveWindow(notes, Margin, top, width, notesHeight, TRUE);
+}
+
+void PreviewPaneWindow::PaintPicture(HDC dc, const RECT& room) const {
+    const auto* shown = dynamic_cast<const Win32PreviewPicture*>(shownPicture_.get());
+    if (!shown || !shown->bitmap) return;
+    const int roomWidth = room.right - room.left;
+    const int roomHeight = room.bottom - room.top;
+    if (roomWidth <= 0 || roomHeight <= 0) return;
+    // Scaled down to fit, never up, its sides in proportion.
+    int width = shown->width;
+    int height = shown->height;
+    if (width > roomWidth || height > roomHeight) {
+        if (std::int64_t{width} * roomHeight > std::int64_t{height} * roomWidth) {
+            height = std::max(1, static_cast<int>(std::int64_t{height} * roomWidth / width));
+            width = roomWidth;
+        } else {
+            width = std::max(1, static_cast<int>(std::int64_t{width} * roomHeight / height));
+            height = roomHeight;
+        }
+    }
+    HDC source = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(source, shown->bitmap);
+    ::SetStretchBltMode(dc, HALFTONE);
+    ::SetBrushOrgEx(dc, 0, 0, nullptr);
+    ::StretchBlt(dc, room.left + (roomWidth - width) / 2, room.top + (roomHeight - height) / 2, width, height, source,
+                 0, 0, shown->width, shown->height, SRCCOPY);
+    ::SelectObject(source, old);
+    ::DeleteDC(source);
+}
+
+LRESULT CALLBACK PreviewPaneWindow::PaneProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* pane = reinterpret_cast<PreviewPaneWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (pane && message == WM_SIZE) {
+        pane->LayOutParts();
+        ::InvalidateRect(pane->picture, nullptr, TRUE);
+        return 0;
+    }
+    if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) != (pane ? pane->text : nullptr)) {
+        // The texts stand on the pane's own face colour.
+        ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PreviewPaneWindow::PictureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* pane = reinterpret_cast<PreviewPaneWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (pane && message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(window, &paint);
+        RECT room{};
+        ::GetClientRect(window, &room);
+        pane->PaintPicture(dc, room);
+        ::EndPaint(window, &paint);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,111 @@
+#include "app/win32/run_status.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/core/application_title.h"
+#include "app/win32/accessible_name.h"
+#include "app/win32/text_conversion.h"
+
+namespace {
+
+constexpr UINT_PTR ForwardStopId = 0x5255;  // the subclass's id on the status bar
+// The bar counts in thousandths of the run's bytes, as the core gives them.
+constexpr int ProgressSteps = 1000;
+
+HWND MakeChild(const wchar_t* kind, const wchar_t* text, DWORD style, HWND parent, int id, HFONT font) {
+    HWND child = ::CreateWindowExW(0, kind, text, WS_CHILD | style, 0, 0, 0, 0, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+                                   nullptr);
+    if (!child) throw std::runtime_error("Cannot create the status bar's controls");
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return child;
+}
+
+}  // namespace
+
+RunStatus::RunStatus(HWND statusBar, HWND window, int stopId, HFONT font)
+    : statusBar_(statusBar), window_(window), font_(font) {
+    count_ = MakeChild(WC_STATICW, L"", SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX, statusBar, 0, font);
+    // The progress bar's window text is its name; it draws none of it.
+    progress_ = MakeChild(PROGRESS_CLASSW, Utf8ToWide(ProgressName).c_str(), PBS_SMOOTH, statusBar, 0, font);
+    stop_ = MakeChild(WC_BUTTONW, Utf8ToWide(StopCaption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, statusBar, stopId, font);
+    ::SendMessageW(progress_, PBM_SETRANGE32, 0, ProgressSteps);
+    // A screen reader would name the bar after the count before it.
+    SetAccessibleName(progress_, Utf8ToWide(ProgressName));
+    // The status bar keeps its children's commands to itself; the window is told of the click.
+    if (!::SetWindowSubclass(statusBar_, &RunStatus::ForwardStop, ForwardStopId, reinterpret_cast<DWORD_PTR>(this)))
+        throw std::runtime_error("Cannot watch the status bar's Stop button");
+}
+
+RunStatus::~RunStatus() {
+    if (::IsWindow(statusBar_)) ::RemoveWindowSubclass(statusBar_, &RunStatus::ForwardStop, ForwardStopId);
+}
+
+LRESULT CALLBACK RunStatus::ForwardStop(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    const auto* status = reinterpret_cast<const RunStatus*>(self);
+    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == status->stop_)
+        return ::SendMessageW(status->window_, WM_COMMAND, wParam, lParam);
+    if (message == WM_SIZE) {
+        const LRESULT result = ::DefSubclassProc(bar, message, wParam, lParam);
+        if (status->shown_) const_cast<RunStatus*>(status)->Place();
+        return result;
+    }
+    return ::DefSubclassProc(bar, message, wParam, lParam);
+}
+
+void RunStatus::Show(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (shown) {
+        ::SendMessageW(progress_, PBM_SETPOS, 0, 0);
+        ::SetWindowTextW(count_, L"");
+        countWidth_ = CountMargin;
+    }
+    ::SendMessageW(statusBar_, SB_SIMPLE, shown ? FALSE : TRUE, 0);
+    if (shown) Place();
+    for (HWND child : {count_, progress_, stop_}) ::ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void RunStatus::Place() {
+    RECT bar{};
+    ::GetClientRect(statusBar_, &bar);
+    // The size grip's corner stays free.
+    const int grip = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int right = static_cast<int>(bar.right) - grip;
+    int edges[4] = {right - StopWidth - ProgressWidth - countWidth_, right - StopWidth - ProgressWidth, right - StopWidth, -1};
+    if (edges[0] < 0) edges[0] = 0;
+    ::SendMessageW(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
+    const HWND children[3] = {count_, progress_, stop_};
+    for (int part = 1; part < 4; ++part) {
+        RECT place{};
+        ::SendMessageW(statusBar_, SB_GETRECT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&place));
+        if (part == 3) place.right = place.left + StopWidth;
+        ::MoveWindow(children[part - 1], place.left + 1, place.top + 1, place.right - place.left - 2,
+                     place.bottom - place.top - 2, TRUE);
+    }
+}
+
+void RunStatus::SetPermille(int permille) {
+    ::SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(std::clamp(permille, 0, ProgressSteps)), 0);
+}
+
+void RunStatus::SetCount(const std::string& text) {
+    const std::wstring wide = Utf8ToWide(text);
+    ::SetWindowTextW(count_, wide.c_str());
+    SIZE extent{};
+    if (HDC context = ::GetDC(count_)) {
+        HGDIOBJ previous = ::SelectObject(context, font_);
+        ::GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        ::SelectObject(context, previous);
+        ::ReleaseDC(count_, context);
+    }
+    // The part grows with the count's digits and never shrinks during a run, so the bar does not jitter.
+    const int width = static_cast<int>(extent.cx) + CountMargin;
+    if (width > countWidth_) {
+        countWidth_ = width;
+        if (shown_) Place();
+    }
+}

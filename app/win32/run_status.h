@@ -1,0 +1,49 @@
+// What the status bar shows while "Unpack!" or an extract runs, beside the name being written: "K of N"
+// files, a progress bar of the bytes written (named "Progress" for a screen reader) and a "Stop" button.
+// They are children of the status bar, hidden while no run goes on; the bar's first part keeps its text.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class RunStatus {
+public:
+    static constexpr int CountMargin = 12;  // around the count's text, which sets its part's width
+    static constexpr int ProgressWidth = 110;
+    static constexpr int StopWidth = 57;
+
+    // Children of `statusBar`, in `font`; a click on "Stop" sends WM_COMMAND with `stopId` to `window`.
+    RunStatus(HWND statusBar, HWND window, int stopId, HFONT font);
+    ~RunStatus();
+    RunStatus(const RunStatus&) = delete;
+    RunStatus& operator=(const RunStatus&) = delete;
+
+    HWND Progress() const { return progress_; }
+    HWND Count() const { return count_; }
+    HWND Stop() const { return stop_; }
+    bool Shown() const { return shown_; }
+
+    // Shows the run's controls, the bar split into parts for them, or hides them and gives the bar back
+    // its one simple part.
+    void Show(bool shown);
+    // The bytes written, in thousandths of the run's total.
+    void SetPermille(int permille);
+    // The text beside the name, as "3 of 12"; its part is as wide as the text, so that the name keeps the rest.
+    void SetCount(const std::string& text);
+    // Splits the bar for the controls and places them: after a change of the bar's size.
+    void Place();
+
+private:
+    static LRESULT CALLBACK ForwardStop(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self);
+
+    HWND statusBar_;
+    HWND window_;
+    HWND count_;
+    HWND progress_;
+    HWND stop_;
+    HFONT font_;
+    int countWidth_ = 0;
+    bool shown_ = false;
+};

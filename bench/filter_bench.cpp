@@ -1,0 +1,108 @@
+// The window's filter and sort over 100,000 listed entries: the work done for each key the user types
+// into the filter field, and for each click on a header. Typing is to stay instant: the filtering
+// should take well under 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/name_filter.h"
+#include "app/core/row_order.h"
+#include "app/core/shown_rows.h"
+#include "bench/prng.h"
+#include "zuv/read/entry_table.h"
+
+namespace {
+
+constexpr std::int32_t EntryCount = 100000;
+
+// Names as a game's package holds them: a few levels of folders, mixed case, some names with
+// Windows-1252 letters, every one different.
+const zuv::EntryTable& Table() {
+    static const zuv::EntryTable table = [] {
+        const char* const top[] = {"Textures", "sounds", "maps", "Models", "scripts", "ui", "Fonts", "data"};
+        const char* const middle[] = {"level01", "level02", "Common", "characters",
+                                      "weapons", "caf\xE9", "fx"};
+        const char* const kinds[] = {".dds", ".wav", ".map", ".mdl", ".lua", ".png", ".ttf", ".txt", ".DDS"};
+        zuv::bench::Random random(2024);
+        zuv::EntryTable built;
+        built.reserve(EntryCount);
+        std::uint32_t offset = 16;
+        for (std::int32_t i = 0; i < EntryCount; ++i) {
+            zuv::PackageEntry entry;
+            entry.Name = std::string(top[random.Below(8)]) + '/' + middle[random.Below(7)] + "/item_" +
+                         std::to_string(i) + "_" + std::to_string(random.Below(100000)) +
+                         kinds[random.Below(9)];
+            entry.NameLength = static_cast<std::uint16_t>(entry.Name.size() + 1);
+            entry.Size = static_cast<std::uint32_t>(random.Below(1u << 22));
+            entry.CompressedSize = entry.Size / 2 + 1;
+            entry.Offset = offset;
+            entry.Version = static_cast<std::uint16_t>(1 + random.Below(3));
+            offset += entry.CompressedSize % 4096;
+            built.push_back(entry);
+        }
+        built.shrink_to_fit();
+        return built;
+    }();
+    return table;
+}
+
+void FilterBy(benchmark::State& state, const char* text) {
+    const zuv::EntryTable& table = Table();
+    const NameFilter filter(text);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        const std::vector<std::int32_t> entries = EntriesKept(table, EntryCount, filter);
+        kept = entries.size();
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+// One typed letter, a longer substring, and the patterns' forms.
+void BM_FilterSubstringOneLetter(benchmark::State& state) { FilterBy(state, "e"); }
+void BM_FilterSubstring(benchmark::State& state) { FilterBy(state, "LEVEL01/item_12"); }
+void BM_FilterPatternStar(benchmark::State& state) { FilterBy(state, "*.dds"); }
+void BM_FilterPatternClasses(benchmark::State& state) { FilterBy(state, "*/[a-c]*/item_?[0-9]*"); }
+
+// What the grid does for a key press: filter, sort, and the map back from entries to rows.
+void BM_ShowFilteredSortedByName(benchmark::State& state) {
+    const zuv::EntryTable& table = Table();
+    const NameFilter filter("map");
+    ShownRows shown;
+    for (auto _ : state) {
+        shown.Show(table, EntryCount, filter, {1, false});
+        benchmark::DoNotOptimize(shown.Count());
+    }
+}
+
+// A header click with no filter.
+void BM_SortAllBySize(benchmark::State& state) {
+    const zuv::EntryTable& table = Table();
+    ShownRows shown;
+    for (auto _ : state) {
+        shown.Show(table, EntryCount, NameFilter(), {5, true});
+        benchmark::DoNotOptimize(shown.Count());
+    }
+}
+
+void BM_SortAllByName(benchmark::State& state) {
+    const zuv::EntryTable& table = Table();
+    ShownRows shown;
+    for (auto _ : state) {
+        shown.Show(table, EntryCount, NameFilter(), {1, false});
+        benchmark::DoNotOptimize(shown.Count());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FilterSubstringOneLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterSubstring)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPatternStar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPatternClasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowFilteredSortedByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAllBySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAllByName)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

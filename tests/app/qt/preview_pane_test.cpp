@@ -1,0 +1,154 @@
+// The Qt face's preview pane off screen: QImageReader over a corpus of good and damaged pictures (each
+// refused or shown, none crashing), and the pane drawing text, bytes and pictures as the core decides.
+#include <QFontInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "app/qt/preview_pane.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
+#include "zuv/read/directory_walk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zuv::testing::FixtureEntry;
+using zuv::testing::ReadFileBytes;
+using zuv::testing::StoredFile;
+
+const fs::path Images = ZUV_TEST_IMAGES;
+
+// A package holding the named corpus files, stored under their own names.
+struct Corpus {
+    zuv::testing::TestDir dir;
+    fs::path path;
+    std::shared_ptr<const zuv::EntryTable> table;
+    explicit Corpus(const std::vector<FixtureEntry>& entries) {
+        zuv::testing::FixturePackage package;
+        for (const FixtureEntry& entry : entries) package.Add(entry);
+        path = package.WriteTo(dir / "images.zuv");
+        table = std::make_shared<const zuv::EntryTable>(zuv::ReadPackageDirectory(path)->Entries);
+    }
+    std::int32_t Index(const std::string& name) const {
+        for (std::size_t i = 0; i < table->size(); ++i) {
+            if ((*table)[i].Name == name) return static_cast<std::int32_t>(i);
+        }
+        return -1;
+    }
+};
+
+FixtureEntry ImageFile(const std::string& name) { return StoredFile(name, ReadFileBytes(Images / name)); }
+
+}  // namespace
+
+class PreviewPaneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void corpus_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");  // the description, or the note that refuses the picture
+        const auto row = [](const char* file, bool shown, const char* text) {
+            QTest::newRow(file) << QString(file) << shown << QString::fromUtf8(text);
+        };
+        row("good.png", true, "PNG image, 256 × 128");
+        row("good.jpg", true, "JPEG image, 64 × 32");
+        row("good.gif", true, "GIF image, 64 × 32");
+        row("good.bmp", true, "BMP image, 64 × 32");
+        row("good.ico", true, "ICO image, 64 × 32");
+        row("good.tiff", true, "TIFF image, 64 × 32");
+        row("good.webp", true, "WEBP image, 64 × 32");
+        row("good.tga", true, "TGA image, 64 × 32");
+        row("huge.png", false, "The PNG image is not shown: 100000 × 100000 pixels, more than 16384 on a side.");
+        // Qt's BMP reader refuses such a header itself: the size is never known, nothing is decoded.
+        row("huge.bmp", false, "The BMP image cannot be decoded.");
+        row("wide.gif", false, "The GIF image is not shown: 20000 × 10 pixels, more than 16384 on a side.");
+        row("zero-width.png", false, "The PNG image cannot be decoded.");
+        row("garbage.png", false, "The PNG image cannot be decoded.");
+        row("cut.png", false, "The PNG image cannot be decoded.");
+        row("wrong-size.png", false, "The PNG image cannot be decoded.");
+    }
+    void corpus() {
+        QFETCH(QString, file);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        const Corpus corpus({ImageFile(file.toStdString())});
+        QtImageDecoder decoder;
+        const Preview preview = PreviewOf(corpus.path, (*corpus.table)[0], &decoder);
+        if (shown) {
+            QCOMPARE(preview.kind, PreviewKind::Image);
+            QCOMPARE(QString::fromStdString(preview.imageDescription), text);
+        } else {
+            QCOMPARE(preview.kind, PreviewKind::Hex);
+            QVERIFY(!preview.notes.empty());
+            QCOMPARE(QString::fromStdString(preview.notes.front()), text);
+        }
+    }
+
+    // A cut JPEG decodes as far as its data goes, or not at all: never a crash, never a hang.
+    void cutJpegShowsWhatQtMakesOfIt() {
+        const Corpus corpus({ImageFile("cut.jpg")});
+        QtImageDecoder decoder;
+        const Preview preview = PreviewOf(corpus.path, (*corpus.table)[0], &decoder);
+        if (preview.kind == PreviewKind::Image) {
+            QCOMPARE(QString::fromStdString(preview.imageDescription), QString::fromUtf8("JPEG image, 64 × 32"));
+        } else {
+            QCOMPARE(preview.kind, PreviewKind::Hex);
+        }
+    }
+
+    void paneIsHiddenUntilToggledAndShowsEachKind() {
+        FixtureEntry damaged = StoredFile("broken.dat", "damaged data");
+        damaged.stored[0] = 0x79;
+        const Corpus corpus({ImageFile("good.png"), StoredFile("notes.txt", "first line\nsecond line\n"),
+                             StoredFile("bytes.bin", std::string("\x00\x01\x02zz", 5)), damaged,
+                             zuv::testing::EmptyFile("empty.txt")});
+        QWidget window;
+        window.resize(800, 600);
+        auto* pane = new PreviewPaneView(&window);
+        pane->setGeometry(0, 0, 600, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!pane->isVisible());
+        QCOMPARE(pane->accessibleName(), QString("Preview"));
+
+        PreviewPane& core = pane->Core();
+        core.Follow(corpus.path, corpus.table, corpus.Index("notes.txt"));
+        QVERIFY(!pane->isVisible());
+        core.Toggle();
+        QVERIFY(pane->isVisible());
+        QCOMPARE(pane->text->toPlainText(), QString("first line\nsecond line\n"));
+        QVERIFY(pane->text->isReadOnly());
+        QVERIFY(QFontInfo(pane->text->font()).fixedPitch());
+        QVERIFY(pane->text->isVisible());
+        QVERIFY(pane->heading->text().startsWith("notes.txt: 23 bytes, "));
+
+        core.Follow(corpus.path, corpus.table, corpus.Index("bytes.bin"));
+        QVERIFY(pane->text->toPlainText().startsWith("00000000  00 01 02 7A 7A"));
+        QCOMPARE(pane->text->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+        core.Follow(corpus.path, corpus.table, corpus.Index("broken.dat"));
+        QCOMPARE(pane->notes->text(), QString("Unpacking this file fails: Error."));
+        QVERIFY(pane->notes->isVisible());
+
+        core.Follow(corpus.path, corpus.table, corpus.Index("empty.txt"));
+        QCOMPARE(pane->text->toPlainText(), QString("Empty file"));
+
+        // The picture: scaled down to fit, never up, described for assistive technology.
+        core.Follow(corpus.path, corpus.table, corpus.Index("good.png"));
+        QVERIFY(pane->picture->isVisible());
+        QCOMPARE(pane->picture->accessibleDescription(), QString::fromUtf8("PNG image, 256 × 128"));
+        QCOMPARE(pane->picture->pixmap().size(), QSize(256, 128));
+        pane->resize(120, 400);
+        QTRY_VERIFY(pane->picture->pixmap().width() <= pane->picture->width());
+        QVERIFY(pane->picture->pixmap().width() < 256);
+        QVERIFY(qAbs(pane->picture->pixmap().width() - 2 * pane->picture->pixmap().height()) <= 2);
+
+        core.Toggle();
+        QVERIFY(!pane->isVisible());
+    }
+};
+
+QTEST_MAIN(PreviewPaneTest)
+#include "preview_pane_test.moc"

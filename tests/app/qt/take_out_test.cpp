@@ -1,0 +1,238 @@
+// Taking stored files out through the grid's context menu and by dragging a row: the menu's items and
+// its three ways in, the extract items' destination dialog and output tree, "Open" with its question,
+// "Copy name", and the file a drag offers.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "tests/app/qt/window_driver.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
+
+using window_test::DialogAnswers;
+using window_test::FileUrl;
+using window_test::MenuAnswer;
+using window_test::Native;
+using window_test::Window;
+using zuv::testing::FixturePackage;
+using zuv::testing::ReadFileBytes;
+using zuv::testing::StoredFile;
+using zuv::testing::TestDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string NestedPackage() {
+    return FixturePackage().Add(StoredFile("x.txt", "x")).Bytes();
+}
+
+fs::path WritePackage(const fs::path& dir) {
+    FixturePackage package;
+    package.Add(StoredFile("maps/a.map", "map a"))
+        .Add(StoredFile("maps/b.map", "map b"))
+        .Add(StoredFile("docs/R&D notes.txt", "notes"))
+        .Add(StoredFile("tools/run.sh", "#!/bin/sh\necho hi\n"))
+        .Add(StoredFile("inner/nested.zuv", NestedPackage()));
+    return package.WriteTo(dir / "data.zuv");
+}
+
+void Open(const Window& window, const fs::path& package) {
+    DialogAnswers answers;
+    answers.Choose(package);
+    window.ClickOpen();
+    QCOMPARE(answers.MessageTexts(), QStringList());
+}
+
+void MakeCurrent(const Window& window, int row) {
+    QTableView* grid = window->StringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(row, 1)).center());
+}
+
+// Stands in for the system's application: records the files the window asks it to open.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+class TakeOutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void MenuHoldsTheItemsOfTheRowItIsOpenedOn() {
+        TestDir dir;
+        Window window;
+        Open(window, WritePackage(dir.path()));
+        {
+            MenuAnswer menu{QString()};
+            window.RightClickRow(2);
+            QCOMPARE(menu.Texts(), QStringList({QStringLiteral("Extract \"R&D notes.txt\"\u2026"),
+                                                QStringLiteral("Open \"R&D notes.txt\""), QStringLiteral("Preview"),
+                                                QStringLiteral("Copy name")}));
+            QCOMPARE(window.CurrentRow(), 2);
+        }
+        // With a filter: the shown files too. The Menu key and Shift+F10 open it on the current row.
+        window.TypeFilter(QStringLiteral("*.map"));
+        MakeCurrent(window, 1);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->StringGrid1->setFocus();
+        for (const bool menuKey : {true, false}) {
+            MenuAnswer menu{QString()};
+            if (menuKey) {
+                // The window system turns the Menu key into a menu event from the keyboard, placed
+                // wherever it likes: the menu is the current row's all the same.
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                        window->StringGrid1->viewport()->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(window->StringGrid1->viewport(), &event);
+            } else {
+                QTest::keyClick(window->StringGrid1, Qt::Key_F10, Qt::ShiftModifier);
+            }
+            QVERIFY(menu.Shown());
+            QCOMPARE(menu.Texts(), QStringList({QStringLiteral("Extract \"b.map\"\u2026"),
+                                                QStringLiteral("Extract 2 shown files\u2026"),
+                                                QStringLiteral("Open \"b.map\""), QStringLiteral("Preview"),
+                                                QStringLiteral("Copy name")}));
+        }
+    }
+
+    void ExtractItemsWriteTheChosenEntriesBelowThePackageFolder() {
+        TestDir dir;
+        fs::create_directories(dir / "one");
+        fs::create_directories(dir / "shown");
+        Window window;
+        Open(window, WritePackage(dir.path()));
+        {
+            DialogAnswers answers;
+            answers.Choose(dir / "one" / "just_select_the_directory");
+            MenuAnswer menu{QStringLiteral("Extract \"b.map\"\u2026")};
+            window.RightClickRow(1);
+            QCOMPARE(answers.FileDialogsSeen(), 1);
+            QCOMPARE(answers.Seen().at(0).name, QStringLiteral("OpenDialog2"));
+            QCOMPARE(answers.MessageTexts(), QStringList());
+        }
+        QCOMPARE(ReadFileBytes(dir / "one" / "data" / "maps" / "b.map"), "map b");
+        QVERIFY(!fs::exists(dir / "one" / "data" / "maps" / "a.map"));
+        QVERIFY(!fs::exists(dir / "one" / "data" / "docs"));
+
+        window.TypeFilter(QStringLiteral("map"));
+        {
+            DialogAnswers answers;
+            answers.Choose(dir / "shown" / "just_select_the_directory");
+            MenuAnswer menu{QStringLiteral("Extract 2 shown files\u2026")};
+            window.RightClickRow(0);
+        }
+        QCOMPARE(ReadFileBytes(dir / "shown" / "data" / "maps" / "a.map"), "map a");
+        QCOMPARE(ReadFileBytes(dir / "shown" / "data" / "maps" / "b.map"), "map b");
+        QVERIFY(!fs::exists(dir / "shown" / "data" / "tools"));
+        QCOMPARE(window.Status(), QStringLiteral("2 of 5 stored files shown"));
+    }
+
+    void CopyNamePutsTheStoredNameOnTheClipboard() {
+        TestDir dir;
+        Window window;
+        Open(window, WritePackage(dir.path()));
+        MenuAnswer menu{QStringLiteral("Copy name")};
+        window.RightClickRow(2);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("docs/R&D notes.txt"));
+    }
+
+    void OpenTakesTheFileOutAndOpensIt() {
+        TestDir dir;
+        Window window;
+        Open(window, WritePackage(dir.path()));
+        OpenedFiles opened;
+        DialogAnswers answers;
+        MenuAnswer menu{QStringLiteral("Open \"a.map\"")};
+        window.RightClickRow(0);
+        QCOMPARE(answers.Seen().size(), 0);
+        QCOMPARE(opened.urls.size(), 1);
+        const fs::path file = opened.urls.at(0).toLocalFile().toStdString();
+        QCOMPARE(ReadFileBytes(file), "map a");
+        QCOMPARE(file.filename(), fs::path("a.map"));
+        const fs::path privateFolder = window->Core().TemporaryFolder().Path();
+        QVERIFY(!privateFolder.empty());
+        QVERIFY(file.string().starts_with(privateFolder.string()));
+        // The window's close removes the private folder.
+        window->close();
+        QVERIFY(!fs::exists(privateFolder));
+    }
+
+    void OpeningAProgramAsksFirstAndNoIsTheDefault_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("no") << int(QMessageBox::No) << 0;
+        QTest::newRow("yes") << int(QMessageBox::Yes) << 1;
+    }
+    void OpeningAProgramAsksFirstAndNoIsTheDefault() {
+        QFETCH(int, answer);
+        QFETCH(int, opened);
+        TestDir dir;
+        Window window;
+        Open(window, WritePackage(dir.path()));
+        OpenedFiles files;
+        DialogAnswers answers;
+        answers.AnswerQuestion(static_cast<QMessageBox::StandardButton>(answer));
+        MenuAnswer menu{QStringLiteral("Open \"run.sh\"")};
+        window.RightClickRow(3);
+        QCOMPARE(answers.Seen().size(), 1);
+        const window_test::SeenDialog& question = answers.Seen().at(0);
+        QCOMPARE(question.title, QStringLiteral("ZUV Unpacker"));
+        QCOMPARE(question.icon, QMessageBox::Warning);
+        QVERIFY(question.text.contains(QStringLiteral("run.sh")));
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        QCOMPARE(files.urls.size(), opened);
+    }
+
+    void DragOffersTheTakenOutFileAndADropOnTheWindowOpensNothing() {
+        TestDir dir;
+        const fs::path package = WritePackage(dir.path());
+        Window window;
+        Open(window, package);
+        QTableView* grid = window->StringGrid1;
+        const QPoint start = grid->visualRect(grid->model()->index(4, 1)).center();
+
+        QList<QUrl> offered;
+        bool dropTaken = true;
+        connect(window.get(), &TForm1::FileDragStarting, window.get(), [&](QDrag* drag) {
+            offered = drag->mimeData()->urls();
+            QVERIFY(drag->mimeData()->hasFormat(QStringLiteral("text/uri-list")));
+            // The nested package dropped straight back onto the window.
+            dropTaken = window.Drop(offered);
+        });
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(grid->viewport(), start + QPoint(4, 0));
+        QTest::mouseMove(grid->viewport(), start + QPoint(40, 10));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 10));
+
+        QCOMPARE(offered.size(), 1);
+        QVERIFY(offered.at(0).isLocalFile());
+        const fs::path file = offered.at(0).toLocalFile().toStdString();
+        QCOMPARE(file.filename(), fs::path("nested.zuv"));
+        QVERIFY(file.string().starts_with(window->Core().TemporaryFolder().Path().string()));
+        QCOMPARE(ReadFileBytes(file), NestedPackage());
+        QVERIFY(!dropTaken);
+        QCoreApplication::processEvents();
+        // Still the package that was opened, listed as it was.
+        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(package)}));
+        QCOMPARE(window.Rows(), 5);
+    }
+};
+
+QTEST_MAIN(TakeOutTest)
+#include "take_out_test.moc"

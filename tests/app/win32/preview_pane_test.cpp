@@ -1,0 +1,160 @@
+// The Win32 face's preview pane under wine: WIC over a corpus of good and damaged pictures (each refused
+// or shown, none crashing), and the pane drawing text, bytes and pictures as the core decides.
+#include <gtest/gtest.h>
+
+#include "app/win32/preview_pane.h"
+#include "app/win32/text_conversion.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_dir.h"
+#include "zuv/read/directory_walk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zuv::testing::FixtureEntry;
+using zuv::testing::ReadFileBytes;
+using zuv::testing::StoredFile;
+
+const fs::path Images = ZUV_TEST_IMAGES;
+
+struct Corpus {
+    zuv::testing::TestDir dir;
+    fs::path path;
+    std::shared_ptr<const zuv::EntryTable> table;
+    explicit Corpus(const std::vector<FixtureEntry>& entries) {
+        zuv::testing::FixturePackage package;
+        for (const FixtureEntry& entry : entries) package.Add(entry);
+        path = package.WriteTo(dir / "images.zuv");
+        table = std::make_shared<const zuv::EntryTable>(zuv::ReadPackageDirectory(path)->Entries);
+    }
+};
+
+FixtureEntry ImageFile(const std::string& name) { return StoredFile(name, ReadFileBytes(Images / name)); }
+
+std::wstring Text(HWND window) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+TEST(WicPreview, ShowsOrRefusesEachPictureOfTheCorpus) {
+    struct Case {
+        const char* file;
+        bool shown;
+        const char* text;  // the description, or the note that refuses the picture (nullptr: any refusal)
+    };
+    const Case cases[] = {
+        {"good.png", true, "PNG image, 256 × 128"},
+        {"good.jpg", true, "JPEG image, 64 × 32"},
+        {"good.gif", true, "GIF image, 64 × 32"},
+        {"good.bmp", true, "BMP image, 64 × 32"},
+        {"good.ico", true, "ICO image, 64 × 32"},
+        {"good.tiff", true, "TIFF image, 64 × 32"},
+        // Some systems' PNG and GIF decoders refuse such headers when they open the data (wine's do): then
+        // no decoder claims them and they show as bytes; others give the size, which the core refuses.
+        {"huge.png", false, nullptr},
+        {"huge.bmp", false, "The BMP image is not shown: 30000 × 30000 pixels, more than 16384 on a side."},
+        {"wide.gif", false, nullptr},
+        {"zero-width.png", false, nullptr},
+        {"garbage.png", false, nullptr},
+        {"cut.png", false, nullptr},
+        {"wrong-size.png", false, nullptr},
+    };
+    WicImageDecoder decoder;
+    for (const Case& c : cases) {
+        const Corpus corpus({ImageFile(c.file)});
+        const Preview preview = PreviewOf(corpus.path, (*corpus.table)[0], &decoder);
+        if (c.shown) {
+            EXPECT_EQ(preview.kind, PreviewKind::Image) << c.file;
+            EXPECT_EQ(preview.imageDescription, c.text) << c.file;
+        } else {
+            EXPECT_EQ(preview.kind, PreviewKind::Hex) << c.file;
+            if (c.text) {
+                ASSERT_FALSE(preview.notes.empty()) << c.file;
+                EXPECT_EQ(preview.notes.front(), c.text) << c.file;
+            } else if (!preview.notes.empty()) {
+                EXPECT_TRUE(preview.notes.front().starts_with("The ")) << c.file << ": " << preview.notes.front();
+            }
+        }
+    }
+}
+
+// What a cut JPEG, a WebP and a TGA give depends on the system's codecs: whatever it is, no crash, and a
+// picture only with its size.
+TEST(WicPreview, PicturesTheSystemMayLackShowOrFallBackToBytes) {
+    WicImageDecoder decoder;
+    for (const char* file : {"cut.jpg", "good.webp", "good.tga"}) {
+        const Corpus corpus({ImageFile(file)});
+        const Preview preview = PreviewOf(corpus.path, (*corpus.table)[0], &decoder);
+        if (preview.kind == PreviewKind::Image) {
+            EXPECT_TRUE(preview.imageDescription.ends_with(" image, 64 × 32")) << file << ": " << preview.imageDescription;
+        } else {
+            EXPECT_EQ(preview.kind, PreviewKind::Hex) << file;
+        }
+        std::printf("%s: %s\n", file,
+                    preview.kind == PreviewKind::Image ? preview.imageDescription.c_str() : "shown as bytes");
+    }
+}
+
+struct Parent {
+    HWND handle;
+    Parent() {
+        handle = ::CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ::ShowWindow(handle, SW_SHOWNA);
+    }
+    ~Parent() { ::DestroyWindow(handle); }
+};
+
+TEST(PreviewPaneWindow, HiddenUntilToggledAndShowsEachKind) {
+    FixtureEntry damaged = StoredFile("broken.dat", "damaged data");
+    damaged.stored[0] = 0x79;
+    const Corpus corpus({ImageFile("good.png"), StoredFile("notes.txt", "first line\nsecond line\n"),
+                         StoredFile("bytes.bin", std::string("\x00\x01\x02zz", 5)), damaged,
+                         zuv::testing::EmptyFile("empty.txt")});
+    Parent parent;
+    PreviewPaneWindow pane;
+    ASSERT_TRUE(pane.Create(parent.handle, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    EXPECT_EQ(Text(pane.Handle()), L"Preview");
+    EXPECT_FALSE(::IsWindowVisible(pane.Handle()));
+    const RECT area{0, 0, 800, 500};
+    RECT grid = pane.Layout(area);
+    EXPECT_EQ(grid.right, 800);  // hidden: the grid keeps all of it
+
+    PreviewPane& core = pane.Core();
+    core.Follow(corpus.path, corpus.table, 1);
+    EXPECT_FALSE(::IsWindowVisible(pane.Handle()));
+    core.Toggle();
+    EXPECT_TRUE(::IsWindowVisible(pane.Handle()));
+    grid = pane.Layout(area);
+    EXPECT_LT(grid.right, 800);
+    RECT placed{};
+    ::GetWindowRect(pane.Handle(), &placed);
+    EXPECT_EQ(placed.right - placed.left, 800 - grid.right);
+
+    EXPECT_EQ(Text(pane.text), L"first line\r\nsecond line\r\n");
+    EXPECT_TRUE(::GetWindowLongW(pane.text, GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(Text(pane.heading).starts_with(L"notes.txt: 23 bytes, "));
+
+    core.Follow(corpus.path, corpus.table, 2);
+    EXPECT_TRUE(Text(pane.text).starts_with(L"00000000  00 01 02 7A 7A"));
+    core.Follow(corpus.path, corpus.table, 3);
+    EXPECT_EQ(Text(pane.notes), L"Unpacking this file fails: Error.");
+    EXPECT_TRUE(::IsWindowVisible(pane.notes));
+    core.Follow(corpus.path, corpus.table, 4);
+    EXPECT_EQ(Text(pane.text), L"Empty file");
+    EXPECT_FALSE(::IsWindowVisible(pane.notes));
+
+    core.Follow(corpus.path, corpus.table, 0);
+    EXPECT_TRUE(::IsWindowVisible(pane.picture));
+    EXPECT_FALSE(::IsWindowVisible(pane.text));
+    EXPECT_EQ(Text(pane.picture), Utf8ToWide("PNG image, 256 × 128"));
+    EXPECT_EQ(Text(pane.notes), Utf8ToWide("PNG image, 256 × 128"));
+    ::UpdateWindow(pane.picture);
+
+    core.Toggle();
+    EXPECT_FALSE(::IsWindowVisible(pane.Handle()));
+    EXPECT_EQ(pane.Layout(area).right, 800);
+}
+
+}  // namespace
