@@ -42,7 +42,7 @@ cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUV_BUILD_TES
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG $prefix_maps -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null
-cmake --build "$build/linux" -j3
+cmake --build "$build/linux"
 rm -rf "$build/linux/cpack"
 (cd "$build/linux" && cpack -G DEB -B "$build/linux/cpack" >/dev/null)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/linux/CMakeCache.txt")
@@ -51,15 +51,9 @@ echo "== Windows programs"
 cmake -S . -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DZUV_BUILD_APP=OFF -DZUV_BUILD_TESTS=OFF -DZUV_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG $prefix_maps" -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-s" >/dev/null
-cmake --build "$build/windows" -j3 --target zuv zuv-unpacker
-# Each program is one file that imports the system's own DLLs alone, so that it runs from any folder.
-for program in "$build/windows/cli/zuv.exe" "$build/windows/app/win32/zuv-unpacker.exe"; do
-  if x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' |
-    grep -vqE '^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|oleaut32|msvcrt|ws2_32|bcrypt)\.dll$'; then
-    echo "$program imports a DLL that is not the system's" >&2
-    exit 1
-  fi
-done
+cmake --build "$build/windows" --target zuv zuv-unpacker
+source scripts/system_dlls.sh
+check_system_dlls "$build/windows/cli/zuv.exe" "$build/windows/app/win32/zuv-unpacker.exe"
 
 # What the installer and the zip hold, under the names they are installed as.
 stage=$build/windows-files

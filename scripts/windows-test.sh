@@ -47,19 +47,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DC
 cmake --build "$build"
 built=$(date +%s)
 
-# Each program is one file: it may import the system's own DLLs and nothing else.
-allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|msvcrt|ws2_32|bcrypt|windowscodecs|oleacc)\.dll$'
-for program in "$build/cli/zuv.exe" "$build/app/win32/zuv-unpacker.exe"; do
-  echo "== $(basename "$program") imports:"
-  imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
-  printf '  %s\n' $imports
-  for dll in $imports; do
-    if ! echo "$dll" | tr '[:upper:]' '[:lower:]' | grep -qE "$allowed"; then
-      echo "$(basename "$program") imports $dll, which is no system DLL" >&2
-      exit 1
-    fi
-  done
-done
+source scripts/system_dlls.sh
+check_system_dlls "$build/cli/zuv.exe" "$build/app/win32/zuv-unpacker.exe"
 
 # The window's tests need a display: a virtual one of their own for the test run.
 display=:$((90 + RANDOM % 100))
