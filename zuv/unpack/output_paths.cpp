@@ -167,7 +167,11 @@ std::optional<Error> OutputPathFailure(const fs::path& file) {
 
 std::optional<SkipReason> NameSkipReason(std::string_view storedName) {
     if (IsUnsafeName(storedName)) return SkipReason::UnsafeName;
-    const EntryPaths paths = EntryOutputPaths(fs::path("."), storedName);
+    return NameSkipReason(false, EntryOutputPaths(fs::path("."), storedName));
+}
+
+std::optional<SkipReason> NameSkipReason(bool unsafe, const EntryPaths& paths) {
+    if (unsafe) return SkipReason::UnsafeName;
     if (native::SkipsWindowsUnholdableNames && paths.windowsCannotHold) return SkipReason::WindowsCannotHold;
     if (IsTemporaryName(paths.file.filename())) return SkipReason::TemporaryName;
     return std::nullopt;

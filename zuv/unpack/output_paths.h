@@ -61,5 +61,8 @@ std::optional<Error> OutputPathFailure(const std::filesystem::path& file);
 // unpacking's own temporary files. Nullopt for a name that is written (unless a link on its path, or
 // an existing file kept, stops it there). For a viewer that tells what an unpack would do.
 std::optional<SkipReason> NameSkipReason(std::string_view storedName);
+// The same for a name whose unsafety and output paths are known: the engine's own decision, which the
+// overload above makes too. `paths` is not looked at when `unsafe`.
+std::optional<SkipReason> NameSkipReason(bool unsafe, const EntryPaths& paths);
 
 }  // namespace zuv

@@ -194,11 +194,7 @@ private:
     // The run's thread, in table order: what the entry needs before its file can be made. The slot
     // holds the entry's paths unless its name is `unsafe`.
     void Prepare(Slot& slot, bool unsafe) {
-        if (unsafe) return Skip(slot, SkipReason::UnsafeName);
-        if (native::SkipsWindowsUnholdableNames && slot.paths.windowsCannotHold) {
-            return Skip(slot, SkipReason::WindowsCannotHold);
-        }
-        if (IsTemporaryName(slot.paths.file.filename())) return Skip(slot, SkipReason::TemporaryName);
+        if (const std::optional<SkipReason> reason = NameSkipReason(unsafe, slot.paths)) return Skip(slot, *reason);
         // No folder is made, and nothing is looked up, for a file that no system could make: its
         // creation fails below, after its data, as every create failure does.
         slot.pathFailure = OutputPathFailure(slot.paths.file);
