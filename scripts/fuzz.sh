@@ -27,12 +27,14 @@ build=build-fuzz
 started=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DZUV_FUZZ=ON -DZUV_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2
+cmake --build "$build"
 built=$(date +%s)
 
 # Every sanitizer report ends the process that met it, with the stack that led there.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# libfuse keeps a few allocations of its loop when a signal ends it; ours are all checked.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/leak_suppressions.txt}
 
 echo "== the test suite under the sanitizers"
 suite="passed"

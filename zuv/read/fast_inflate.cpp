@@ -160,7 +160,7 @@ FastInflateStream::FastInflateStream(Source source, const Snapshot& snapshot, st
     state_->source = std::move(source);
     if (unread.size() != snapshot.unreadInput() || unread.size() > InputPiece) throw FastInflateUndecided{};
     std::memcpy(&state_->s, snapshot.copy_->bytes.get(), snapshot.copy_->size);
-    std::memcpy(state_->input.get(), unread.data(), unread.size());
+    if (!unread.empty()) std::memcpy(state_->input.get(), unread.data(), unread.size());  // empty: maybe no data
     state_->s.next_in = state_->input.get();
     state_->s.avail_in = static_cast<std::uint32_t>(unread.size());
 }

@@ -54,7 +54,8 @@ InflateStream::InflateStream(Source source, const Snapshot& snapshot, std::span<
     state_->source = std::move(source);
     if (unread.size() != snapshot.unreadInput() || unread.size() > state_->input.size()) throw InflateError();
     if (inflateCopy(&state_->z, &snapshot.copy_->z) != Z_OK) throw InflateError();
-    std::memcpy(state_->input.data(), unread.data(), unread.size());
+    // An empty span may have no data at all, which memcpy must not be given.
+    if (!unread.empty()) std::memcpy(state_->input.data(), unread.data(), unread.size());
     state_->z.next_in = state_->input.data();
     state_->z.avail_in = static_cast<uInt>(unread.size());
 }
