@@ -275,10 +275,10 @@ int RunDiffOrThrow(const DiffOptions& options) {
                 item.newEntry = newPackage.Entry(*item.newFile);
             }
         },
-        [&](Compared& item) {
-            if (item.compareContent) {
-                item.content = CompareContent(oldPackage.data, item.oldEntry, newPackage.data, item.newEntry);
-            }
+        [&] {
+            return [comparer = ContentComparer(oldPackage.data, newPackage.data)](Compared& item) mutable {
+                if (item.compareContent) item.content = comparer.Compare(item.oldEntry, item.newEntry);
+            };
         },
         [&](Compared& item) { report.Take(item); });
     report.Finish();

@@ -13,25 +13,32 @@ namespace zuv::cli {
 
 namespace {
 
-constexpr std::size_t ReadPiece = std::size_t{1} << 16;
 constexpr std::uint64_t FirstOffsetOutOfRange = std::uint64_t{1} << 31;
 
-// Whether the stored bytes of both are the same. False, to be decided by inflating, also when either
-// cannot be read whole: inflating then reports why.
-bool StoredBytesEqual(const InputFile& oldPackage, const PackageEntry& oldEntry, const InputFile& newPackage,
-                      const PackageEntry& newEntry) {
+}  // namespace
+
+std::span<const std::byte> StoredWindow::Get(std::uint64_t offset, std::size_t length) {
+    if (offset < start_ || offset + length > start_ + filled_) {
+        bytes_.resize(Size);
+        filled_ = 0;  // until the read below succeeds
+        filled_ = file_->ReadAt(offset, bytes_);
+        start_ = offset;
+    }
+    const std::size_t from = static_cast<std::size_t>(offset - start_);
+    return std::span<const std::byte>(bytes_).subspan(from, std::min(length, filled_ - from));
+}
+
+bool ContentComparer::StoredBytesEqual(const PackageEntry& oldEntry, const PackageEntry& newEntry) {
     if (oldEntry.CompressedSize != newEntry.CompressedSize) return false;
     if (oldEntry.Offset >= FirstOffsetOutOfRange || newEntry.Offset >= FirstOffsetOutOfRange) return false;
-    // Each thread's own buffers, made once: most entries compared are small and the same.
-    thread_local std::vector<std::byte> a(ReadPiece);
-    thread_local std::vector<std::byte> b(ReadPiece);
     std::uint64_t done = 0;
     try {
         while (done < oldEntry.CompressedSize) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(ReadPiece, oldEntry.CompressedSize - done));
-            if (oldPackage.ReadAt(oldEntry.Offset + done, std::span(a).first(want)) != want) return false;
-            if (newPackage.ReadAt(newEntry.Offset + done, std::span(b).first(want)) != want) return false;
-            if (std::memcmp(a.data(), b.data(), want) != 0) return false;
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(StoredWindow::Size, oldEntry.CompressedSize - done));
+            const std::span<const std::byte> a = oldStored_.Get(oldEntry.Offset + done, want);
+            const std::span<const std::byte> b = newStored_.Get(newEntry.Offset + done, want);
+            if (a.size() != want || b.size() != want || std::memcmp(a.data(), b.data(), want) != 0) return false;
             done += want;
         }
     } catch (const Error&) {
@@ -39,6 +46,8 @@ bool StoredBytesEqual(const InputFile& oldPackage, const PackageEntry& oldEntry,
     }
     return true;
 }
+
+namespace {
 
 // The new entry's bytes, inflated on a thread of their own, handed to the comparison of the old one's
 // through a bounded buffer.
@@ -98,10 +107,11 @@ private:
 
 }  // namespace
 
-ContentComparison CompareContent(const InputFile& oldPackage, const PackageEntry& oldEntry,
-                                 const InputFile& newPackage, const PackageEntry& newEntry) {
+ContentComparison ContentComparer::Compare(const PackageEntry& oldEntry, const PackageEntry& newEntry) {
+    const InputFile& oldPackage = *oldPackage_;
+    const InputFile& newPackage = *newPackage_;
     ContentComparison result;
-    if (StoredBytesEqual(oldPackage, oldEntry, newPackage, newEntry)) {
+    if (StoredBytesEqual(oldEntry, newEntry)) {
         result.same = true;
         return result;
     }

@@ -2,7 +2,11 @@
 // inflating; otherwise both are inflated at once and compared piece by piece, in bounded memory.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "zuv/common/errors.h"
 #include "zuv/io/input_file.h"
@@ -18,8 +22,40 @@ struct ContentComparison {
     std::optional<Error> newFailure;
 };
 
-// For two entries with data and the same Size.
-ContentComparison CompareContent(const InputFile& oldPackage, const PackageEntry& oldEntry,
-                                 const InputFile& newPackage, const PackageEntry& newEntry);
+// A package's stored bytes read through a window of consecutive bytes: the entries compared one after
+// another mostly lie one after another, so that one read serves many small ones.
+class StoredWindow {
+public:
+    static constexpr std::size_t Size = std::size_t{1} << 18;
+
+    explicit StoredWindow(const InputFile& file) : file_(&file) {}
+    // Up to `length` (at most Size) bytes at `offset`; fewer at the end of the file.
+    std::span<const std::byte> Get(std::uint64_t offset, std::size_t length);
+
+private:
+    const InputFile* file_;
+    std::uint64_t start_ = 0;
+    std::size_t filled_ = 0;
+    std::vector<std::byte> bytes_;
+};
+
+// The comparisons of one thread, each of two entries with data and the same Size.
+class ContentComparer {
+public:
+    ContentComparer(const InputFile& oldPackage, const InputFile& newPackage)
+        : oldPackage_(&oldPackage), newPackage_(&newPackage), oldStored_(oldPackage), newStored_(newPackage) {}
+
+    ContentComparison Compare(const PackageEntry& oldEntry, const PackageEntry& newEntry);
+
+private:
+    // Whether the stored bytes of both are the same. False, to be decided by inflating, also when
+    // either cannot be read whole: inflating then reports why.
+    bool StoredBytesEqual(const PackageEntry& oldEntry, const PackageEntry& newEntry);
+
+    const InputFile* oldPackage_;
+    const InputFile* newPackage_;
+    StoredWindow oldStored_;
+    StoredWindow newStored_;
+};
 
 }  // namespace zuv::cli

@@ -78,6 +78,7 @@ void RemoveFile(const std::filesystem::path& path) noexcept;
 // The form of a path under which the system's file names compare equal: as it is on POSIX, in upper
 // case on Windows, whose file systems ignore the case of names.
 std::filesystem::path::string_type PathKey(const std::filesystem::path& path);
+std::filesystem::path::string_type PathKey(std::basic_string_view<std::filesystem::path::value_type> path);
 // Removes the folder when it is empty; leaves anything else as it is.
 void RemoveEmptyFolder(const std::filesystem::path& path) noexcept;
 
@@ -103,6 +104,8 @@ std::string AnsiCodePageToUtf8(std::string_view storedText);
 
 // The path of a stored name's component: its 8-bit text as the system's file names take it.
 std::filesystem::path StoredNamePath(std::string_view storedText);
+// The same text appended to `path`'s native text, for the paths made once per entry.
+void AppendStoredName(std::filesystem::path::string_type& path, std::string_view storedText);
 
 // The stored 8-bit text of a file or folder name, the inverse of StoredNamePath: through the ANSI code
 // page on Windows, as Windows-1252 of the UTF-8 name elsewhere. Nullopt when the code page has no

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cstdio>
@@ -219,6 +220,7 @@ bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
 void RemoveFile(const fs::path& path) noexcept { ::unlink(path.c_str()); }
 void RemoveEmptyFolder(const fs::path& path) noexcept { ::rmdir(path.c_str()); }
 fs::path::string_type PathKey(const fs::path& path) { return path.native(); }
+fs::path::string_type PathKey(std::string_view path) { return fs::path::string_type(path); }
 
 int IoCodeOfReadFailure(int osError) {
     switch (osError) {
@@ -265,6 +267,15 @@ std::string ErrorText(int osError) {
 std::string AnsiCodePageToUtf8(std::string_view storedText) { return Windows1252ToUtf8(storedText); }
 
 fs::path StoredNamePath(std::string_view storedText) { return fs::path(Windows1252ToUtf8(storedText)); }
+
+void AppendStoredName(fs::path::string_type& path, std::string_view storedText) {
+    // Most names are ASCII, which reads the same in both.
+    if (std::all_of(storedText.begin(), storedText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        path.append(storedText);
+    } else {
+        path.append(Windows1252ToUtf8(storedText));
+    }
+}
 
 std::optional<std::string> StoredTextOfName(const fs::path& name) { return Utf8ToWindows1252(name.native()); }
 

@@ -214,13 +214,15 @@ bool MoveIntoPlace(const fs::path& from, const fs::path& to, int& osError) {
 void RemoveFile(const fs::path& path) noexcept { ::DeleteFileW(SystemPath(path).c_str()); }
 void RemoveEmptyFolder(const fs::path& path) noexcept { ::RemoveDirectoryW(SystemPath(path).c_str()); }
 // Upper case as the system compares names, without a locale's rules (and without user32 for it).
-fs::path::string_type PathKey(const fs::path& path) {
-    std::wstring key = path.native();
+fs::path::string_type PathKey(const fs::path& path) { return PathKey(std::wstring_view(path.native())); }
+
+fs::path::string_type PathKey(std::wstring_view path) {
+    std::wstring key(path);
     if (key.empty()) return key;
     const int length = static_cast<int>(key.size());
-    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.c_str(), length, key.data(), length, nullptr,
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.data(), length, key.data(), length, nullptr,
                         nullptr, 0) == 0) {
-        return path.native();
+        return std::wstring(path);
     }
     return key;
 }
@@ -243,6 +245,15 @@ std::string ErrorText(int osError) {
 std::string AnsiCodePageToUtf8(std::string_view storedText) { return WideToUtf8(AnsiToWide(storedText)); }
 
 fs::path StoredNamePath(std::string_view storedText) { return fs::path(AnsiToWide(storedText)); }
+
+void AppendStoredName(std::wstring& path, std::string_view storedText) {
+    if (storedText.empty()) return;
+    const int length = static_cast<int>(storedText.size());
+    const int chars = ::MultiByteToWideChar(CP_ACP, 0, storedText.data(), length, nullptr, 0);
+    const std::size_t at = path.size();
+    path.resize(at + static_cast<std::size_t>(chars));
+    ::MultiByteToWideChar(CP_ACP, 0, storedText.data(), length, path.data() + at, chars);
+}
 
 std::optional<std::string> StoredTextOfName(const fs::path& name) {
     const std::wstring& wide = name.native();

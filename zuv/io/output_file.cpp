@@ -29,11 +29,21 @@ std::string PathText(const fs::path& path) { return native::PathText(path); }
 }  // namespace
 
 bool IsTemporaryName(const fs::path& fileName) {
-    const std::string name = fileName.string();
+    return IsTemporaryName(std::basic_string_view<fs::path::value_type>(fileName.native()));
+}
+
+bool IsTemporaryName(std::basic_string_view<fs::path::value_type> name) {
     if (name.size() != TemporaryPrefix.size() + TemporaryDigits + TemporarySuffix.size()) return false;
-    if (!name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix)) return false;
+    // The name is ASCII: compared character by character, whatever the system's character type.
+    auto matches = [&](std::size_t at, std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (name[at + i] != static_cast<fs::path::value_type>(text[i])) return false;
+        }
+        return true;
+    };
+    if (!matches(0, TemporaryPrefix) || !matches(name.size() - TemporarySuffix.size(), TemporarySuffix)) return false;
     for (std::size_t i = TemporaryPrefix.size(); i < TemporaryPrefix.size() + TemporaryDigits; ++i) {
-        const char c = name[i];
+        const auto c = name[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <span>
 
 namespace zuv {
@@ -63,6 +64,7 @@ private:
 
 // Whether a file name is one that OutputFile gives its temporary files.
 bool IsTemporaryName(const std::filesystem::path& fileName);
+bool IsTemporaryName(std::basic_string_view<std::filesystem::path::value_type> fileName);
 
 // Removes the temporary files in `folder` that no writer holds any more. Never touches another file,
 // nor a temporary file that another run is still writing.

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "zuv/common/errors.h"
@@ -114,6 +115,12 @@ bool Walk(const std::filesystem::path& package, const HeaderVisit& visitHeader, 
 
 namespace {
 
+// The first reservations of a table: a package of up to a million entries is read into memory that is
+// reserved once, never grown by copying; a larger one grows as its records are read. Reserved memory
+// that is never written costs the system no pages.
+constexpr std::int64_t FirstReservation = 1 << 20;
+constexpr std::int64_t FirstNameReservation = std::int64_t{64} << 20;
+
 // The whole directory into `Directory`'s Entries, a std::vector or an EntryTable.
 template <typename Directory>
 std::optional<Directory> ReadWhole(const std::filesystem::path& package) {
@@ -127,9 +134,16 @@ std::optional<Directory> ReadWhole(const std::filesystem::path& package) {
             directory.Version = values.Version;
             directory.EntryCount = values.EntryCount;
             directory.DirectoryOffset = values.DirectoryOffset;
-            constexpr std::int64_t FirstReservation = 1 << 16;
-            directory.Entries.reserve(
-                static_cast<std::size_t>(std::min({std::int64_t{values.EntryCount}, fitting, FirstReservation})));
+            const std::int64_t rows = std::min({std::int64_t{values.EntryCount}, fitting, FirstReservation});
+            if constexpr (std::is_same_v<Directory, PackageTable>) {
+                // The names lie in the file after the records' fixed parts, so that their bytes are at
+                // most what is left of the file beyond those: reserved at once, the arena never grows
+                // by copying itself.
+                const std::int64_t nameBytes = std::min((fitting - rows) * std::int64_t{RecordSize}, FirstNameReservation);
+                directory.Entries.reserve(static_cast<std::size_t>(rows), static_cast<std::size_t>(std::max<std::int64_t>(nameBytes, 0)));
+            } else {
+                directory.Entries.reserve(static_cast<std::size_t>(rows));
+            }
         };
         const bool found = Walk(
             package, header, [&](std::int32_t, const PackageEntry& entry) { directory.Entries.push_back(entry); },

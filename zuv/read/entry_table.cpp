@@ -16,8 +16,9 @@ void EntryTable::push_back(const PackageEntry& entry) {
 }
 
 void EntryTable::shrink_to_fit() {
-    rows_.shrink_to_fit();
-    names_.shrink_to_fit();
+    auto worthIt = [](std::size_t size, std::size_t capacity) { return capacity - size > capacity / 16; };
+    if (worthIt(rows_.size(), rows_.capacity())) rows_.shrink_to_fit();
+    if (worthIt(names_.size(), names_.capacity())) names_.shrink_to_fit();
 }
 
 EntryRow EntryTable::operator[](std::size_t index) const noexcept {

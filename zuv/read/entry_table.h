@@ -34,11 +34,18 @@ public:
 
     // As a std::vector of entries is filled, so that the directory walk fills either.
     void reserve(std::size_t entries) { rows_.reserve(entries); }
+    void reserve(std::size_t entries, std::size_t nameBytes) {
+        rows_.reserve(entries);
+        names_.reserve(nameBytes);
+    }
     void push_back(const PackageEntry& entry);
-    // Gives back what the arena took beyond the names, once the table is complete.
+    // Gives back what the table took beyond its rows and names, once it is complete, where that is more
+    // than a few percent: a copy costs more than the little it would give back.
     void shrink_to_fit();
 
     std::size_t size() const noexcept { return rows_.size(); }
+    // The bytes of all names together.
+    std::size_t nameBytes() const noexcept { return names_.size(); }
     bool empty() const noexcept { return rows_.empty(); }
     EntryRow operator[](std::size_t index) const noexcept;
     // Throws std::out_of_range past the end.

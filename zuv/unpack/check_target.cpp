@@ -1,9 +1,11 @@
 // The check of an unpack: every decision the disk would make in an empty destination, from what the
 // run itself would have made there, with the failures the system would report. Nothing is written.
-#include <unordered_map>
-
+//
+// It decides on the paths' text alone and asks the system nothing, so that deciding where 100,000
+// entries go takes some milliseconds.
 #include "zuv/common/errors.h"
 #include "zuv/io/native_file.h"
+#include "zuv/unpack/path_text_set.h"
 #include "zuv/unpack/unpack_target.h"
 
 namespace zuv {
@@ -12,60 +14,80 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Made { Folder, File };
-using MadeTree = std::unordered_map<fs::path::string_type, Made>;
+// What the run has made, by path below the package folder. No path is both: no file is made where a
+// folder stands (Create refuses it), and no folder where a file stands (PrepareFolders stops there).
+struct MadeTree {
+    PathTextSet folders;
+    PathTextSet files;
+};
 
 class CheckOutput final : public EntryOutput {
 public:
-    CheckOutput(MadeTree& made, fs::path file) : made_(made), file_(std::move(file)) {}
+    CheckOutput(MadeTree& made, NativeView file) : made_(made), file_(file) {}
     void Write(std::span<const std::byte>) override {}
     void Finish() override {}
-    void Place() override { made_[file_.native()] = Made::File; }
+    void Place() override { made_.files.insert(file_); }
 
 private:
     MadeTree& made_;
-    fs::path file_;
+    NativeText file_;
 };
 
 class CheckTarget final : public UnpackTarget {
 public:
-    explicit CheckTarget(fs::path packageFolder) : packageFolder_(std::move(packageFolder)) {}
+    explicit CheckTarget(const fs::path& packageFolder) : packageFolder_(packageFolder.native()) {}
 
-    void PreparePackageFolder() override { made_[packageFolder_.native()] = Made::Folder; }
+    void PreparePackageFolder() override {}
 
     // A file made earlier stops the folders below it, as on disk; the file's creation then fails.
-    bool PrepareFolders(const EntryPaths& paths) override {
-        ForEachFolderBelow(packageFolder_, paths.folder, [&](const fs::path& folder) {
-            auto [at, added] = made_.try_emplace(folder.native(), Made::Folder);
-            return added || at->second == Made::Folder;
+    bool PrepareFolders(const EntryPathText& paths) override {
+        const NativeView folder = paths.folder();
+        if (folder == lastFolder_) return true;
+        const bool allFolders = ForEachFolderBelow(packageFolder_, folder, [&](NativeView above) {
+            const NativeView key = Below(above);
+            if (made_.folders.contains(key)) return true;
+            if (made_.files.contains(key)) return false;
+            made_.folders.insert(key);
+            return true;
         });
+        // A folder stays a folder, since no file is made where one stands.
+        if (allFolders) lastFolder_ = folder;
         return true;
     }
 
-    bool Exists(const fs::path& file) override { return made_.contains(file.native()); }
+    bool Exists(const EntryPathText& paths) override {
+        const NativeView key = Below(paths.file);
+        return made_.files.contains(key) || made_.folders.contains(key);
+    }
 
-    std::unique_ptr<EntryOutput> Create(const fs::path& file) override {
-        bool folderIsFile = !ForEachFolderBelow(packageFolder_, file.parent_path(), [&](const fs::path& folder) {
-            auto at = made_.find(folder.native());
-            return at == made_.end() || at->second == Made::Folder;
+    std::unique_ptr<EntryOutput> Create(const EntryPathText& paths) override {
+        const NativeView folder = paths.folder();
+        const bool folderIsFile = folder != lastFolder_ && !ForEachFolderBelow(packageFolder_, folder, [&](NativeView above) {
+            return !made_.files.contains(Below(above));
         });
-        if (folderIsFile) throw CannotCreateFile(native::PathText(file), native::NotAFolderError());
+        if (folderIsFile) throw CannotCreateFile(native::PathText(fs::path(paths.file)), native::NotAFolderError());
         // The temporary file is made, but it cannot be renamed over a folder.
-        auto at = made_.find(file.native());
-        if (at != made_.end() && at->second == Made::Folder) {
-            throw CannotCreateFile(native::PathText(file), native::NamesAFolderError());
+        const NativeView key = Below(paths.file);
+        if (made_.folders.contains(key)) {
+            throw CannotCreateFile(native::PathText(fs::path(paths.file)), native::NamesAFolderError());
         }
-        return std::make_unique<CheckOutput>(made_, file);
+        return std::make_unique<CheckOutput>(made_, key);
     }
 
     // A check runs on one thread and never prepares ahead.
-    std::string CreateFailureDetail(const fs::path&) const override { return {}; }
+    std::string CreateFailureDetail(const EntryPathText&) const override { return {}; }
     std::size_t FoldersMade() const override { return 0; }
     void RemoveFoldersMadeAfter(std::size_t) noexcept override {}
 
 private:
-    fs::path packageFolder_;
+    // A path's text below the package folder, which every path of the run starts with.
+    NativeView Below(NativeView path) const noexcept { return path.substr(packageFolder_.size()); }
+
+    NativeText packageFolder_;
     MadeTree made_;
+    // The last folder found to be a folder all the way down from the package folder: most entries
+    // share their folder with the one before.
+    NativeText lastFolder_;
 };
 
 }  // namespace

@@ -53,32 +53,35 @@ public:
         }
     }
 
-    bool PrepareFolders(const EntryPaths& paths) override {
+    bool PrepareFolders(const EntryPathText& paths) override {
         if (linkAtPackageFolder_) return false;
-        if (ready_.contains(paths.folder.native())) return true;
+        if (ready_.contains(paths.folder())) return true;
+        const fs::path file(paths.file);
         if (!ready_.contains(packageFolder_.native())) {
-            Level level = Ensure(packageFolder_, paths.file);
+            Level level = Ensure(packageFolder_, file);
             if (level == Level::Link) linkAtPackageFolder_ = true;
             if (level != Level::Ready) return level != Level::Link;
         }
         bool throughLink = false;
-        ForEachFolderBelow(packageFolder_, paths.folder, [&](const fs::path& folder) {
-            if (ready_.contains(folder.native())) return true;
-            Level level = Ensure(folder, paths.file);
+        ForEachFolderBelow(packageFolder_.native(), paths.folder(), [&](NativeView folder) {
+            if (ready_.contains(folder)) return true;
+            Level level = Ensure(fs::path(folder), file);
             throughLink = level == Level::Link;
             return level == Level::Ready;
         });
         return !throughLink;
     }
 
-    bool Exists(const fs::path& file) override {
+    bool Exists(const EntryPathText& paths) override {
+        const fs::path file(paths.file);
         native::PathKind kind;
         int osError = 0;
         if (!native::InspectPath(file, kind, osError)) throw CannotCreateFile(native::PathText(file), osError);
         return kind != native::PathKind::Missing;
     }
 
-    std::unique_ptr<EntryOutput> Create(const fs::path& file) override {
+    std::unique_ptr<EntryOutput> Create(const EntryPathText& paths) override {
+        const fs::path file(paths.file);
         // A run killed earlier may have left temporary files here; one sweep per folder and run, done
         // before any file of this run is made in the folder.
         // A folder this run made holds none.
@@ -92,8 +95,8 @@ public:
         return std::make_unique<DiskOutput>(file);
     }
 
-    std::string CreateFailureDetail(const fs::path& file) const override {
-        if (!folderFailure_ || !IsBelow(file, folderFailure_->folder)) return {};
+    std::string CreateFailureDetail(const EntryPathText& paths) const override {
+        if (!folderFailure_ || !IsBelow(paths.file, folderFailure_->folder)) return {};
         return "cannot make the folder " + PathAndReason(native::PathText(folderFailure_->folder), folderFailure_->osError);
     }
 
@@ -165,8 +168,7 @@ private:
         return kind;
     }
 
-    static bool IsBelow(const fs::path& file, const fs::path& folder) {
-        const auto& text = file.native();
+    static bool IsBelow(NativeView text, const fs::path& folder) {
         const auto& prefix = folder.native();
         return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
                (text[prefix.size()] == fs::path::preferred_separator || prefix.back() == fs::path::preferred_separator);
@@ -180,7 +182,7 @@ private:
     fs::path packageFolder_;
     bool packageFolderIsDestination_;
     bool linkAtPackageFolder_ = false;
-    std::unordered_set<fs::path::string_type> ready_;  // real folders, made or found by this run
+    NativeTextSet ready_;  // real folders, made or found by this run
     std::vector<fs::path> made_;  // the folders this run made, in order
     std::mutex sweeping_;
     std::unordered_set<fs::path::string_type> swept_;  // under sweeping_

@@ -114,41 +114,64 @@ bool IsUnsafeName(std::string_view name) {
     return false;
 }
 
-EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view storedName) {
-    // Build the relative path one component at a time, so "\" separates folders on POSIX too and an
-    // empty or "." component (as in "a//b" or "./a") adds nothing.
-    EntryPaths paths{packageFolder, {}};
+EntryPathText EntryOutputPathText(NativeView packageFolder, std::string_view storedName) {
+    // The path is built one component at a time, so that "\" separates folders on POSIX too and an
+    // empty or "." component (as in "a//b" or "./a") adds nothing. Each component is decoded alone, as
+    // a separator byte may be part of a character in some ANSI code pages.
+    EntryPathText paths;
+    NativeText& text = paths.file;
+    text.reserve(packageFolder.size() + storedName.size() + 2);
+    text.append(packageFolder);
+    auto isNativeSeparator = [](fs::path::value_type c) {
+        return c == fs::path::preferred_separator || c == fs::path::value_type('/');
+    };
+    // A separator before each component, unless the text is empty or ends in one already (a root).
+    auto separate = [&] {
+        if (!text.empty() && !isNativeSeparator(text.back())) text.push_back(fs::path::preferred_separator);
+    };
+    auto noteHoldable = [&](std::size_t from) {
+        if constexpr (native::SkipsWindowsUnholdableNames) {
+            paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(NativeView(text).substr(from));
+        } else {
+            (void)from;
+        }
+    };
     std::size_t start = 0;
     for (std::size_t i = 0; i < storedName.size(); ++i) {
         if (IsSeparator(storedName[i])) {
             std::string_view component = storedName.substr(start, i - start);
             if (!component.empty() && component != ".") {
-                const fs::path name = native::StoredNamePath(component);
-                if constexpr (native::SkipsWindowsUnholdableNames) {
-                    paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
-                }
-                paths.folder /= name;
+                separate();
+                const std::size_t from = text.size();
+                native::AppendStoredName(text, component);
+                noteHoldable(from);
             }
             start = i + 1;
         }
     }
+    paths.folderLength = text.size();
     // A name without a file part names its folder: OutputPathFailure refuses it.
-    const fs::path name = native::StoredNamePath(storedName.substr(start));
-    if constexpr (native::SkipsWindowsUnholdableNames) {
-        paths.windowsCannotHold = paths.windowsCannotHold || WindowsCannotHold(name.native());
-    }
-    paths.file = paths.folder / name;
+    separate();
+    paths.nameStart = text.size();
+    native::AppendStoredName(text, storedName.substr(start));
+    noteHoldable(paths.nameStart);
     return paths;
 }
 
-std::optional<Error> OutputPathFailure(const fs::path& file) {
-    const fs::path name = file.filename();
-    if (name.empty() || name == "." || name == "..") {
-        return CannotCreateFile(native::PathText(file), native::NamesAFolderError());
+EntryPaths EntryOutputPaths(const fs::path& packageFolder, std::string_view storedName) {
+    EntryPathText text = EntryOutputPathText(packageFolder.native(), storedName);
+    return EntryPaths{fs::path(text.folder()), fs::path(std::move(text.file)), text.windowsCannotHold};
+}
+
+std::optional<Error> OutputPathFailure(const EntryPathText& paths) {
+    const NativeView name = paths.fileName();
+    const fs::path::value_type dot = '.';
+    if (name.empty() || name == NativeView(&dot, 1) || (name.size() == 2 && name[0] == dot && name[1] == dot)) {
+        return CannotCreateFile(native::PathText(fs::path(paths.file)), native::NamesAFolderError());
     }
     // One pass over the text, since this runs for every entry: the longest component, and where the
     // file's folder ends (its temporary file goes there).
-    const fs::path::string_type& text = file.native();
+    const NativeText& text = paths.file;
     std::size_t longest = 0;
     std::size_t folderEnd = 0;
     std::size_t start = 0;
@@ -161,19 +184,20 @@ std::optional<Error> OutputPathFailure(const fs::path& file) {
     }
     const bool tooLong = longest > native::MaxComponentLength() ||
                          std::max(text.size(), folderEnd + TemporaryNameLength) > native::MaxPathLength();
-    if (tooLong) return CannotCreateFile(native::PathText(file), native::NameTooLongError());
+    if (tooLong) return CannotCreateFile(native::PathText(fs::path(paths.file)), native::NameTooLongError());
     return std::nullopt;
 }
 
 std::optional<SkipReason> NameSkipReason(std::string_view storedName) {
     if (IsUnsafeName(storedName)) return SkipReason::UnsafeName;
-    return NameSkipReason(false, EntryOutputPaths(fs::path("."), storedName));
+    const fs::path::value_type here = '.';
+    return NameSkipReason(false, EntryOutputPathText(NativeView(&here, 1), storedName));
 }
 
-std::optional<SkipReason> NameSkipReason(bool unsafe, const EntryPaths& paths) {
+std::optional<SkipReason> NameSkipReason(bool unsafe, const EntryPathText& paths) {
     if (unsafe) return SkipReason::UnsafeName;
     if (native::SkipsWindowsUnholdableNames && paths.windowsCannotHold) return SkipReason::WindowsCannotHold;
-    if (IsTemporaryName(paths.file.filename())) return SkipReason::TemporaryName;
+    if (IsTemporaryName(paths.fileName())) return SkipReason::TemporaryName;
     return std::nullopt;
 }
 

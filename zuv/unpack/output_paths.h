@@ -49,12 +49,29 @@ struct EntryPaths {
 // the folder. The caller rejects unsafe names first.
 EntryPaths EntryOutputPaths(const std::filesystem::path& packageFolder, std::string_view storedName);
 
+using NativeText = std::filesystem::path::string_type;
+using NativeView = std::basic_string_view<std::filesystem::path::value_type>;
+
+// The same paths as the system's native text in one string, the form the engine keeps for every entry:
+// a path object costs more to make than all of an entry's other decisions, so one is made only where
+// the system is asked.
+struct EntryPathText {
+    NativeText file;
+    std::size_t folderLength = 0;  // the folder is the file's text up to here
+    std::size_t nameStart = 0;  // the file's own name starts here (after the folder's separator)
+    bool windowsCannotHold = false;
+
+    NativeView folder() const noexcept { return NativeView(file).substr(0, folderLength); }
+    NativeView fileName() const noexcept { return NativeView(file).substr(nameStart); }
+};
+EntryPathText EntryOutputPathText(NativeView packageFolder, std::string_view storedName);
+
 // Decides, before the system is asked, the output paths that no system could make a file at, with the
 // failure the file's creation would meet there: "Cannot create file "<file>". <reason>" for a path that
 // names a folder (an empty file name, ".", a name ending in a separator) or a name or path longer than
 // the system takes (counting the temporary file made beside it). The engine asks it once per entry, for
 // the disk and the check alike, so that they fail alike.
-std::optional<Error> OutputPathFailure(const std::filesystem::path& file);
+std::optional<Error> OutputPathFailure(const EntryPathText& paths);
 
 // Why unpacking passes an entry over for its stored name alone, whatever the destination holds, in the
 // order the engine asks: an unsafe name; on Windows, a name that Windows cannot hold; the name of
@@ -63,6 +80,6 @@ std::optional<Error> OutputPathFailure(const std::filesystem::path& file);
 std::optional<SkipReason> NameSkipReason(std::string_view storedName);
 // The same for a name whose unsafety and output paths are known: the engine's own decision, which the
 // overload above makes too. `paths` is not looked at when `unsafe`.
-std::optional<SkipReason> NameSkipReason(bool unsafe, const EntryPaths& paths);
+std::optional<SkipReason> NameSkipReason(bool unsafe, const EntryPathText& paths);
 
 }  // namespace zuv

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "zuv/unpack/output_paths.h"
 #include "zuv/unpack/unpack.h"
 #ifdef _WIN32
 #include "zuv/io/native_file.h"
@@ -18,11 +19,7 @@ namespace {
 // Hears the engine decide each entry, and keeps the output path of each file it would write.
 class TreeRecorder final : public UnpackObserver {
 public:
-    struct Written {
-        std::uint32_t entry;
-        std::uint32_t pathStart;
-        std::uint32_t pathLength;
-    };
+    using Written = OutputTree::File;
 
     std::vector<Written> written;  // in table order, equal paths included
     std::string paths;
@@ -42,7 +39,7 @@ public:
         failed.push_back({static_cast<std::uint32_t>(index), failure});
     }
 
-    void EntryWritten(std::int32_t index, const PackageEntry&, const fs::path& file) override {
+    void EntryWrittenAt(std::int32_t index, const PackageEntry&, NativeView file) override {
         const std::size_t start = paths.size();
         AppendRelative(file);
         if (paths.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("output tree");
@@ -52,14 +49,13 @@ public:
 
 private:
     // The file's path below the package folder, which every path the engine writes starts with.
-    void AppendRelative(const fs::path& file) {
-        const fs::path::string_type& text = file.native();
-        const std::size_t from = std::min(prefixLength_, text.size());
+    void AppendRelative(NativeView file) {
+        const NativeView relative = file.substr(std::min(prefixLength_, file.size()));
 #ifdef _WIN32
-        const std::u8string utf8 = fs::path(text.substr(from)).generic_u8string();
+        const std::u8string utf8 = fs::path(relative).generic_u8string();
         paths.append(utf8.begin(), utf8.end());
 #else
-        paths.append(text, from);
+        paths.append(relative);
 #endif
     }
 
@@ -77,6 +73,9 @@ const OutputTree::File* OutputTree::Find(std::string_view wanted) const noexcept
 OutputTree MakeOutputTree(const fs::path& package, const EntryTable& entries, const fs::path& destination) {
     TreeRecorder recorder;
     recorder.written.reserve(entries.size());
+    // A path below the package folder is about as long as its stored name, so that the paths are
+    // written once, never copied as they grow.
+    recorder.paths.reserve(entries.nameBytes() + entries.size());
     UnpackOptions options;
     options.mode = UnpackMode::Paths;
     options.continueAfterFailure = true;
@@ -112,18 +111,28 @@ OutputTree MakeOutputTree(const fs::path& package, const EntryTable& entries, co
     std::sort(tree.files_.begin(), tree.files_.end(),
               [&](const OutputTree::File& a, const OutputTree::File& b) { return tree.path(a) < tree.path(b); });
 #else
-    // Sorted by path, and within one path by table order, so that the last of equal paths wins.
-    std::stable_sort(written.begin(), written.end(),
-                     [&](const auto& a, const auto& b) { return pathOf(a) < pathOf(b); });
+    // Sorted by path, and within one path by table order, so that the last of equal paths wins. Most
+    // packages are written in the order of their paths: then there is nothing to sort.
+    auto byPath = [&](const auto& a, const auto& b) { return pathOf(a) < pathOf(b); };
+    if (!std::is_sorted(written.begin(), written.end(), byPath)) std::stable_sort(written.begin(), written.end(), byPath);
     OutputTree tree;
-    tree.files_.reserve(written.size());
-    tree.paths_.reserve(recorder.paths.size());
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (i + 1 < written.size() && pathOf(written[i + 1]) == pathOf(written[i])) continue;
-        const std::string_view path = pathOf(written[i]);
-        tree.files_.push_back({written[i].entry, static_cast<std::uint32_t>(tree.paths_.size()),
-                               static_cast<std::uint32_t>(path.size())});
-        tree.paths_.append(path);
+    const bool unique = std::adjacent_find(written.begin(), written.end(), [&](const auto& a, const auto& b) {
+                            return pathOf(a) == pathOf(b);
+                        }) == written.end();
+    if (unique) {
+        // Every path once: the tree keeps the recorded paths where they are.
+        tree.files_ = std::move(written);
+        tree.paths_ = std::move(recorder.paths);
+    } else {
+        tree.files_.reserve(written.size());
+        tree.paths_.reserve(recorder.paths.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (i + 1 < written.size() && pathOf(written[i + 1]) == pathOf(written[i])) continue;
+            const std::string_view path = pathOf(written[i]);
+            tree.files_.push_back({written[i].entry, static_cast<std::uint32_t>(tree.paths_.size()),
+                                   static_cast<std::uint32_t>(path.size())});
+            tree.paths_.append(path);
+        }
     }
 #endif
     tree.skipped_ = std::move(recorder.skipped);

@@ -55,7 +55,7 @@ struct Slot {
     std::int32_t index = 0;
     PackageEntry entry;  // a copy: the run may walk the directory instead of holding a table
     std::optional<SkipReason> skipped;
-    EntryPaths paths;
+    EntryPathText paths;
     std::optional<Error> pathFailure;  // the output path is one no system could make
     std::string createFailureDetail;
     std::size_t foldersMadeBefore = 0;  // the folders the run had made before this entry's
@@ -117,8 +117,8 @@ public:
         if (!Selected(options_, entry)) return;
         // Safety first: nothing, not even a path, is made of a name that would leave the package folder.
         const bool unsafe = IsUnsafeName(entry.Name);
-        EntryPaths paths;
-        if (!unsafe) paths = EntryOutputPaths(packageFolder_, entry.Name);
+        EntryPathText paths;
+        if (!unsafe) paths = EntryOutputPathText(packageFolder_.native(), entry.Name);
         // An entry whose folders or file an earlier entry's file still to be placed stands on waits
         // until the entries before it are done, so that it finds the disk as on one thread.
         if (workers_ && !unsafe && DependsOnUnplaced(paths)) {
@@ -139,7 +139,7 @@ public:
         if (!slot.done) {
             slot.produced = true;
             if (workers_) {
-                auto key = native::PathKey(slot.paths.file);
+                auto key = native::PathKey(NativeView(slot.paths.file));
                 slot.placeEarly = !unplaced_.contains(key);
                 unplaced_.insert(std::move(key));
                 workers_->Post(slot);
@@ -181,10 +181,10 @@ private:
 
     // Whether preparing an entry of these paths would look at a path where a file of an entry before it is still to be
     // placed: one of its folders, or (when existing files are kept) its own file.
-    bool DependsOnUnplaced(const EntryPaths& paths) const {
+    bool DependsOnUnplaced(const EntryPathText& paths) const {
         if (unplaced_.empty()) return false;
-        bool depends = options_.keepExisting && unplaced_.contains(native::PathKey(paths.file));
-        ForEachFolderBelow(packageFolder_, paths.folder, [&](const fs::path& folder) {
+        bool depends = options_.keepExisting && unplaced_.contains(native::PathKey(NativeView(paths.file)));
+        ForEachFolderBelow(packageFolder_.native(), paths.folder(), [&](NativeView folder) {
             depends = depends || unplaced_.contains(native::PathKey(folder));
             return !depends;
         });
@@ -197,12 +197,12 @@ private:
         if (const std::optional<SkipReason> reason = NameSkipReason(unsafe, slot.paths)) return Skip(slot, *reason);
         // No folder is made, and nothing is looked up, for a file that no system could make: its
         // creation fails below, after its data, as every create failure does.
-        slot.pathFailure = OutputPathFailure(slot.paths.file);
+        slot.pathFailure = OutputPathFailure(slot.paths);
         if (!slot.pathFailure && !target_.PrepareFolders(slot.paths)) return Skip(slot, SkipReason::Link);
-        if (!slot.pathFailure && options_.keepExisting && target_.Exists(slot.paths.file)) {
+        if (!slot.pathFailure && options_.keepExisting && target_.Exists(slot.paths)) {
             return Skip(slot, SkipReason::Exists);
         }
-        if (!slot.pathFailure) slot.createFailureDetail = target_.CreateFailureDetail(slot.paths.file);
+        if (!slot.pathFailure) slot.createFailureDetail = target_.CreateFailureDetail(slot.paths);
     }
 
     void Skip(Slot& slot, SkipReason reason) {
@@ -232,7 +232,7 @@ private:
         std::optional<Error> createFailure;
         try {
             if (slot.pathFailure) throw *slot.pathFailure;
-            out = target_.Create(slot.paths.file);
+            out = target_.Create(slot.paths);
         } catch (Error& failure) {
             // The reason the system gives for the file can hide its cause, a folder that was not made.
             if (!slot.createFailureDetail.empty()) failure.WithDetail(slot.createFailureDetail);
@@ -277,7 +277,7 @@ private:
             if (slot.produced && observer_) observer_->EntryStarting(slot.index, entry);
             workers_->Await(slot, [this] { TellBytesWritten(); });
             TellBytesWritten();
-            if (slot.produced) unplaced_.erase(unplaced_.find(native::PathKey(slot.paths.file)));
+            if (slot.produced) unplaced_.erase(unplaced_.find(native::PathKey(NativeView(slot.paths.file))));
         }
         if (slot.skipped) {
             if (observer_) observer_->EntrySkipped(slot.index, entry, *slot.skipped);
@@ -294,7 +294,7 @@ private:
             if (observer_) observer_->EntryFailed(slot.index, entry, failure);
             return true;
         }
-        if (observer_) observer_->EntryWritten(slot.index, entry, slot.paths.file);
+        if (observer_) observer_->EntryWrittenAt(slot.index, entry, slot.paths.file);
         if (slot.damage && observer_) observer_->DamageTolerated(slot.index, entry, *slot.damage);
         return true;
     }

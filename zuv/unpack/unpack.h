@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "zuv/common/entry_notices.h"
 #include "zuv/read/entry_table.h"
@@ -37,6 +38,13 @@ public:
     // After the entry's output file is complete at its path (in a check: could be made there).
     virtual void EntryWritten(std::int32_t index, const PackageEntry& entry, const std::filesystem::path& file) {
         (void)index, (void)entry, (void)file;
+    }
+    // The same call with the file's path as the system's native text, which the engine calls: an
+    // observer that keeps only the text (the output tree, for every entry of a package) is spared a
+    // path object per entry. Calls EntryWritten.
+    virtual void EntryWrittenAt(std::int32_t index, const PackageEntry& entry,
+                                std::basic_string_view<std::filesystem::path::value_type> file) {
+        EntryWritten(index, entry, std::filesystem::path(file));
     }
     // With continueAfterFailure: the entry failed and left nothing; the run goes on.
     virtual void EntryFailed(std::int32_t index, const PackageEntry& entry, const Error& failure) {

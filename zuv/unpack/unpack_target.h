@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "zuv/unpack/output_paths.h"
 
@@ -40,15 +42,15 @@ public:
     // Makes the folders of an entry's path. False when a link stands at the package folder or at one
     // of those folders: nothing may be written through it. A folder that cannot be made is no failure
     // here; the creation of the output file fails next.
-    virtual bool PrepareFolders(const EntryPaths& paths) = 0;
+    virtual bool PrepareFolders(const EntryPathText& paths) = 0;
     // Whether anything stands at the output path.
-    virtual bool Exists(const std::filesystem::path& file) = 0;
+    virtual bool Exists(const EntryPathText& paths) = 0;
     // Throws "Cannot create file "%s". %s". The engine has refused the paths of OutputPathFailure().
     // Safe to call from several threads at once, while the run's own thread goes on preparing folders.
-    virtual std::unique_ptr<EntryOutput> Create(const std::filesystem::path& file) = 0;
-    // What the user should know about a failure to create `file`: a folder above it that this run
+    virtual std::unique_ptr<EntryOutput> Create(const EntryPathText& paths) = 0;
+    // What the user should know about a failure to create the file: a folder above it that this run
     // could not make, whose cause the system's reason for the file can hide. Empty when there is none.
-    virtual std::string CreateFailureDetail(const std::filesystem::path& file) const = 0;
+    virtual std::string CreateFailureDetail(const EntryPathText& paths) const = 0;
 
     // The folders this run has made so far, counted; and the removal of those made after `count`, the
     // empty ones, newest first, when entries that a run prepared ahead will not be written after all.
@@ -62,17 +64,29 @@ std::unique_ptr<UnpackTarget> MakeDiskTarget(const std::filesystem::path& packag
 std::unique_ptr<UnpackTarget> MakeCheckTarget(const std::filesystem::path& packageFolder);
 
 // Calls `visit` with each folder from the one below `packageFolder` down to `folder`, in that order,
-// until it returns false.
+// until it returns false; false when it did. `folder` is `packageFolder` or a path below it, as
+// EntryOutputPathText makes them.
 template <typename Visit>
-bool ForEachFolderBelow(const std::filesystem::path& packageFolder, const std::filesystem::path& folder, Visit&& visit) {
-    const std::filesystem::path relative = folder.lexically_relative(packageFolder);
-    if (relative == ".") return true;
-    std::filesystem::path at = packageFolder;
-    for (const std::filesystem::path& component : relative) {
-        at /= component;
-        if (!visit(at)) return false;
+bool ForEachFolderBelow(NativeView packageFolder, NativeView folder, Visit&& visit) {
+    auto isSeparator = [](std::filesystem::path::value_type c) {
+        return c == std::filesystem::path::preferred_separator || c == std::filesystem::path::value_type('/');
+    };
+    std::size_t at = packageFolder.size();
+    while (at < folder.size()) {
+        while (at < folder.size() && isSeparator(folder[at])) ++at;
+        while (at < folder.size() && !isSeparator(folder[at])) ++at;
+        if (!visit(folder.substr(0, at))) return false;
     }
     return true;
 }
+
+// A set of native path texts that looks texts up without a copy.
+struct NativeTextHash {
+    using is_transparent = void;
+    std::size_t operator()(NativeView text) const noexcept { return std::hash<NativeView>{}(text); }
+};
+using NativeTextSet = std::unordered_set<NativeText, NativeTextHash, std::equal_to<>>;
+template <typename Value>
+using NativeTextMap = std::unordered_map<NativeText, Value, NativeTextHash, std::equal_to<>>;
 
 }  // namespace zuv

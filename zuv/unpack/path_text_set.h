@@ -1,0 +1,92 @@
+// A set of path texts for one run of the engine, which adds one per entry. Each text is kept once, in
+// blocks that never move, and the table holds one number per text, so that adding 100,000 paths
+// makes no allocation per path and touches little more memory than the texts themselves: fresh pages
+// cost the system more than anything else the set does.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "zuv/unpack/output_paths.h"
+
+namespace zuv {
+
+class PathTextSet {
+public:
+    bool contains(NativeView text) const { return !table_.empty() && table_[Place(text, Hash(text))] != Empty; }
+
+    // False when the text was there already.
+    bool insert(NativeView text) {
+        if (text.size() >= MaxLength) throw std::length_error("path set");  // so that no slot is Empty
+        if ((count_ + 1) * 8 > table_.size() * 7) Grow();
+        const std::size_t hash = Hash(text);
+        std::uint64_t& slot = table_[Place(text, hash)];
+        if (slot != Empty) return false;
+        // A block takes texts while they start within StartBits; its last one may reach beyond.
+        if (blocks_.empty() || blocks_.back().size() >= (std::size_t{1} << StartBits)) {
+            if (blocks_.size() >= MaxBlocks) throw std::length_error("path set");
+            blocks_.emplace_back().reserve(BlockLength);
+        }
+        NativeText& block = blocks_.back();
+        slot = Tag(hash) | (std::uint64_t{blocks_.size() - 1} << BlockShift) | (std::uint64_t{block.size()} << LengthBits) |
+               text.size();
+        block.append(text);
+        ++count_;
+        return true;
+    }
+
+private:
+    // A slot: 16 bits of the text's hash, so that probing compares few texts; the block; where the text
+    // starts in it; its length. No path the engine makes is as long as MaxLength.
+    static constexpr unsigned LengthBits = 16;
+    static constexpr unsigned StartBits = 18;
+    static constexpr unsigned BlockShift = LengthBits + StartBits;
+    static constexpr unsigned BlockBits = 14;
+    static constexpr std::size_t MaxLength = (std::size_t{1} << LengthBits) - 1;
+    static constexpr std::size_t BlockLength = (std::size_t{1} << StartBits) + MaxLength;
+    static constexpr std::size_t MaxBlocks = std::size_t{1} << BlockBits;
+    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+
+    static std::size_t Hash(NativeView text) noexcept { return std::hash<NativeView>{}(text); }
+    static std::uint64_t Tag(std::size_t hash) noexcept { return std::uint64_t{(hash >> 48) & 0xFFFF} << 48; }
+
+    NativeView Text(std::uint64_t slot) const noexcept {
+        const auto length = static_cast<std::size_t>(slot & MaxLength);
+        const auto start = static_cast<std::size_t>((slot >> LengthBits) & ((std::uint64_t{1} << StartBits) - 1));
+        const auto block = static_cast<std::size_t>((slot >> BlockShift) & (MaxBlocks - 1));
+        return NativeView(blocks_[block]).substr(start, length);
+    }
+
+    // The slot that holds `text`, or the empty one where it would go (linear probing; the table is at
+    // most seven eighths full, so there always is one).
+    std::size_t Place(NativeView text, std::size_t hash) const noexcept {
+        const std::size_t mask = table_.size() - 1;
+        const std::uint64_t tag = Tag(hash);
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint64_t slot = table_[at];
+            if (slot == Empty || ((slot & Tag(~std::size_t{0})) == tag && Text(slot) == text)) return at;
+        }
+    }
+
+    void Grow() {
+        std::vector<std::uint64_t> table(table_.empty() ? 1024 : table_.size() * 2, Empty);
+        const std::size_t mask = table.size() - 1;
+        for (const std::uint64_t slot : table_) {
+            if (slot == Empty) continue;
+            std::size_t at = Hash(Text(slot)) & mask;
+            while (table[at] != Empty) at = (at + 1) & mask;
+            table[at] = slot;
+        }
+        table_ = std::move(table);
+    }
+
+    std::vector<NativeText> blocks_;  // each filled up to its first capacity only, so that it never moves
+    std::vector<std::uint64_t> table_;  // slots, or Empty; a power of two long
+    std::size_t count_ = 0;
+};
+
+}  // namespace zuv
