@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -207,23 +208,27 @@ private:
     bool trouble_ = false;
 };
 
-// The two trees side by side, in the order of their paths.
-std::vector<std::pair<const OutputTree::File*, const OutputTree::File*>> Pairs(const OutputTree& a, const OutputTree& b) {
-    std::vector<std::pair<const OutputTree::File*, const OutputTree::File*>> pairs;
-    pairs.reserve(std::max(a.files().size(), b.files().size()));
-    auto i = a.files().begin();
-    auto j = b.files().begin();
-    while (i != a.files().end() || j != b.files().end()) {
-        if (j == b.files().end() || (i != a.files().end() && a.path(*i) < b.path(*j))) {
-            pairs.emplace_back(&*i++, nullptr);
-        } else if (i == a.files().end() || b.path(*j) < a.path(*i)) {
-            pairs.emplace_back(nullptr, &*j++);
-        } else {
-            pairs.emplace_back(&*i++, &*j++);
-        }
+// The two trees side by side, in the order of their paths: each path once, with its file in either
+// tree or in both.
+class SideBySide {
+public:
+    SideBySide(const OutputTree& a, const OutputTree& b)
+        : a_(a), b_(b), i_(a.files().begin()), j_(b.files().begin()) {}
+
+    bool Done() const { return i_ == a_.files().end() && j_ == b_.files().end(); }
+
+    std::pair<const OutputTree::File*, const OutputTree::File*> Next() {
+        if (j_ == b_.files().end() || (i_ != a_.files().end() && a_.path(*i_) < b_.path(*j_))) return {&*i_++, nullptr};
+        if (i_ == a_.files().end() || b_.path(*j_) < a_.path(*i_)) return {nullptr, &*j_++};
+        return {&*i_++, &*j_++};
     }
-    return pairs;
-}
+
+private:
+    const OutputTree& a_;
+    const OutputTree& b_;
+    std::vector<OutputTree::File>::const_iterator i_;
+    std::vector<OutputTree::File>::const_iterator j_;
+};
 
 int RunDiffOrThrow(const DiffOptions& options) {
     const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -257,12 +262,14 @@ int RunDiffOrThrow(const DiffOptions& options) {
     }
     report.Skipped(skipped);
 
-    const auto pairs = Pairs(oldPackage.tree, newPackage.tree);
+    std::size_t paths = 0;
+    for (SideBySide counting(oldPackage.tree, newPackage.tree); !counting.Done(); counting.Next()) ++paths;
+    SideBySide pairs(oldPackage.tree, newPackage.tree);
+    StoredBytesComparer storedBytes(oldPackage.data, newPackage.data);
     WorkInOrder<Compared>(
-        pairs.size(), threads,
-        [&](std::size_t index, Compared& item) {
-            item.oldFile = pairs[index].first;
-            item.newFile = pairs[index].second;
+        paths, threads,
+        [&](std::size_t, Compared& item) {
+            std::tie(item.oldFile, item.newFile) = pairs.Next();
             item.side = !item.oldFile ? Side::New : !item.newFile ? Side::Old : Side::Both;
             if (item.side != Side::Both) return;
             const std::uint64_t size = oldPackage.SizeOf(*item.oldFile);
@@ -273,12 +280,18 @@ int RunDiffOrThrow(const DiffOptions& options) {
             if (item.compareContent) {
                 item.oldEntry = oldPackage.Entry(*item.oldFile);
                 item.newEntry = newPackage.Entry(*item.newFile);
+                // Most files of two versions of a package are stored alike: told here, in the order of
+                // the paths, through one window over each package, and only the others inflated.
+                if (storedBytes.Equal(item.oldEntry, item.newEntry)) {
+                    item.compareContent = false;
+                    item.content.same = true;
+                }
             }
         },
-        [&] {
-            return [comparer = ContentComparer(oldPackage.data, newPackage.data)](Compared& item) mutable {
-                if (item.compareContent) item.content = comparer.Compare(item.oldEntry, item.newEntry);
-            };
+        [&](Compared& item) {
+            if (item.compareContent) {
+                item.content = CompareInflated(oldPackage.data, item.oldEntry, newPackage.data, item.newEntry);
+            }
         },
         [&](Compared& item) { report.Take(item); });
     report.Finish();

@@ -28,7 +28,7 @@ std::span<const std::byte> StoredWindow::Get(std::uint64_t offset, std::size_t l
     return std::span<const std::byte>(bytes_).subspan(from, std::min(length, filled_ - from));
 }
 
-bool ContentComparer::StoredBytesEqual(const PackageEntry& oldEntry, const PackageEntry& newEntry) {
+bool StoredBytesComparer::Equal(const PackageEntry& oldEntry, const PackageEntry& newEntry) {
     if (oldEntry.CompressedSize != newEntry.CompressedSize) return false;
     if (oldEntry.Offset >= FirstOffsetOutOfRange || newEntry.Offset >= FirstOffsetOutOfRange) return false;
     std::uint64_t done = 0;
@@ -36,8 +36,8 @@ bool ContentComparer::StoredBytesEqual(const PackageEntry& oldEntry, const Packa
         while (done < oldEntry.CompressedSize) {
             const std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(StoredWindow::Size, oldEntry.CompressedSize - done));
-            const std::span<const std::byte> a = oldStored_.Get(oldEntry.Offset + done, want);
-            const std::span<const std::byte> b = newStored_.Get(newEntry.Offset + done, want);
+            const std::span<const std::byte> a = old_.Get(oldEntry.Offset + done, want);
+            const std::span<const std::byte> b = new_.Get(newEntry.Offset + done, want);
             if (a.size() != want || b.size() != want || std::memcmp(a.data(), b.data(), want) != 0) return false;
             done += want;
         }
@@ -107,14 +107,9 @@ private:
 
 }  // namespace
 
-ContentComparison ContentComparer::Compare(const PackageEntry& oldEntry, const PackageEntry& newEntry) {
-    const InputFile& oldPackage = *oldPackage_;
-    const InputFile& newPackage = *newPackage_;
+ContentComparison CompareInflated(const InputFile& oldPackage, const PackageEntry& oldEntry,
+                                  const InputFile& newPackage, const PackageEntry& newEntry) {
     ContentComparison result;
-    if (StoredBytesEqual(oldEntry, newEntry)) {
-        result.same = true;
-        return result;
-    }
     Channel channel;
     std::thread producer([&] {
         try {

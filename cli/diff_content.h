@@ -26,7 +26,7 @@ struct ContentComparison {
 // another mostly lie one after another, so that one read serves many small ones.
 class StoredWindow {
 public:
-    static constexpr std::size_t Size = std::size_t{1} << 18;
+    static constexpr std::size_t Size = std::size_t{1} << 16;
 
     explicit StoredWindow(const InputFile& file) : file_(&file) {}
     // Up to `length` (at most Size) bytes at `offset`; fewer at the end of the file.
@@ -39,23 +39,20 @@ private:
     std::vector<std::byte> bytes_;
 };
 
-// The comparisons of one thread, each of two entries with data and the same Size.
-class ContentComparer {
+// Whether the stored bytes of two entries are the same, so that they unpack alike without inflating.
+// False, to be decided by inflating, also when either cannot be read whole: inflating then says why.
+class StoredBytesComparer {
 public:
-    ContentComparer(const InputFile& oldPackage, const InputFile& newPackage)
-        : oldPackage_(&oldPackage), newPackage_(&newPackage), oldStored_(oldPackage), newStored_(newPackage) {}
-
-    ContentComparison Compare(const PackageEntry& oldEntry, const PackageEntry& newEntry);
+    StoredBytesComparer(const InputFile& oldPackage, const InputFile& newPackage) : old_(oldPackage), new_(newPackage) {}
+    bool Equal(const PackageEntry& oldEntry, const PackageEntry& newEntry);
 
 private:
-    // Whether the stored bytes of both are the same. False, to be decided by inflating, also when
-    // either cannot be read whole: inflating then reports why.
-    bool StoredBytesEqual(const PackageEntry& oldEntry, const PackageEntry& newEntry);
-
-    const InputFile* oldPackage_;
-    const InputFile* newPackage_;
-    StoredWindow oldStored_;
-    StoredWindow newStored_;
+    StoredWindow old_;
+    StoredWindow new_;
 };
+
+// For two entries with data and the same Size, whose stored bytes differ: both inflated and compared.
+ContentComparison CompareInflated(const InputFile& oldPackage, const PackageEntry& oldEntry,
+                                  const InputFile& newPackage, const PackageEntry& newEntry);
 
 }  // namespace zuv::cli

@@ -155,7 +155,7 @@ int RunGrepOrThrow(const GrepOptions& options) {
             item.entry = table->Entries[file.entry].ToEntry();
             item.selected = Selected(options, item.entry, tree.path(file));
         },
-        [&] { return [&](Searched& item) { grep.Search(item, threads <= 1); }; },
+        [&](Searched& item) { grep.Search(item, threads <= 1); },
         [&](Searched& item) {
             Grep::Spill(item.out);
             matched = matched || item.matched;

@@ -13,14 +13,12 @@
 namespace zuv::cli {
 
 // For each index in 0 .. count - 1: `prepare(index, item)` on this thread, `work(item)` on a worker,
-// then `conclude(item)` on this thread, in index order. Each worker has its own `work`, made by
-// `makeWork()`, which may keep buffers from one item to the next. Items go to the workers in batches,
-// since most take less time than handing one over; at most a few batches per thread wait to be
-// concluded, so that what they hold stays bounded.
-template <typename Item, typename Prepare, typename MakeWork, typename Conclude>
-void WorkInOrder(std::size_t count, unsigned threads, Prepare&& prepare, MakeWork&& makeWork, Conclude&& conclude) {
+// then `conclude(item)` on this thread, in index order. Items go to the workers in batches, since most
+// take less time than handing one over; at most a few batches per thread wait to be concluded, so
+// that what they hold stays bounded.
+template <typename Item, typename Prepare, typename Work, typename Conclude>
+void WorkInOrder(std::size_t count, unsigned threads, Prepare&& prepare, Work&& work, Conclude&& conclude) {
     if (threads <= 1) {
-        auto work = makeWork();
         Item item;
         for (std::size_t index = 0; index < count; ++index) {
             item = Item{};
@@ -38,8 +36,8 @@ void WorkInOrder(std::size_t count, unsigned threads, Prepare&& prepare, MakeWor
     const std::size_t ahead = std::size_t{4} * threads;
     std::deque<Batch> waiting;  // outlives the pool, whose threads hold its batches
     std::optional<WorkerPool<Batch>> pool;
-    pool.emplace(threads, [&makeWork] {
-        return [work = makeWork()](Batch& batch) mutable {
+    pool.emplace(threads, [&work] {
+        return [&work](Batch& batch) {
             for (Item& item : batch.items) work(item);
         };
     });
