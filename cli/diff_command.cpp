@@ -271,7 +271,7 @@ int RunDiffOrThrow(const DiffOptions& options) {
         [&](std::size_t, Compared& item) {
             std::tie(item.oldFile, item.newFile) = pairs.Next();
             item.side = !item.oldFile ? Side::New : !item.newFile ? Side::Old : Side::Both;
-            if (item.side != Side::Both) return;
+            if (item.side != Side::Both) return false;
             const std::uint64_t size = oldPackage.SizeOf(*item.oldFile);
             item.sizeDiffers = size != newPackage.SizeOf(*item.newFile);
             item.versionDiffers = oldPackage.VersionOf(*item.oldFile) != newPackage.VersionOf(*item.newFile);
@@ -287,11 +287,10 @@ int RunDiffOrThrow(const DiffOptions& options) {
                     item.content.same = true;
                 }
             }
+            return item.compareContent;
         },
         [&](Compared& item) {
-            if (item.compareContent) {
-                item.content = CompareInflated(oldPackage.data, item.oldEntry, newPackage.data, item.newEntry);
-            }
+            item.content = CompareInflated(oldPackage.data, item.oldEntry, newPackage.data, item.newEntry);
         },
         [&](Compared& item) { report.Take(item); });
     report.Finish();

@@ -154,6 +154,7 @@ int RunGrepOrThrow(const GrepOptions& options) {
             // Copied out of the compact table only while it is searched.
             item.entry = table->Entries[file.entry].ToEntry();
             item.selected = Selected(options, item.entry, tree.path(file));
+            return item.selected && item.entry.HasData();
         },
         [&](Searched& item) { grep.Search(item, threads <= 1); },
         [&](Searched& item) {
