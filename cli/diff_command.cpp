@@ -46,7 +46,8 @@ struct Package {
         return Package{argument, std::move(*table), std::move(tree), InputFile::OpenForStream(path)};
     }
 
-    PackageEntry Entry(const OutputTree::File& file) const { return table.Entries[file.entry].ToEntry(); }
+    EntryRow Row(const OutputTree::File& file) const { return table.Entries[file.entry]; }
+    PackageEntry Entry(const OutputTree::File& file) const { return Row(file).ToEntry(); }
     // What the tree holds at the path: an entry without data is an empty file, whatever its Size.
     std::uint64_t SizeOf(const OutputTree::File& file) const {
         const EntryRow row = table.Entries[file.entry];
@@ -277,15 +278,15 @@ int RunDiffOrThrow(const DiffOptions& options) {
             item.versionDiffers = oldPackage.VersionOf(*item.oldFile) != newPackage.VersionOf(*item.newFile);
             // Files of different sizes differ whatever they hold; two empty files are the same.
             item.compareContent = !item.sizeDiffers && size > 0;
+            // Most files of two versions of a package are stored alike: told here, in the order of the
+            // paths, through one window over each package, and only the others inflated.
+            if (item.compareContent && storedBytes.Equal(oldPackage.Row(*item.oldFile), newPackage.Row(*item.newFile))) {
+                item.compareContent = false;
+                item.content.same = true;
+            }
             if (item.compareContent) {
                 item.oldEntry = oldPackage.Entry(*item.oldFile);
                 item.newEntry = newPackage.Entry(*item.newFile);
-                // Most files of two versions of a package are stored alike: told here, in the order of
-                // the paths, through one window over each package, and only the others inflated.
-                if (storedBytes.Equal(item.oldEntry, item.newEntry)) {
-                    item.compareContent = false;
-                    item.content.same = true;
-                }
             }
             return item.compareContent;
         },

@@ -28,7 +28,7 @@ std::span<const std::byte> StoredWindow::Get(std::uint64_t offset, std::size_t l
     return std::span<const std::byte>(bytes_).subspan(from, std::min(length, filled_ - from));
 }
 
-bool StoredBytesComparer::Equal(const PackageEntry& oldEntry, const PackageEntry& newEntry) {
+bool StoredBytesComparer::Equal(const EntryRow& oldEntry, const EntryRow& newEntry) {
     if (oldEntry.CompressedSize != newEntry.CompressedSize) return false;
     if (oldEntry.Offset >= FirstOffsetOutOfRange || newEntry.Offset >= FirstOffsetOutOfRange) return false;
     std::uint64_t done = 0;

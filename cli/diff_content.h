@@ -10,6 +10,7 @@
 
 #include "zuv/common/errors.h"
 #include "zuv/io/input_file.h"
+#include "zuv/read/entry_table.h"
 #include "zuv/read/package_entry.h"
 
 namespace zuv::cli {
@@ -44,7 +45,7 @@ private:
 class StoredBytesComparer {
 public:
     StoredBytesComparer(const InputFile& oldPackage, const InputFile& newPackage) : old_(oldPackage), new_(newPackage) {}
-    bool Equal(const PackageEntry& oldEntry, const PackageEntry& newEntry);
+    bool Equal(const EntryRow& oldEntry, const EntryRow& newEntry);
 
 private:
     StoredWindow old_;
