@@ -22,6 +22,7 @@
 
 #include "tests/cli/run_zuv.h"
 #include "tests/mount/damaged_stream.h"
+#include "tests/mount/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
@@ -115,27 +116,6 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
-}
-
-// Text that compresses about as real files do, different everywhere.
-std::string MakeContent(std::size_t size, unsigned seed) {
-    static const char* const Words[] = {"map ", "tile ", "sound ", "level ", "sprite\n", "0x1F ", "door ", "key "};
-    std::mt19937 random(seed);
-    std::string text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += Words[random() % 8];
-        if (random() % 5 == 0) text += std::to_string(random() % 100000);
-    }
-    text.resize(size);
-    return text;
-}
-
-FixtureEntry Stored(std::string name, const std::string& content) {
-    FixtureEntry entry = StoredFile(std::move(name), "");
-    entry.stored = ZlibCompress(content, 1);
-    entry.contentSize = static_cast<std::uint32_t>(content.size());
-    return entry;
 }
 
 std::string PreadText(int fd, std::uint64_t offset, std::size_t count, int* error = nullptr) {
