@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace zuv::mount {
@@ -86,14 +87,18 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
         if (node->file != nullptr) return -ENOTDIR;
         const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
         const auto fillFlags = plus ? FUSE_FILL_DIR_PLUS : static_cast<fuse_fill_dir_flags>(0);
-        struct stat st;
-        FillStat(mounted, PackageTree::Node{}, &st);
         fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
         fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+        // A plain listing takes only each child's type from its attributes.
+        struct stat st {};
         std::string name;
         mounted.tree.ForEachChild(folder, [&](std::string_view childName, PackageTree::Node child) {
             name.assign(childName);
-            FillStat(mounted, child, &st);
+            if (plus) {
+                FillStat(mounted, child, &st);
+            } else {
+                st.st_mode = child.file == nullptr ? S_IFDIR : S_IFREG;
+            }
             fill(buffer, name.c_str(), &st, 0, fillFlags);
         });
         return 0;
