@@ -24,12 +24,8 @@ EntryFiles::Handle::Handle(EntryFiles& files, std::uint32_t entry)
     : files_(files),
       entry_(entry),
       reader_(files.package_, entry, files.entries_[entry], files.cache_),
-      size_(reader_.size()) {
-    if (size_ >= AccessPointMinimumSize) {
-        ring_.resize(RingBytes);
-        streamer_ = std::thread([this] { Stream(); });
-    }
-}
+      size_(reader_.size()),
+      streams_(size_ >= AccessPointMinimumSize) {}
 
 EntryFiles::Handle::~Handle() {
     {
@@ -41,9 +37,10 @@ EntryFiles::Handle::~Handle() {
 }
 
 std::size_t EntryFiles::Handle::Read(std::uint64_t offset, std::span<std::byte> out) {
-    if (ring_.empty() || offset >= size_ || out.empty()) return ReadFromReader(offset, out);
+    if (!streams_ || offset >= size_ || out.empty()) return ReadFromReader(offset, out);
     out = out.first(static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset)));
     bool continues = false;
+    std::uint64_t generation = 0;
     {
         std::unique_lock guard(lock_);
         if (ReadStreamed(guard, offset, out)) return out.size();
@@ -54,11 +51,19 @@ std::size_t EntryFiles::Handle::Read(std::uint64_t offset, std::span<std::byte> 
             ++generation_;
             Changed();
         }
+        generation = generation_;
     }
     const std::size_t count = ReadFromReader(offset, out);
     std::lock_guard guard(lock_);
+    // Where another read has started a stream meanwhile, that stream stands.
+    if (generation != generation_) return count;
     readTo_ = offset + count;
     if (continues && count > 0 && readTo_ < size_) {
+        // The ring and the thread come with the first stream: a file read only at random needs neither.
+        if (!ring_) {
+            ring_ = std::make_unique_for_overwrite<std::byte[]>(RingBytes);
+            streamer_ = std::thread([this] { Stream(); });
+        }
         ++generation_;
         ringStart_ = ringEnd_ = readTo_;
         streaming_ = true;
@@ -123,8 +128,8 @@ void EntryFiles::Handle::Changed() {
 void EntryFiles::Handle::CopyFromRing(std::uint64_t offset, std::span<std::byte> out) const {
     const std::size_t at = static_cast<std::size_t>(offset % RingBytes);
     const std::size_t first = std::min(out.size(), RingBytes - at);
-    std::memcpy(out.data(), ring_.data() + at, first);
-    std::memcpy(out.data() + first, ring_.data(), out.size() - first);
+    std::memcpy(out.data(), ring_.get() + at, first);
+    std::memcpy(out.data() + first, ring_.get(), out.size() - first);
 }
 
 // Inflates a piece at a time into the ring, up to half a ring past the latest read, with the ring's
@@ -152,7 +157,7 @@ void EntryFiles::Handle::Stream() {
         {
             std::lock_guard reading(readerLock_);
             try {
-                made = reader_.Read(at, std::span(ring_).subspan(place, count));
+                made = reader_.Read(at, std::span(ring_.get() + place, count));
             } catch (...) {
                 failed = true;
             }

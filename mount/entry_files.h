@@ -61,6 +61,7 @@ public:
         std::mutex readerLock_;
         EntryReader reader_;
         const std::uint64_t size_;
+        const bool streams_;  // a file large enough to be streamed
 
         // The stream (large files only): the ring holds the file's bytes [ringStart_, ringEnd_), at
         // their offsets modulo its size, and is filled up to half a ring past the latest read's end;
@@ -70,7 +71,7 @@ public:
         std::atomic<std::uint64_t> changes_ = 0;  // counts those changes, for reads waiting awake
         int sleepers_ = 0;                // reads waiting on made_
         std::condition_variable wanted_;  // the stream may go on
-        std::vector<std::byte> ring_;
+        std::unique_ptr<std::byte[]> ring_;
         std::uint64_t ringStart_ = 0;
         std::uint64_t ringEnd_ = 0;
         std::uint64_t readTo_ = 0;        // the end of the latest read served
