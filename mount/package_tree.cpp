@@ -22,6 +22,11 @@ PackageTree::Iterator PackageTree::FirstFrom(Iterator from, std::string_view fol
     });
 }
 
+PackageTree::Position PackageTree::FirstChild(std::string_view path) const {
+    if (path.empty()) return 0;
+    return static_cast<Position>(FirstFrom(tree_.files().begin(), path, '/') - tree_.files().begin());
+}
+
 std::optional<PackageTree::Node> PackageTree::Lookup(std::string_view path) const {
     if (path.empty()) return Node{};
     if (const OutputTree::File* file = tree_.Find(path)) return Node{file};

@@ -2,6 +2,8 @@
 // (zuv/unpack/output_tree.h), looked up by path as the file system asks for it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,9 +25,16 @@ public:
     // trailing "/"), or nullopt.
     std::optional<Node> Lookup(std::string_view path) const;
 
-    // Calls `visit(name, node)` for each child of the folder at `path`, in byte order.
+    // A place among the children of a folder, to list them from: FirstChild, or the `next` that
+    // ForEachChild gave with a child.
+    using Position = std::size_t;
+    Position FirstChild(std::string_view path) const;
+
+    // Calls `visit(name, node, next)` for each child of the folder at `path`, in byte order, from the
+    // one at `from` on, for as long as it returns true; `next` is the place of the child after. A place
+    // that is not below the folder lists nothing.
     template <typename Visit>
-    void ForEachChild(std::string_view path, Visit&& visit) const;
+    void ForEachChild(std::string_view path, Position from, Visit&& visit) const;
 
     const OutputTree& tree() const noexcept { return tree_; }
 
@@ -39,23 +48,21 @@ private:
 };
 
 template <typename Visit>
-void PackageTree::ForEachChild(std::string_view path, Visit&& visit) const {
-    const auto end = tree_.files().end();
+void PackageTree::ForEachChild(std::string_view path, Position from, Visit&& visit) const {
+    const auto& files = tree_.files();
     const std::size_t skip = path.empty() ? 0 : path.size() + 1;  // "path/"
-    auto at = path.empty() ? tree_.files().begin() : FirstFrom(tree_.files().begin(), path, '/');
-    while (at != end) {
+    auto at = files.begin() + static_cast<std::ptrdiff_t>(std::min(from, files.size()));
+    while (at != files.end()) {
         const std::string_view full = tree_.path(*at);
         if (!path.empty() && !(full.size() > path.size() && full.starts_with(path) && full[path.size()] == '/')) break;
         const std::string_view rest = full.substr(skip);
         const std::size_t slash = rest.find('/');
-        if (slash == std::string_view::npos) {
-            visit(rest, Node{&*at});
-            ++at;
-            continue;
-        }
-        visit(rest.substr(0, slash), Node{});
-        // Past every path below that child folder.
-        at = FirstFrom(at, full.substr(0, skip + slash), '0');
+        // Past this child: the next file, or past every path below this child folder.
+        const auto next = slash == std::string_view::npos ? at + 1 : FirstFrom(at, full.substr(0, skip + slash), '0');
+        const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(0, slash);
+        const Node node{slash == std::string_view::npos ? &*at : nullptr};
+        if (!visit(name, node, static_cast<Position>(next - files.begin()))) return;
+        at = next;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <csignal>
@@ -199,6 +200,46 @@ TEST(Mount, ShowsTheTreeThatExtractWrites) {
         EXPECT_EQ(st->st_gid, getgid());
         EXPECT_EQ(st->st_mtim.tv_sec, package.st_mtim.tv_sec);
         EXPECT_EQ(st->st_mtim.tv_nsec, package.st_mtim.tv_nsec);
+    }
+}
+
+// Listings come in pieces, each from where the one before ended, with attributes where asked for:
+// every child once, with its own size.
+TEST(Mount, AFolderOfThousandsListsEveryChildOnceWithItsSize) {
+    SKIP_WITHOUT_FUSE();
+    TestDir dir;
+    FixturePackage package;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "f" + std::to_string(10000 + i) + ".txt";
+        package.Add(StoredFile("big\\" + name, std::string(static_cast<std::size_t>(1 + i % 7), 'x')));
+        expected.push_back(name);
+    }
+    package.Add(StoredFile("big/sub/inner.txt", "inner"));
+    expected.push_back("sub");
+    std::sort(expected.begin(), expected.end());
+    const fs::path packagePath = package.WriteTo(dir / "many.zuv");
+
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-o", "readdirplus"}}) {
+        SCOPED_TRACE(options.empty() ? "plain listings" : "listings with attributes");
+        const fs::path point = dir / ("mnt" + std::to_string(options.size()));
+        fs::create_directory(point);
+        Mounted mounted(packagePath, point, options);
+        ASSERT_TRUE(mounted.up()) << mounted.log();
+        std::vector<std::string> listed;
+        std::size_t wrongSizes = 0;
+        for (const fs::directory_entry& child : fs::directory_iterator(point / "big")) {
+            const std::string name = child.path().filename().string();
+            listed.push_back(name);
+            if (name == "sub") {
+                if (!child.is_directory()) ++wrongSizes;
+            } else if (child.file_size() != 1 + (std::stoul(name.substr(1, 5)) - 10000) % 7) {
+                ++wrongSizes;
+            }
+        }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(wrongSizes, 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 // The mounted tree looked up by path: folders are found among names that sort around their "/".
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +32,9 @@ TEST(PackageTree, FindsFoldersAndListsChildrenAmongNamesThatSortAroundTheSeparat
 
     const auto children = [&](std::string_view folder) {
         std::vector<std::pair<std::string, bool>> found;  // name, is a folder
-        tree.ForEachChild(folder, [&](std::string_view name, PackageTree::Node node) {
+        tree.ForEachChild(folder, tree.FirstChild(folder), [&](std::string_view name, PackageTree::Node node, auto) {
             found.emplace_back(std::string(name), node.file == nullptr);
+            return true;
         });
         return found;
     };
@@ -42,6 +44,30 @@ TEST(PackageTree, FindsFoldersAndListsChildrenAmongNamesThatSortAroundTheSeparat
                                        {"\xC3\xA9", false}}));
     EXPECT_EQ(children("a/b"), (Children{{"c", false}, {"d", true}, {"d0", false}}));
     EXPECT_EQ(children("a/b/d"), (Children{{"e", false}}));
+
+    // A listing resumed from the place that a child gave goes on with the child after it; a place
+    // past the folder lists nothing.
+    std::vector<std::string> pieces;
+    PackageTree::Position place = tree.FirstChild("a");
+    for (bool more = true; more;) {
+        more = false;
+        std::size_t taken = 0;
+        tree.ForEachChild("a", place, [&](std::string_view name, PackageTree::Node, PackageTree::Position next) {
+            if (taken == 2) {
+                more = true;
+                return false;
+            }
+            pieces.emplace_back(name);
+            ++taken;
+            place = next;
+            return true;
+        });
+    }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"b!x", "b.txt", "b", "b0", "bb", "\xC3\xA9"}));
+    std::size_t past = 0;
+    tree.ForEachChild("a/b", tree.FirstChild("z"), [&](auto, auto, auto) { return ++past != 0; });
+    tree.ForEachChild("a", tree.tree().files().size() + 5, [&](auto, auto, auto) { return ++past != 0; });
+    EXPECT_EQ(past, 0u);
 
     const auto kind = [&](std::string_view at) -> std::string {
         const auto node = tree.Lookup(at);
