@@ -12,7 +12,6 @@
 #include <span>
 #include <thread>
 #include <unordered_set>
-#include <vector>
 
 #include "zuv/common/errors.h"
 #include "zuv/io/input_file.h"
