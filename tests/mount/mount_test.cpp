@@ -211,7 +211,9 @@ TEST(Mount, AFolderOfThousandsListsEveryChildOnceWithItsSize) {
     FixturePackage package;
     std::vector<std::string> expected;
     for (int i = 0; i < 3000; ++i) {
-        const std::string name = "f" + std::to_string(10000 + i) + ".txt";
+        std::string name = "f";
+        name += std::to_string(10000 + i);
+        name += ".txt";
         package.Add(StoredFile("big\\" + name, std::string(static_cast<std::size_t>(1 + i % 7), 'x')));
         expected.push_back(name);
     }
