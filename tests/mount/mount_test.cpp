@@ -323,14 +323,15 @@ TEST_F(MountedBigFiles, FourThreadsReadOneFileAndDifferentFiles) {
 
     // Four files at once, each read whole.
     threads.clear();
-    std::vector<bool> whole(4, false);
+    // A byte each: a vector<bool> packs the four into bits of one word, which the threads would all write.
+    std::vector<char> whole(4, 0);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             whole[t] = FileText(point / ("file" + std::to_string(t) + ".bin")) == (*contents_)[t];
         });
     }
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(whole, std::vector<bool>(4, true));
+    EXPECT_EQ(whole, std::vector<char>(4, 1));
 }
 
 TEST(Mount, ADamagedEntryGivesEioAndItsNeighboursRead) {
