@@ -2,12 +2,12 @@
 // failures met, told once per stored file.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -27,9 +27,13 @@ public:
 
     EntryFiles(InputFile package, const EntryTable& entries, std::size_t cacheBytes, FailureReport report);
 
-    // One opened file. Reads of one handle from several threads take turns; handles read at once.
-    // A large file is inflated ahead of its reads on a thread of its own, so that inflating and the
-    // kernel's handling of the bytes before go on at once.
+    // One opened file. Reads of one handle from several threads are served at once where they can be,
+    // and handles read at once.
+    //
+    // A large file read through from its start or from where the last read ended is streamed: a thread
+    // of its own inflates ahead of the reads into a ring of output, so that inflating and the kernel's
+    // handling of the bytes before go on at once, and reads find their bytes made. Any other read goes to
+    // the reader itself, which resumes at the nearest access point.
     class Handle {
     public:
         Handle(EntryFiles& files, std::uint32_t entry);
@@ -42,17 +46,38 @@ public:
         std::size_t Read(std::uint64_t offset, std::span<std::byte> out);
 
     private:
-        void ReadAhead();
+        std::size_t ReadFromReader(std::uint64_t offset, std::span<std::byte> out);
+        // Waits for a streamed read's bytes; true with them copied, false where the read is not the
+        // stream's (or the stream stopped at a failure).
+        bool ReadStreamed(std::unique_lock<std::mutex>& guard, std::uint64_t offset, std::span<std::byte> out);
+        void CopyFromRing(std::uint64_t offset, std::span<std::byte> out) const;
+        // Tells reads waiting that the ring or the stream changed; with the ring's lock held.
+        void Changed();
+        void Stream();
 
         EntryFiles& files_;
         std::uint32_t entry_;
-        std::mutex lock_;
+        std::mutex readerLock_;
         EntryReader reader_;
-        std::condition_variable wanted_;
-        std::uint64_t aheadTo_ = 0;
+        const std::uint64_t size_;
+        const bool streams_;  // a file large enough to be streamed
+
+        // The stream (large files only): the ring holds the file's bytes [ringStart_, ringEnd_), at
+        // their offsets modulo its size, and is filled up to half a ring past the latest read's end;
+        // the half behind serves reads that arrive out of order.
+        std::mutex lock_;
+        std::condition_variable made_;    // more bytes in the ring, or the stream stopped
+        std::atomic<std::uint64_t> changes_ = 0;  // counts those changes, for reads waiting awake
+        int sleepers_ = 0;                // reads waiting on made_
+        std::condition_variable wanted_;  // the stream may go on
+        std::unique_ptr<std::byte[]> ring_;
+        std::uint64_t ringStart_ = 0;
+        std::uint64_t ringEnd_ = 0;
+        std::uint64_t readTo_ = 0;        // the end of the latest read served
+        std::uint64_t generation_ = 0;    // counts the times the stream was set to start anew
+        bool streaming_ = false;
         bool closing_ = false;
-        std::atomic<int> readsWaiting_ = 0;
-        std::thread ahead_;
+        std::thread streamer_;
     };
 
     std::unique_ptr<Handle> Open(std::uint32_t entry) { return std::make_unique<Handle>(*this, entry); }

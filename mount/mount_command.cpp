@@ -40,10 +40,11 @@ constexpr std::size_t DefaultCacheMiB = 64;
 
 struct FuseSettings {
     bool allowOther = false;
+    bool listAttributes = false;
     std::size_t cacheBytes = DefaultCacheMiB << 20;
 };
 
-// -o allow_other, -o cache=MiB, several in one list with commas or in several -o.
+// -o allow_other, -o readdirplus, -o cache=MiB, several in one list with commas or in several -o.
 FuseSettings ParseSettings(const std::vector<std::string>& lists) {
     FuseSettings settings;
     for (const std::string& list : lists) {
@@ -54,6 +55,8 @@ FuseSettings ParseSettings(const std::vector<std::string>& lists) {
             from = comma + 1;
             if (option == "allow_other") {
                 settings.allowOther = true;
+            } else if (option == "readdirplus") {
+                settings.listAttributes = true;
             } else if (option.starts_with("cache=")) {
                 const std::string value = option.substr(6);
                 char* end = nullptr;
@@ -145,6 +148,8 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
     command->add_flag("-f,--foreground", options.foreground, "Stay in the foreground; Ctrl-C unmounts");
     command->add_option("-o", options.options,
                         "Mount options, separated by commas: allow_other (other users may read it too), "
+                        "readdirplus (listings carry attributes: quicker ls -l, du, cp -r over many files, "
+                        "slower ls -R and find), "
                         "cache=MiB (memory for access points; default 64)")
         ->type_name("OPTIONS")
         ->allow_extra_args(false);
@@ -181,7 +186,7 @@ int RunMount(const MountOptions& options) {
     EntryFiles files(std::move(package), entries, settings.cacheBytes, [&entries](std::uint32_t entry, const Error& failure) {
         cli::PrintError("\"" + cli::DisplayName(entries[entry].Name) + "\": " + cli::EscapeControls(failure.what()));
     });
-    MountedPackage mounted{entries, tree, files, packageStat.st_mtim, getuid(), getgid()};
+    MountedPackage mounted{entries, tree, files, packageStat.st_mtim, getuid(), getgid(), settings.listAttributes};
 
     std::string mountOptions = "ro,default_permissions,subtype=zuv,fsname=" + OptionValue(packagePath.string());
     if (settings.allowOther) mountOptions += ",allow_other";

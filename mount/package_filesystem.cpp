@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace zuv::mount {
@@ -56,9 +57,12 @@ void* Init(fuse_conn_info* connection, fuse_config* config) {
     // round trips through the kernel for a file read through.
     connection->max_readahead = std::max<unsigned>(connection->max_readahead, 1u << 20);
     connection->max_write = 1u << 20;
-    // Listings carry each child's type, which is all that a walk of the tree (ls -R, find) needs;
-    // attributes with every listing would make the kernel take in every entry of every folder listed.
+    // Listings carry each child's type, which is all that a walk of the tree (ls -R, find) needs:
+    // attributes with every listing make the kernel take in every entry of every folder listed,
+    // which spares a request per child to a program that looks at each (ls -l, du, cp -r), and
+    // slows a walk four times.
     connection->want &= ~(FUSE_CAP_READDIRPLUS | FUSE_CAP_READDIRPLUS_AUTO);
+    if (Mounted().listAttributes) connection->want |= FUSE_CAP_READDIRPLUS & connection->capable;
     // Nothing below the mount ever changes: the kernel may keep names, attributes and data for good.
     config->kernel_cache = 1;
     config->entry_timeout = 3600;
@@ -77,24 +81,40 @@ int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
     });
 }
 
-int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags flags) {
+// A listing is given in pieces, each from the offset that the entry before it named: 1 and 2 follow
+// "." and "..", and a child's is 3 past the tree's place of the child after it. With the offsets the
+// library hands a listing with attributes on (and the kernel keeps each child's name and attributes
+// from it) instead of asking for each child again.
+constexpr off_t FirstChildOffset = 3;
+
+int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info*,
+            fuse_readdir_flags flags) {
     return Guarded([&] {
         MountedPackage& mounted = Mounted();
         const std::string_view folder = TreePath(path);
         const auto node = mounted.tree.Lookup(folder);
         if (!node) return -ENOENT;
         if (node->file != nullptr) return -ENOTDIR;
+        const auto none = static_cast<fuse_fill_dir_flags>(0);
+        if (offset < 1 && fill(buffer, ".", nullptr, 1, none) != 0) return 0;
+        if (offset < 2 && fill(buffer, "..", nullptr, 2, none) != 0) return 0;
         const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
-        const auto fillFlags = plus ? FUSE_FILL_DIR_PLUS : static_cast<fuse_fill_dir_flags>(0);
-        struct stat st;
-        FillStat(mounted, PackageTree::Node{}, &st);
-        fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-        fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+        const PackageTree::Position from = offset < FirstChildOffset
+                                               ? mounted.tree.FirstChild(folder)
+                                               : static_cast<PackageTree::Position>(offset - FirstChildOffset);
+        // A plain listing takes only each child's type from its attributes.
+        struct stat st {};
         std::string name;
-        mounted.tree.ForEachChild(folder, [&](std::string_view childName, PackageTree::Node child) {
+        mounted.tree.ForEachChild(folder, from, [&](std::string_view childName, PackageTree::Node child,
+                                                    PackageTree::Position next) {
             name.assign(childName);
-            FillStat(mounted, child, &st);
-            fill(buffer, name.c_str(), &st, 0, fillFlags);
+            if (plus) {
+                FillStat(mounted, child, &st);
+            } else {
+                st.st_mode = child.file == nullptr ? S_IFDIR : S_IFREG;
+            }
+            return fill(buffer, name.c_str(), &st, static_cast<off_t>(next) + FirstChildOffset,
+                        plus ? FUSE_FILL_DIR_PLUS : none) == 0;
         });
         return 0;
     });

@@ -21,6 +21,8 @@ struct MountedPackage {
     timespec time;  // of every file and folder: the package file's modification time
     uid_t owner;
     gid_t group;
+    // Listings carry each child's attributes, which the kernel keeps, rather than only its type.
+    bool listAttributes = false;
 };
 
 // The operations, which find the MountedPackage as fuse_new's private data.

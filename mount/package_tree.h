@@ -2,10 +2,11 @@
 // (zuv/unpack/output_tree.h), looked up by path as the file system asks for it.
 #pragma once
 
-#include <functional>
+#include <algorithm>
+#include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include "zuv/unpack/output_tree.h"
 
@@ -24,16 +25,45 @@ public:
     // trailing "/"), or nullopt.
     std::optional<Node> Lookup(std::string_view path) const;
 
-    // Calls `visit` with the name and node of each child of the folder at `path`, in byte order.
-    void ForEachChild(std::string_view path, const std::function<void(std::string_view name, Node node)>& visit) const;
+    // A place among the children of a folder, to list them from: FirstChild, or the `next` that
+    // ForEachChild gave with a child.
+    using Position = std::size_t;
+    Position FirstChild(std::string_view path) const;
+
+    // Calls `visit(name, node, next)` for each child of the folder at `path`, in byte order, from the
+    // one at `from` on, for as long as it returns true; `next` is the place of the child after. A place
+    // that is not below the folder lists nothing.
+    template <typename Visit>
+    void ForEachChild(std::string_view path, Position from, Visit&& visit) const;
 
     const OutputTree& tree() const noexcept { return tree_; }
 
 private:
-    // The first file whose path is not below `path` in byte order.
-    std::vector<OutputTree::File>::const_iterator FirstFrom(std::string_view path) const;
+    using Iterator = std::vector<OutputTree::File>::const_iterator;
+    // The first file from `from` on whose path does not sort before `folder` + `mark`: with '/', the
+    // first below the folder; with '0', which follows '/', the first past everything below it.
+    Iterator FirstFrom(Iterator from, std::string_view folder, char mark) const;
 
     OutputTree tree_;
 };
+
+template <typename Visit>
+void PackageTree::ForEachChild(std::string_view path, Position from, Visit&& visit) const {
+    const auto& files = tree_.files();
+    const std::size_t skip = path.empty() ? 0 : path.size() + 1;  // "path/"
+    auto at = files.begin() + static_cast<std::ptrdiff_t>(std::min(from, files.size()));
+    while (at != files.end()) {
+        const std::string_view full = tree_.path(*at);
+        if (!path.empty() && !(full.size() > path.size() && full.starts_with(path) && full[path.size()] == '/')) break;
+        const std::string_view rest = full.substr(skip);
+        const std::size_t slash = rest.find('/');
+        // Past this child: the next file, or past every path below this child folder.
+        const auto next = slash == std::string_view::npos ? at + 1 : FirstFrom(at, full.substr(0, skip + slash), '0');
+        const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(0, slash);
+        const Node node{slash == std::string_view::npos ? &*at : nullptr};
+        if (!visit(name, node, static_cast<Position>(next - files.begin()))) return;
+        at = next;
+    }
+}
 
 }  // namespace zuv::mount

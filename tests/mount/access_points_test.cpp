@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/mount/damaged_stream.h"
+#include "tests/mount/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/access_points.h"
@@ -17,26 +18,11 @@ namespace zuv {
 namespace {
 
 using testing::FixtureEntry;
+using testing::MakeContent;
+using testing::Stored;
 using testing::PackageOf;
 using testing::StoredFile;
 using testing::TestDir;
-
-// Text that compresses about as real files do, different everywhere, so that a byte read from the
-// wrong place shows.
-std::string MakeContent(std::size_t size, unsigned seed) {
-    static const char* const Words[] = {"map ", "tile ", "sound ", "level ", "sprite\n", "0x1F ", "door ", "key "};
-    std::mt19937 random(seed);
-    std::string text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += Words[random() % 8];
-        if (random() % 5 == 0) text += std::to_string(random() % 100000);
-    }
-    text.resize(size);
-    return text;
-}
-
-FixtureEntry Stored(std::string name, const std::string& content);
 
 struct Opened {
     PackageTable table;
@@ -130,13 +116,6 @@ TEST(AccessPoints, TheCacheStaysWithinItsBound) {
 }
 
 // Quick to make: the content compressed at level 1.
-FixtureEntry Stored(std::string name, const std::string& content) {
-    FixtureEntry entry = StoredFile(std::move(name), "");
-    entry.stored = testing::ZlibCompress(content, 1);
-    entry.contentSize = static_cast<std::uint32_t>(content.size());
-    return entry;
-}
-
 // An entry with a changed stored stream or fields.
 FixtureEntry Damaged(std::string name, const std::string& content, void (*damage)(FixtureEntry&)) {
     FixtureEntry entry = Stored(std::move(name), content);

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <csignal>
@@ -22,6 +23,7 @@
 
 #include "tests/cli/run_zuv.h"
 #include "tests/mount/damaged_stream.h"
+#include "tests/mount/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
@@ -117,27 +119,6 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Text that compresses about as real files do, different everywhere.
-std::string MakeContent(std::size_t size, unsigned seed) {
-    static const char* const Words[] = {"map ", "tile ", "sound ", "level ", "sprite\n", "0x1F ", "door ", "key "};
-    std::mt19937 random(seed);
-    std::string text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += Words[random() % 8];
-        if (random() % 5 == 0) text += std::to_string(random() % 100000);
-    }
-    text.resize(size);
-    return text;
-}
-
-FixtureEntry Stored(std::string name, const std::string& content) {
-    FixtureEntry entry = StoredFile(std::move(name), "");
-    entry.stored = ZlibCompress(content, 1);
-    entry.contentSize = static_cast<std::uint32_t>(content.size());
-    return entry;
-}
-
 std::string PreadText(int fd, std::uint64_t offset, std::size_t count, int* error = nullptr) {
     std::string out(count, '\0');
     const ssize_t got = pread(fd, out.data(), count, static_cast<off_t>(offset));
@@ -222,6 +203,48 @@ TEST(Mount, ShowsTheTreeThatExtractWrites) {
     }
 }
 
+// Listings come in pieces, each from where the one before ended, with attributes where asked for:
+// every child once, with its own size.
+TEST(Mount, AFolderOfThousandsListsEveryChildOnceWithItsSize) {
+    SKIP_WITHOUT_FUSE();
+    TestDir dir;
+    FixturePackage package;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = "f";
+        name += std::to_string(10000 + i);
+        name += ".txt";
+        package.Add(StoredFile("big\\" + name, std::string(static_cast<std::size_t>(1 + i % 7), 'x')));
+        expected.push_back(name);
+    }
+    package.Add(StoredFile("big/sub/inner.txt", "inner"));
+    expected.push_back("sub");
+    std::sort(expected.begin(), expected.end());
+    const fs::path packagePath = package.WriteTo(dir / "many.zuv");
+
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-o", "readdirplus"}}) {
+        SCOPED_TRACE(options.empty() ? "plain listings" : "listings with attributes");
+        const fs::path point = dir / ("mnt" + std::to_string(options.size()));
+        fs::create_directory(point);
+        Mounted mounted(packagePath, point, options);
+        ASSERT_TRUE(mounted.up()) << mounted.log();
+        std::vector<std::string> listed;
+        std::size_t wrongSizes = 0;
+        for (const fs::directory_entry& child : fs::directory_iterator(point / "big")) {
+            const std::string name = child.path().filename().string();
+            listed.push_back(name);
+            if (name == "sub") {
+                if (!child.is_directory()) ++wrongSizes;
+            } else if (child.file_size() != 1 + (std::stoul(name.substr(1, 5)) - 10000) % 7) {
+                ++wrongSizes;
+            }
+        }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(wrongSizes, 0u);
+    }
+}
+
 class MountedBigFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -300,14 +323,15 @@ TEST_F(MountedBigFiles, FourThreadsReadOneFileAndDifferentFiles) {
 
     // Four files at once, each read whole.
     threads.clear();
-    std::vector<bool> whole(4, false);
+    // A byte each: a vector<bool> packs the four into bits of one word, which the threads would all write.
+    std::vector<char> whole(4, 0);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             whole[t] = FileText(point / ("file" + std::to_string(t) + ".bin")) == (*contents_)[t];
         });
     }
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(whole, std::vector<bool>(4, true));
+    EXPECT_EQ(whole, std::vector<char>(4, 1));
 }
 
 TEST(Mount, ADamagedEntryGivesEioAndItsNeighboursRead) {
