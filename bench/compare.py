@@ -230,6 +230,9 @@ def measure(commands, rounds, work, extracting):
     for r in range(rounds + (0 if extracting else 1)):
         for c in commands:
             fresh(out)
+            # The removal of the last output is written out first, so that its work does not fall into
+            # the timing of the next command.
+            os.sync()
             seconds, peak = run(c.argv(out), work / "stderr.txt")
             if extracting or r > 0:  # the extractors' warm-up was the tree check
                 c.seconds.append(seconds)

@@ -1,13 +1,14 @@
 // The lean reference of the benchmarks: the least a program can do to list or unpack a .zuv package on
 // one thread, for bench/compare.py to measure `zuv` against. It trusts the package, writes each file in
 // place under its own name from the start (a kill leaves a half-written file, a failure a damaged one),
-// and inflates with libdeflate, all of a stored file at once. Never part of the product.
+// and inflates with libdeflate, all of a stored file at once. It reads the package as zuv does, with
+// pread: the directory in one read, each stored file's bytes in one read into a reused buffer (no
+// mapping, whose page faults would make it slower than zuv on large files). Never part of the product.
 //
 //     lean_reference extract PACKAGE DEST    # DEST/<package name without .zuv>/...
 //     lean_reference list [--json] PACKAGE   # the columns (or the fields) of `zuv list`
 #include <fcntl.h>
 #include <libdeflate.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,27 +42,39 @@ struct Entry {
     std::string_view name;
 };
 
-// The package mapped whole; records decoded where they lie.
+void ReadAll(int fd, std::uint64_t offset, void* buffer, std::size_t size, const char* what) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, p, size, static_cast<off_t>(offset));
+        if (got <= 0) Fail(what);
+        p += got;
+        offset += static_cast<std::uint64_t>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+}
+
+// The package's header and directory read into memory; records decoded where they lie there.
 class Package {
 public:
-    explicit Package(const char* path) {
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    explicit Package(const char* path) : path_(path) {
+        fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
         struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0) Fail(path);
-        size_ = static_cast<std::size_t>(info.st_size);
-        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map == MAP_FAILED) Fail(path);
-        ::close(fd);
-        bytes_ = static_cast<const unsigned char*>(map);
-        count_ = static_cast<std::int32_t>(Le(bytes_ + 6, 4));
-        directory_ = Le(bytes_ + 10, 4);
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0) Fail(path);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        unsigned char header[14];
+        ReadAll(fd_, 0, header, sizeof header, path);
+        count_ = static_cast<std::int32_t>(Le(header + 6, 4));
+        directory_ = Le(header + 10, 4);
+        records_.resize(size - directory_);
+        ReadAll(fd_, directory_, records_.data(), records_.size(), path);
     }
+    ~Package() { ::close(fd_); }
 
     template <typename Visit>
     void ForEach(Visit&& visit) const {
-        std::size_t at = directory_;
+        std::size_t at = 0;
         for (std::int32_t i = 0; i < count_; ++i) {
-            const unsigned char* r = bytes_ + at;
+            const unsigned char* r = records_.data() + at;
             Entry e{static_cast<std::uint16_t>(Le(r, 2)), static_cast<std::uint16_t>(Le(r + 2, 2)), Le(r + 4, 4), Le(r + 8, 4),
                     Le(r + 12, 4), {}};
             e.name = {reinterpret_cast<const char*>(r + 16), e.nameLength > 0 ? e.nameLength - 1u : 0u};
@@ -70,13 +83,14 @@ public:
         }
     }
 
-    const unsigned char* At(std::uint32_t offset) const { return bytes_ + offset; }
+    void Read(std::uint32_t offset, void* buffer, std::size_t size) const { ReadAll(fd_, offset, buffer, size, path_); }
     std::int32_t Count() const { return count_; }
     std::uint32_t DirectoryOffset() const { return directory_; }
 
 private:
-    const unsigned char* bytes_ = nullptr;
-    std::size_t size_ = 0;
+    const char* path_;
+    int fd_ = -1;
+    std::vector<unsigned char> records_;
     std::int32_t count_ = 0;
     std::uint32_t directory_ = 0;
 };
@@ -103,8 +117,8 @@ int Extract(const char* packagePath, const char* destination) {
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     std::unordered_set<std::string> folders;
     // Reused, never zeroed or given back: fresh pages cost a fault each.
-    std::unique_ptr<unsigned char[]> buffer;
-    std::size_t capacity = 0;
+    std::unique_ptr<unsigned char[]> buffer, stored;
+    std::size_t capacity = 0, storedCapacity = 0;
     std::string path;
     package.ForEach([&](std::int32_t, const Entry& e) {
         path = base;
@@ -123,8 +137,13 @@ int Extract(const char* packagePath, const char* destination) {
                 capacity = e.size;
                 buffer = std::make_unique_for_overwrite<unsigned char[]>(capacity);
             }
+            if (std::size_t{e.compressedSize} > storedCapacity) {
+                storedCapacity = e.compressedSize;
+                stored = std::make_unique_for_overwrite<unsigned char[]>(storedCapacity);
+            }
+            package.Read(e.offset, stored.get(), e.compressedSize);
             std::size_t got = 0;
-            if (libdeflate_zlib_decompress(inflater, package.At(e.offset), e.compressedSize, buffer.get(), e.size, &got) !=
+            if (libdeflate_zlib_decompress(inflater, stored.get(), e.compressedSize, buffer.get(), e.size, &got) !=
                     LIBDEFLATE_SUCCESS ||
                 got != e.size) {
                 errno = EINVAL;

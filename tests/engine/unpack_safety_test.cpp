@@ -15,6 +15,7 @@
 #include "tests/support/links.h"
 #include "tests/support/system_errors.h"
 #include "tests/support/file_faults.h"
+#include "zuv/io/native_file.h"
 
 namespace zuv {
 namespace {
@@ -193,6 +194,63 @@ TEST(UnpackTemporaries, StaleOnesAreRemovedAndThoseStillHeldAreLeftAlone) {
     }
     EXPECT_EQ(Tree(dir / "out/data"), (std::set<std::string>{".zuv-00000000000000aa.part", ".zuv-notours.part",
                                                              "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
+}
+
+// Where the system lets a run make new folders under temporary names, the next run into the same
+// folder removes those that a killed run left, with what they hold, and never one still held by a run.
+TEST(UnpackTemporaries, StaleFoldersUnderTemporaryNamesAreRemovedAndThoseStillHeldAreLeftAlone) {
+    if (!native::HidesNewFolders) GTEST_SKIP() << "new folders are made under their own names here";
+    TestDir dir;
+    const fs::path file = LinkProbe().WriteTo(dir / "data.zuv");
+    fs::create_directories(dir / "out/data/.zuv-0123456789abcdef.part/left");
+    WriteFileBytes(dir / "out/data/.zuv-0123456789abcdef.part/left/x", "left by a killed run");
+    fs::create_directories(dir / "out/data/.zuv-00000000000000bb.part");
+    WriteFileBytes(dir / "out/data/.zuv-00000000000000bb.part/y", "being written");
+    {
+        HeldAsByAWriter held(dir / "out/data/.zuv-00000000000000bb.part");
+        ASSERT_TRUE(held.held());
+        auto directory = ReadPackageDirectory(file);
+        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
+    }
+    EXPECT_EQ(Tree(dir / "out/data"), (std::set<std::string>{".zuv-00000000000000bb.part/", ".zuv-00000000000000bb.part/y",
+                                                             "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
+}
+
+// A folder that the run makes shows under its name only once the run ends, complete; where another
+// run has made a folder of that name meanwhile, the two end up as one.
+TEST(UnpackTemporaries, ANewFolderShowsWhenTheRunEndsAndJoinsOneMadeMeanwhile) {
+    struct MakesTheFolderMeanwhile : Recorder {
+        fs::path folder;
+        std::vector<bool> shownWhileWritten;
+        void EntryWritten(std::int32_t, const PackageEntry&, const fs::path& written) override {
+            if (written.filename() != "a") return;
+            shownWhileWritten.push_back(fs::exists(written));
+            fs::create_directories(folder / "sub/theirs");
+            WriteFileBytes(folder / "sub/other", "made by another run");
+        }
+    };
+    FixturePackage package;
+    package.Add(StoredFile("top.txt", "top")).Add(StoredFile("sub/x/a", "a")).Add(StoredFile("sub/other", "ours"));
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TestDir dir;
+        const fs::path file = package.WriteTo(dir / "data.zuv");
+        fs::create_directories(dir / "out/data");
+        auto directory = ReadPackageDirectory(file);
+        MakesTheFolderMeanwhile observer;
+        observer.folder = dir / "out/data";
+        UnpackOptions options;
+        options.threads = threads;
+        EXPECT_EQ(Unpack(file, directory->Entries, directory->EntryCount, dir / "out", &observer, options),
+                  UnpackOutcome::Completed);
+        if (native::HidesNewFolders) {
+            EXPECT_EQ(observer.shownWhileWritten, std::vector<bool>{false});
+        }
+        // The run's own file replaces the other's, as a later writer's does.
+        EXPECT_EQ(Tree(dir / "out/data"),
+                  (std::set<std::string>{"top.txt", "sub/", "sub/x/", "sub/x/a", "sub/other", "sub/theirs/"}));
+        EXPECT_EQ(ReadFileBytes(dir / "out/data/sub/other"), "ours");
+    }
 }
 
 TEST(UnpackTemporaries, AStoredFileUnderATemporaryNameIsSkipped) {

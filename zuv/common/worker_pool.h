@@ -36,26 +36,31 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void Post(Item& item) {
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             pending_.push_back(&item);
+            wake = idle_ > 0;
         }
-        wake_.notify_one();
+        if (wake) wake_.notify_one();
     }
 
-    // Waits until `item` is done; `meanwhile`, where given, is called every 100 ms while it waits.
+    // Waits until `item` is done; `meanwhile`, where given, is called every 100 ms while it waits. One
+    // thread awaits at a time: the one that posts.
     void Await(Item& item, const std::function<void()>& meanwhile = {}) {
         std::unique_lock lock(mutex_);
         while (!item.done) {
+            awaited_ = &item;
             if (!meanwhile) {
                 done_.wait(lock, [&item] { return item.done; });
-                return;
+                break;
             }
             done_.wait_for(lock, std::chrono::milliseconds(100));
             lock.unlock();
             meanwhile();
             lock.lock();
         }
+        awaited_ = nullptr;
     }
 
 private:
@@ -63,7 +68,11 @@ private:
         const std::function<void(Item&)> work = perThread_();
         std::unique_lock lock(mutex_);
         while (true) {
-            wake_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+            if (!closing_ && pending_.empty()) {
+                ++idle_;
+                wake_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+                --idle_;
+            }
             if (closing_) return;
             Item* item = pending_.front();
             pending_.pop_front();
@@ -71,7 +80,9 @@ private:
             work(*item);
             lock.lock();
             item->done = true;
-            done_.notify_all();
+            // Only the item awaited wakes the waiter: a wake for each item costs more than small
+            // items take.
+            if (item == awaited_) done_.notify_one();
         }
     }
 
@@ -80,6 +91,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::deque<Item*> pending_;
+    const Item* awaited_ = nullptr;
+    unsigned idle_ = 0;  // threads waiting for an item
     bool closing_ = false;
     std::vector<std::thread> threads_;
 };

@@ -46,6 +46,26 @@ bool LinkUnnamed(Handle file, const std::filesystem::path& path, int& osError);
 // could otherwise take away.
 bool HoldAgainstSweeps(Handle file) noexcept;
 
+// Folders that a run makes may stand under a temporary name while their files are written, and get
+// their own name by one rename at the end (disk_target.cpp). Not on Windows, which cannot rename a
+// folder while a file in it is open, nor lock a folder against sweeps as POSIX does.
+#ifdef _WIN32
+inline constexpr bool HidesNewFolders = false;
+#else
+inline constexpr bool HidesNewFolders = true;
+#endif
+// Opens and holds a folder just made under a temporary name, so that RemoveFolderIfStale() leaves it
+// alone until the hold is closed with Close(). InvalidHandle when it cannot, or when a sweep removed
+// the folder first: the caller then makes another.
+Handle HoldFolder(const std::filesystem::path& folder) noexcept;
+// Removes a folder of a temporary name, with all in it, unless a run still holds it (HoldFolder).
+void RemoveFolderIfStale(const std::filesystem::path& folder) noexcept;
+// Puts a file or folder at `to`, where nothing may stand (AlreadyExists otherwise).
+bool MoveToFreeName(const std::filesystem::path& from, const std::filesystem::path& to, int& osError) noexcept;
+// Creates a file under its own name for writing, where nothing may stand yet (AlreadyExists
+// otherwise): for a folder under a temporary name, where no one else looks.
+Handle CreateInPlace(const std::filesystem::path& path, int& osError);
+
 // Creates a new file that must not exist yet, for writing, and holds it so that RemoveIfStale() leaves
 // it alone until it is closed.
 Handle CreateNew(const std::filesystem::path& path, int& osError);

@@ -153,6 +153,54 @@ void RemoveIfStale(const fs::path& path) noexcept {
     ::close(fd);
 }
 
+// A folder under a temporary name is held by an exclusive flock on an open handle of it, as a
+// temporary file is. The maker takes the lock only after mkdir; a sweep may remove the folder in
+// between, which the maker sees as no links left.
+Handle HoldFolder(const fs::path& folder) noexcept {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return InvalidHandle;
+    struct stat info {};
+    if (!HoldAgainstSweeps(fd) || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+        ::close(fd);
+        return InvalidHandle;
+    }
+    return fd;
+}
+
+void RemoveFolderIfStale(const fs::path& folder) noexcept {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);  // links in it are removed, never followed
+    }
+    ::close(fd);
+}
+
+bool MoveToFreeName(const fs::path& from, const fs::path& to, int& osError) noexcept {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    osError = errno == ENOTEMPTY ? EEXIST : errno;
+    if (osError != EINVAL && osError != ENOSYS) return false;
+    // A file system without RENAME_NOREPLACE: a plain rename where nothing stands, which may replace
+    // an empty folder made in the same moment.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        osError = EEXIST;
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    osError = errno;
+    return false;
+}
+
+Handle CreateInPlace(const fs::path& path, int& osError) {
+    if (FaultInjected(FileCall::CreateOutput, path, osError)) return InvalidHandle;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    osError = errno;
+    return InvalidHandle;
+}
+
 int NamesAFolderError() noexcept { return EISDIR; }
 int NotAFolderError() noexcept { return ENOTDIR; }
 int NameTooLongError() noexcept { return ENAMETOOLONG; }

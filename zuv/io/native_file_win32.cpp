@@ -154,6 +154,16 @@ bool LinkUnnamed(Handle, const fs::path&, int& osError) {
 }
 bool HoldAgainstSweeps(Handle) noexcept { return false; }
 
+// New folders are made under their own names here (HidesNewFolders is false).
+Handle HoldFolder(const fs::path&) noexcept { return InvalidHandle; }
+void RemoveFolderIfStale(const fs::path&) noexcept {}
+bool MoveToFreeName(const fs::path& from, const fs::path& to, int& osError) noexcept {
+    if (::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), 0)) return true;
+    osError = LastError();
+    return false;
+}
+Handle CreateInPlace(const fs::path& path, int& osError) { return CreateNew(path, osError); }
+
 // The file is closed before it is renamed, since a rename needs the only handle; a sweep can then
 // remove it in between, and the rename fails with the system's reason.
 Handle KeepHeld(Handle) noexcept { return InvalidHandle; }

@@ -49,15 +49,38 @@ bool IsTemporaryName(std::basic_string_view<fs::path::value_type> name) {
     return true;
 }
 
+fs::path TemporaryPathIn(const fs::path& folder) { return folder / TemporaryName(); }
+
 void RemoveStaleTemporaries(const fs::path& folder) noexcept {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (IsTemporaryName(it->path().filename())) native::RemoveIfStale(it->path());
+        if (!IsTemporaryName(it->path().filename())) continue;
+        // Each leaves alone what is not of its kind.
+        native::RemoveIfStale(it->path());
+        native::RemoveFolderIfStale(it->path());
     }
 }
 
-OutputFile::OutputFile(fs::path path) : path_(std::move(path)) {
-    const fs::path folder = path_.parent_path();
+OutputFile::OutputFile(fs::path path) : path_(std::move(path)), at_(path_) { CreateBeside(); }
+
+OutputFile::OutputFile(fs::path path, fs::path at, bool namedFromTheStart) : path_(std::move(path)), at_(std::move(at)) {
+    if (!namedFromTheStart) {
+        CreateBeside();
+        return;
+    }
+    int osError = 0;
+    handle_ = native::CreateInPlace(at_, osError);
+    if (handle_ != native::InvalidHandle) {
+        inPlace_ = true;
+        placed_ = true;
+        return;
+    }
+    if (!native::AlreadyExists(osError)) throw CannotCreateFile(PathText(path_), osError);
+    CreateBeside();
+}
+
+void OutputFile::CreateBeside() {
+    const fs::path folder = at_.parent_path();
     int osError = 0;
     handle_ = native::CreateUnnamed(folder, osError);
     if (handle_ != native::InvalidHandle) {
@@ -102,6 +125,15 @@ void OutputFile::WriteAt(std::uint64_t position, std::span<const std::byte> byte
 void OutputFile::Finish() {
     // An unnamed file would vanish at its close: it is closed once it has its name, in Place.
     if (unnamed_) return;
+    if (std::exchange(inPlace_, false)) {
+        int osError = 0;
+        // A delayed write error takes the incomplete file away again.
+        if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
+            Withdraw();
+            throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
+        }
+        return;
+    }
     held_ = native::KeepHeld(handle_);
     int osError = 0;
     // A delayed write error shows at close: the file did not take all its bytes.
@@ -112,8 +144,9 @@ void OutputFile::Finish() {
 }
 
 bool OutputFile::PlaceIfNew() {
+    if (placed_) return true;
     int osError = 0;
-    if (!unnamed_ || !native::LinkUnnamed(handle_, path_, osError)) return false;
+    if (!unnamed_ || !native::LinkUnnamed(handle_, at_, osError)) return false;
     unnamed_ = false;
     placed_ = true;
     // At its path now, whole: a delayed write error takes it away again, leaving nothing there.
@@ -125,7 +158,7 @@ bool OutputFile::PlaceIfNew() {
 }
 
 void OutputFile::Withdraw() noexcept {
-    if (std::exchange(placed_, false)) native::RemoveFile(path_);
+    if (std::exchange(placed_, false)) native::RemoveFile(at_);
 }
 
 void OutputFile::Place() {
@@ -138,7 +171,7 @@ void OutputFile::Place() {
         return;
     }
     int osError = 0;
-    const bool placed = native::MoveIntoPlace(temporary_, path_, osError);
+    const bool placed = native::MoveIntoPlace(temporary_, at_, osError);
     if (placed) temporary_.clear();
     Discard();
     if (!placed) throw CannotCreateFile(PathText(path_), osError);
@@ -146,11 +179,11 @@ void OutputFile::Place() {
 
 void OutputFile::PlaceUnnamed() {
     int osError = 0;
-    if (native::LinkUnnamed(handle_, path_, osError)) {
+    if (native::LinkUnnamed(handle_, at_, osError)) {
         // At its path now, whole: a delayed write error takes it away again, leaving nothing there, as
         // before.
         if (!native::CloseWritten(std::exchange(handle_, native::InvalidHandle), osError)) {
-            native::RemoveFile(path_);
+            native::RemoveFile(at_);
             throw StreamWriteError().WithDetail(PathAndReason(PathText(path_), osError));
         }
         return;
@@ -166,7 +199,7 @@ void OutputFile::PlaceUnnamed() {
         Discard();
         throw CannotCreateFile(PathText(path_), osError);
     }
-    const fs::path folder = path_.parent_path();
+    const fs::path folder = at_.parent_path();
     while (true) {
         fs::path temporary = folder / TemporaryName();
         if (native::LinkUnnamed(handle_, temporary, osError)) {

@@ -22,6 +22,11 @@ class OutputFile {
 public:
     // Creates the temporary file in `path`'s folder. Throws "Cannot create file "<path>". <reason>".
     explicit OutputFile(std::filesystem::path path);
+    // The same for a file that is written at `at` and named `path` in messages: `at` lies in a folder
+    // under a temporary name (see native::HidesNewFolders), where nobody sees a file while it is
+    // written. `namedFromTheStart`: the file is made under its own name at once, one call instead of a
+    // temporary file and a rename, unless something stands at `at` already; it is then made as above.
+    OutputFile(std::filesystem::path path, std::filesystem::path at, bool namedFromTheStart);
     ~OutputFile();  // removes the temporary file unless placed, and the file PlaceIfNew put in place
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -52,22 +57,28 @@ private:
     void Withdraw() noexcept;
     void PlaceUnnamed();
 
-    std::filesystem::path path_;
+    void CreateBeside();
+
+    std::filesystem::path path_;  // in messages
+    std::filesystem::path at_;  // where the file goes
     std::filesystem::path temporary_;
     std::intptr_t handle_ = -1;
     // After Finish: the hold on the temporary file, kept until it stands at its path, so that no sweep
     // takes it away in between.
     std::intptr_t held_ = -1;
     bool unnamed_ = false;  // made by native::CreateUnnamed, not named yet
-    bool placed_ = false;  // at its path by PlaceIfNew
+    bool placed_ = false;  // at its path by PlaceIfNew, or made there from the start
+    bool inPlace_ = false;  // made at its path from the start, still open
 };
 
 // Whether a file name is one that OutputFile gives its temporary files.
 bool IsTemporaryName(const std::filesystem::path& fileName);
 bool IsTemporaryName(std::basic_string_view<std::filesystem::path::value_type> fileName);
+// A new temporary name in `folder`, for a temporary file or a folder under a temporary name.
+std::filesystem::path TemporaryPathIn(const std::filesystem::path& folder);
 
-// Removes the temporary files in `folder` that no writer holds any more. Never touches another file,
-// nor a temporary file that another run is still writing.
+// Removes the temporary files and the folders under temporary names in `folder` that no run holds any
+// more (native::HoldFolder). Never touches another file, nor one that another run is still writing.
 void RemoveStaleTemporaries(const std::filesystem::path& folder) noexcept;
 
 }  // namespace zuv

@@ -1,9 +1,19 @@
 // Unpacking to disk: folders made once each, never written through a link, output files whole or not
 // at all (output_file.h).
+//
+// A folder that the run makes below the package folder stands under a temporary name until the run
+// ends (where the system allows it, native::HidesNewFolders): its files, and the folders in it, are
+// made under their own names from the start, since nobody sees them before the folder gets its name.
+// That saves each new file its temporary name and rename. A killed run leaves the folder under its
+// temporary name, for the next run's sweep. A run that ends in a failure or a stop still names it,
+// once the entries after that one have left nothing. The package folder itself stands under its name
+// from the start.
 #include <optional>
 #include <string>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "zuv/common/errors.h"
@@ -20,6 +30,7 @@ namespace {
 class DiskOutput final : public EntryOutput {
 public:
     explicit DiskOutput(const fs::path& file) : file_(file) {}
+    DiskOutput(const fs::path& file, const fs::path& at, bool namedFromTheStart) : file_(file, at, namedFromTheStart) {}
     void Write(std::span<const std::byte> bytes) override { file_.Write(bytes); }
     void Finish() override { file_.Finish(); }
     void Place() override { file_.Place(); }
@@ -76,23 +87,30 @@ public:
         const fs::path file(paths.file);
         native::PathKind kind;
         int osError = 0;
-        if (!native::InspectPath(file, kind, osError)) throw CannotCreateFile(native::PathText(file), osError);
+        if (!native::InspectPath(At(file), kind, osError)) throw CannotCreateFile(native::PathText(file), osError);
         return kind != native::PathKind::Missing;
     }
 
-    std::unique_ptr<EntryOutput> Create(const EntryPathText& paths) override {
-        const fs::path file(paths.file);
-        // A run killed earlier may have left temporary files here; one sweep per folder and run, done
-        // before any file of this run is made in the folder.
-        // A folder this run made holds none.
-        const fs::path folder = file.parent_path();
+    std::unique_ptr<EntryOutput> Create(const EntryPathText& paths) override { return Make(fs::path(paths.file), false); }
+    std::unique_ptr<EntryOutput> CreateAtFreePath(const EntryPathText& paths) override {
+        return Make(fs::path(paths.file), true);
+    }
+
+    void RevealFolders() override {
+        const std::vector<Hidden> hidden = std::exchange(hidden_, {});
         {
-            std::lock_guard<std::mutex> lock(sweeping_);
-            if (swept_.insert(folder.native()).second && !madeHere_.contains(folder.native())) {
-                RemoveStaleTemporaries(folder);
-            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            hiddenAt_.clear();
         }
-        return std::make_unique<DiskOutput>(file);
+        std::optional<Error> failure;
+        for (const Hidden& folder : hidden) {
+            int osError = 0;
+            if (!Reveal(folder.at, folder.folder, osError) && !failure) {
+                failure = CannotCreateFile(native::PathText(folder.folder), osError);
+            }
+            native::Close(folder.hold);
+        }
+        if (failure) throw *failure;
     }
 
     std::string CreateFailureDetail(const EntryPathText& paths) const override {
@@ -104,7 +122,7 @@ public:
 
     void RemoveFoldersMadeAfter(std::size_t count) noexcept override {
         while (made_.size() > count) {
-            native::RemoveEmptyFolder(made_.back());
+            native::RemoveEmptyFolder(At(made_.back()));
             ready_.erase(made_.back().native());
             made_.pop_back();
         }
@@ -113,10 +131,123 @@ public:
 private:
     enum class Level { Ready, Link, Blocked };
 
+    // At most this many folders stand under temporary names at once, each held open; the folders made
+    // after them are made under their own names.
+    static constexpr std::size_t MaxHidden = 256;
+
+    struct Hidden {
+        fs::path folder;  // its own name
+        fs::path at;  // its temporary name
+        native::Handle hold;
+    };
+
+    std::unique_ptr<EntryOutput> Make(const fs::path& file, bool freePath) {
+        // A run killed earlier may have left temporary files here; one sweep per folder and run, done
+        // before any file of this run is made in the folder.
+        // A folder this run made holds none.
+        const fs::path folder = file.parent_path();
+        fs::path at;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            SweepOnce(folder);
+            at = AtLocked(file);
+        }
+        if (at == file) return std::make_unique<DiskOutput>(file);
+        return std::make_unique<DiskOutput>(file, at, freePath);
+    }
+
+    // Under mutex_.
+    void SweepOnce(const fs::path& folder) {
+        if (swept_.insert(folder.native()).second && !madeHere_.contains(folder.native())) {
+            RemoveStaleTemporaries(folder);
+        }
+    }
+
+    // Where `path` stands on disk: below a folder under a temporary name, or at itself.
+    fs::path At(const fs::path& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return AtLocked(path);
+    }
+    fs::path AtLocked(const fs::path& path) const {
+        if (hiddenAt_.empty()) return path;
+        if (auto it = hiddenAt_.find(path.native()); it != hiddenAt_.end()) return it->second;
+        if (auto it = hiddenAt_.find(path.parent_path().native()); it != hiddenAt_.end()) return it->second / path.filename();
+        return path;
+    }
+
+    // Gives a folder under a temporary name its own name. Where another run has made a folder of that
+    // name meanwhile, what this one made moves into it.
+    static bool Reveal(const fs::path& at, const fs::path& folder, int& osError) {
+        if (native::MoveToFreeName(at, folder, osError)) return true;
+        native::PathKind kind;
+        int ignored = 0;
+        if (native::InspectPath(at, kind, ignored) && kind == native::PathKind::Missing) return true;  // removed, empty
+        if (!native::AlreadyExists(osError)) return false;
+        return MoveInto(at, folder, osError);
+    }
+
+    static bool MoveInto(const fs::path& from, const fs::path& to, int& osError) {
+        std::error_code error;
+        std::vector<fs::path> items;
+        for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) items.push_back(it->path());
+        if (error) {
+            osError = error.value();
+            return false;
+        }
+        for (const fs::path& item : items) {
+            const fs::path target = to / item.filename();
+            if (native::MoveToFreeName(item, target, osError)) continue;
+            if (!native::AlreadyExists(osError)) return false;
+            native::PathKind mine, theirs;
+            if (!native::InspectPath(item, mine, osError) || !native::InspectPath(target, theirs, osError)) return false;
+            const bool merged = mine == native::PathKind::Folder && theirs == native::PathKind::Folder
+                                    ? MoveInto(item, target, osError)
+                                    : native::MoveIntoPlace(item, target, osError);
+            if (!merged) return false;
+        }
+        native::RemoveEmptyFolder(from);
+        return true;
+    }
+
+    // Makes `folder`, under a temporary name where that pays: below the package folder, where no
+    // folder of this run under a temporary name already hides it. Empty, with osError set, when it
+    // cannot be made.
+    fs::path MakeAt(const fs::path& folder, int& osError) {
+        const fs::path parent = folder.parent_path();
+        const fs::path parentAt = At(parent);
+        if (parentAt != parent) {
+            fs::path at = parentAt / folder.filename();
+            return native::MakeFolder(at, osError) ? at : fs::path();
+        }
+        if (native::HidesNewFolders && hidden_.size() < MaxHidden && IsBelow(folder.native(), packageFolder_)) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                SweepOnce(parent);  // before the first of this run's temporary names there
+            }
+            while (true) {
+                fs::path at = TemporaryPathIn(parent);
+                if (!native::MakeFolder(at, osError)) {
+                    if (native::AlreadyExists(osError)) continue;  // another name, once more
+                    return {};
+                }
+                const native::Handle hold = native::HoldFolder(at);
+                if (hold != native::InvalidHandle) {
+                    hidden_.push_back({folder, at, hold});
+                    return at;
+                }
+                // Swept by another run in the moment before the hold, or not to be held: made under
+                // its own name instead.
+                native::RemoveEmptyFolder(at);
+                break;
+            }
+        }
+        return native::MakeFolder(folder, osError) ? folder : fs::path();
+    }
+
     // Makes `folder` when nothing stands there. Blocked: something that is no folder stands there, or
     // the folder cannot be made (remembered for the failure that follows).
     Level Ensure(const fs::path& folder, const fs::path& file) {
-        native::PathKind kind = Inspect(folder, file);
+        native::PathKind kind = Inspect(At(folder), folder, file);
         if (kind == native::PathKind::Missing) {
             const bool made = folder == packageFolder_ ? MakeWithParents(folder) : MakeOne(folder);
             if (made) {
@@ -127,7 +258,7 @@ private:
                 return Level::Blocked;
             }
             folderFailure_.reset();
-            kind = Inspect(folder, file);  // made meanwhile by another run: look again
+            kind = Inspect(At(folder), folder, file);  // made meanwhile by another run: look again
         }
         if (kind == native::PathKind::Folder) {
             ready_.insert(folder.native());
@@ -139,10 +270,11 @@ private:
     // False with the failure remembered for the creation of the file that follows.
     bool MakeOne(const fs::path& folder) {
         int osError = 0;
-        if (native::MakeFolder(folder, osError)) {
+        if (const fs::path at = MakeAt(folder, osError); !at.empty()) {
             made_.push_back(folder);
-            std::lock_guard<std::mutex> lock(sweeping_);
+            std::lock_guard<std::mutex> lock(mutex_);
             madeHere_.insert(folder.native());
+            if (at != folder) hiddenAt_.emplace(folder.native(), at);
             return true;
         }
         folderFailure_ = FolderFailure{folder, osError};
@@ -157,11 +289,12 @@ private:
         return MakeOne(folder);
     }
 
-    // A folder that cannot be looked at could be a link: nothing is written below it.
-    static native::PathKind Inspect(const fs::path& folder, const fs::path& file) {
+    // A folder that cannot be looked at could be a link: nothing is written below it. `at`: where
+    // `folder` stands on disk.
+    static native::PathKind Inspect(const fs::path& at, const fs::path& folder, const fs::path& file) {
         native::PathKind kind;
         int osError = 0;
-        if (!native::InspectPath(folder, kind, osError)) {
+        if (!native::InspectPath(at, kind, osError)) {
             throw CannotCreateFile(native::PathText(file), osError)
                 .WithDetail("cannot look at the folder " + PathAndReason(native::PathText(folder), osError));
         }
@@ -183,10 +316,13 @@ private:
     bool packageFolderIsDestination_;
     bool linkAtPackageFolder_ = false;
     NativeTextSet ready_;  // real folders, made or found by this run
-    std::vector<fs::path> made_;  // the folders this run made, in order
-    std::mutex sweeping_;
-    std::unordered_set<fs::path::string_type> swept_;  // under sweeping_
-    std::unordered_set<fs::path::string_type> madeHere_;  // made_ as a set, under sweeping_
+    std::vector<fs::path> made_;  // the folders this run made, in order, by their own names
+    std::vector<Hidden> hidden_;  // the folders under temporary names, in the order made
+    std::mutex mutex_;
+    std::unordered_set<fs::path::string_type> swept_;  // under mutex_
+    std::unordered_set<fs::path::string_type> madeHere_;  // made_ as a set, under mutex_
+    // Under mutex_: where each folder made in a folder under a temporary name stands, by its own name.
+    std::unordered_map<fs::path::string_type, fs::path> hiddenAt_;
     std::optional<FolderFailure> folderFailure_;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "zuv/read/directory_walk.h"
@@ -98,11 +99,13 @@ public:
     // workers put at their paths are taken away again), and the folders made for those entries are
     // removed. The entry itself leaves what it leaves on one thread.
     ~Run() {
-        workers_.reset();
-        if (slots_.size() < 2) return;
-        const std::size_t folders = slots_[1].foldersMadeBefore;
-        slots_.clear();
-        target_.RemoveFoldersMadeAfter(folders);
+        LeaveUnconcluded();
+        // A run that ends here ends in a failure, which is what the user hears of; folders that keep
+        // their temporary names go with the next run's sweep.
+        try {
+            target_.RevealFolders();
+        } catch (...) {
+        }
     }
 
     // Each entry in table order. Throws the failure that ends the run.
@@ -152,6 +155,14 @@ public:
     }
 
     UnpackOutcome End() {
+        const UnpackOutcome outcome = ConcludeAll();
+        LeaveUnconcluded();
+        target_.RevealFolders();
+        return outcome;
+    }
+
+private:
+    UnpackOutcome ConcludeAll() {
         if (stopped_) return UnpackOutcome::Stopped;
         if (!ConcludeWhileMoreThan(0)) return UnpackOutcome::Stopped;
         if (stopBeforeEntry_) {
@@ -161,14 +172,35 @@ public:
         return UnpackOutcome::Completed;
     }
 
-private:
+    // The entries prepared after the one that ended the run (its failure, or a stop in it) leave
+    // nothing.
+    void LeaveUnconcluded() {
+        workers_.reset();
+        if (slots_.size() < 2) {
+            slots_.clear();
+            return;
+        }
+        const std::size_t folders = slots_[1].foldersMadeBefore;
+        slots_.clear();
+        target_.RemoveFoldersMadeAfter(folders);
+    }
+
     bool StopRequested() const { return options_.stopRequested && options_.stopRequested(); }
 
     // Concludes entries in table order until at most `count` are left. False when the run was asked to
     // stop in one of them: it has stopped.
     bool ConcludeWhileMoreThan(std::size_t count) {
+        // The first entry waits for a run of those after it, which are then concluded too: the run's
+        // thread wakes once for the run rather than once for each entry, which would cost as much as
+        // a small file takes to write.
+        Slot* runEnd = nullptr;
+        if (workers_ && slots_.size() > count) {
+            const std::size_t run = ahead_ / 4;
+            count = count > run ? count - run : 0;
+            runEnd = &slots_[std::min(slots_.size() - 1, run)];
+        }
         while (slots_.size() > count) {
-            if (!Conclude(slots_.front())) {
+            if (!Conclude(slots_.front(), std::exchange(runEnd, nullptr))) {
                 if (observer_) observer_->Stopped();
                 stopped_ = true;
                 ended_ = true;
@@ -232,7 +264,8 @@ private:
         std::optional<Error> createFailure;
         try {
             if (slot.pathFailure) throw *slot.pathFailure;
-            out = target_.Create(slot.paths);
+            // On one thread every entry before this one is placed.
+            out = threads_ == 1 || slot.placeEarly ? target_.CreateAtFreePath(slot.paths) : target_.Create(slot.paths);
         } catch (Error& failure) {
             // The reason the system gives for the file can hide its cause, a folder that was not made.
             if (!slot.createFailureDetail.empty()) failure.WithDetail(slot.createFailureDetail);
@@ -270,11 +303,13 @@ private:
     }
 
     // The run's thread, in table order. False when the run was asked to stop in this entry.
-    bool Conclude(Slot& slot) {
+    // With `alsoAwait`, the entry's turn waits for that later entry as well.
+    bool Conclude(Slot& slot, Slot* alsoAwait) {
         const PackageEntry& entry = slot.entry;
         if (workers_) {
             // The entry starts when its turn comes; the bytes written meanwhile are told after it.
             if (slot.produced && observer_) observer_->EntryStarting(slot.index, entry);
+            if (alsoAwait) workers_->Await(*alsoAwait, [this] { TellBytesWritten(); });
             workers_->Await(slot, [this] { TellBytesWritten(); });
             TellBytesWritten();
             if (slot.produced) unplaced_.erase(unplaced_.find(native::PathKey(NativeView(slot.paths.file))));

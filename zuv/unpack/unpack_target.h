@@ -48,6 +48,10 @@ public:
     // Throws "Cannot create file "%s". %s". The engine has refused the paths of OutputPathFailure().
     // Safe to call from several threads at once, while the run's own thread goes on preparing folders.
     virtual std::unique_ptr<EntryOutput> Create(const EntryPathText& paths) = 0;
+    // The same for a file whose path no earlier entry still to be placed shares, so that whatever
+    // stands there is the run's own or was there before it: the target may then name the file at once
+    // where nobody can see it before the run ends (a folder under a temporary name).
+    virtual std::unique_ptr<EntryOutput> CreateAtFreePath(const EntryPathText& paths) { return Create(paths); }
     // What the user should know about a failure to create the file: a folder above it that this run
     // could not make, whose cause the system's reason for the file can hide. Empty when there is none.
     virtual std::string CreateFailureDetail(const EntryPathText& paths) const = 0;
@@ -56,6 +60,10 @@ public:
     // empty ones, newest first, when entries that a run prepared ahead will not be written after all.
     virtual std::size_t FoldersMade() const = 0;
     virtual void RemoveFoldersMadeAfter(std::size_t count) noexcept = 0;
+    // Once no entry is written any more: gives the folders that the run made under temporary names
+    // their own names, with all in them. Throws "Cannot create file "%s". %s" for a folder that
+    // cannot have its name; it is then left to the sweep of the next run.
+    virtual void RevealFolders() {}
 };
 
 // `packageFolderIsDestination`: the package folder is the folder the user named (the package's folder
