@@ -60,11 +60,12 @@ for _ in $(seq 50); do
   [ -e "/tmp/.X11-unix/X${display#:}" ] && break
   sleep 0.1
 done
-# A test program whose connection to the wine server breaks ("wine client error") has not run; such
-# tests run once more. A test that fails on its own fails the run.
+# A test program whose connection to the wine server breaks ("wine client error"), or that wine could not
+# start a program for (CreateProcessW failing with ERROR_INTERNAL_ERROR, 1359, seen on a loaded machine),
+# has not run; such tests run once more. A test that fails on its own fails the run.
 log=$(mktemp)
 if ! ctest --test-dir "$build" --output-on-failure -j2 2>&1 | tee "$log"; then
-  if grep -q 'wine client error' "$log"; then
+  if grep -q -e 'wine client error' -e 'CreateProcessW: error 1359' "$log"; then
     echo "== the wine server dropped a test program; the failed tests run again"
     ctest --test-dir "$build" --output-on-failure --rerun-failed
   else
