@@ -111,19 +111,19 @@ OutputTree MakeOutputTree(const fs::path& package, const EntryTable& entries, co
     std::sort(tree.files_.begin(), tree.files_.end(),
               [&](const OutputTree::File& a, const OutputTree::File& b) { return tree.path(a) < tree.path(b); });
 #else
-    // Sorted by path, and within one path by table order, so that the last of equal paths wins. Most
-    // packages are written in the order of their paths: then there is nothing to sort.
+    // Most packages are written in the order of their paths, each path once: then the tree keeps the
+    // recorded paths where they are.
     auto byPath = [&](const auto& a, const auto& b) { return pathOf(a) < pathOf(b); };
-    if (!std::is_sorted(written.begin(), written.end(), byPath)) std::stable_sort(written.begin(), written.end(), byPath);
+    const bool eachOnceInOrder = std::adjacent_find(written.begin(), written.end(), [&](const auto& a, const auto& b) {
+                                     return !byPath(a, b);
+                                 }) == written.end();
     OutputTree tree;
-    const bool unique = std::adjacent_find(written.begin(), written.end(), [&](const auto& a, const auto& b) {
-                            return pathOf(a) == pathOf(b);
-                        }) == written.end();
-    if (unique) {
-        // Every path once: the tree keeps the recorded paths where they are.
+    if (eachOnceInOrder) {
         tree.files_ = std::move(written);
         tree.paths_ = std::move(recorder.paths);
     } else {
+        // Sorted by path, and within one path by table order, so that the last of equal paths wins.
+        std::stable_sort(written.begin(), written.end(), byPath);
         tree.files_.reserve(written.size());
         tree.paths_.reserve(recorder.paths.size());
         for (std::size_t i = 0; i < written.size(); ++i) {
