@@ -227,8 +227,8 @@ public:
 private:
     const OutputTree& a_;
     const OutputTree& b_;
-    std::vector<OutputTree::File>::const_iterator i_;
-    std::vector<OutputTree::File>::const_iterator j_;
+    OutputTree::Files::const_iterator i_;
+    OutputTree::Files::const_iterator j_;
 };
 
 int RunDiffOrThrow(const DiffOptions& options) {

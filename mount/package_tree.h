@@ -39,7 +39,7 @@ public:
     const OutputTree& tree() const noexcept { return tree_; }
 
 private:
-    using Iterator = std::vector<OutputTree::File>::const_iterator;
+    using Iterator = OutputTree::Files::const_iterator;
     // The first file from `from` on whose path does not sort before `folder` + `mark`: with '/', the
     // first below the folder; with '0', which follows '/', the first past everything below it.
     Iterator FirstFrom(Iterator from, std::string_view folder, char mark) const;

@@ -15,8 +15,8 @@ NativeText Text(const std::string& ascii) { return NativeText(ascii.begin(), asc
 TEST(PathTextSet, HoldsExactlyTheTextsInserted) {
     PathTextSet set;
     std::set<NativeText> expected;
-    for (int i = 0; i < 60000; ++i) {
-        // Long enough that the texts fill several blocks; some come twice.
+    for (int i = 0; i < 200000; ++i) {
+        // Enough that the texts fill every size of block, up to the largest; some come twice.
         const NativeText text = Text("folder" + std::to_string(i % 700) + "/file-" + std::to_string(i / 2) + ".dat");
         EXPECT_EQ(set.insert(text), expected.insert(text).second) << i;
     }

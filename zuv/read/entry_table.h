@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zuv/common/bulk_allocator.h"
 #include "zuv/read/package_entry.h"
 
 namespace zuv {
@@ -63,8 +64,8 @@ private:
         std::uint32_t nameEnd;
     };
 
-    std::vector<Fixed> rows_;
-    std::string names_;
+    BulkVector<Fixed> rows_;
+    BulkString<char> names_;
 };
 
 }  // namespace zuv

@@ -21,8 +21,8 @@ class TreeRecorder final : public UnpackObserver {
 public:
     using Written = OutputTree::File;
 
-    std::vector<Written> written;  // in table order, equal paths included
-    std::string paths;
+    OutputTree::Files written;  // in table order, equal paths included
+    BulkString<char> paths;
     std::vector<OutputTree::Skipped> skipped;
     std::vector<OutputTree::Failed> failed;
 
@@ -85,7 +85,7 @@ OutputTree MakeOutputTree(const fs::path& package, const EntryTable& entries, co
 
     const std::string_view paths = recorder.paths;
     auto pathOf = [&](const TreeRecorder::Written& file) { return paths.substr(file.pathStart, file.pathLength); };
-    std::vector<TreeRecorder::Written>& written = recorder.written;
+    OutputTree::Files& written = recorder.written;
 #ifdef _WIN32
     // Windows file systems ignore case: "A" and "a" are one file, named as the first of them made and
     // holding the last.

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zuv/common/bulk_allocator.h"
 #include "zuv/common/entry_notices.h"
 #include "zuv/common/errors.h"
 #include "zuv/read/entry_table.h"
@@ -40,9 +41,11 @@ public:
         Error failure;
     };
 
+    using Files = BulkVector<File>;
+
     // Every output file once, sorted by path byte by byte. A path that is a proper prefix of a file's
     // path up to a "/" is a folder; no file's path is a folder.
-    const std::vector<File>& files() const noexcept { return files_; }
+    const Files& files() const noexcept { return files_; }
     std::string_view path(const File& file) const noexcept {
         return std::string_view(paths_).substr(file.pathStart, file.pathLength);
     }
@@ -56,8 +59,8 @@ public:
 private:
     friend OutputTree MakeOutputTree(const std::filesystem::path&, const EntryTable&, const std::filesystem::path&);
 
-    std::vector<File> files_;
-    std::string paths_;  // every path, one after another
+    Files files_;
+    BulkString<char> paths_;  // every path, one after another
     std::vector<Skipped> skipped_;
     std::vector<Failed> failed_;
 };

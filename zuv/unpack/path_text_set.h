@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "zuv/common/bulk_allocator.h"
 #include "zuv/unpack/output_paths.h"
 
 namespace zuv {
@@ -26,12 +27,13 @@ public:
         const std::size_t hash = Hash(text);
         std::uint64_t& slot = table_[Place(text, hash)];
         if (slot != Empty) return false;
-        // A block takes texts while they start within StartBits; its last one may reach beyond.
-        if (blocks_.empty() || blocks_.back().size() >= (std::size_t{1} << StartBits)) {
+        if (blocks_.empty() || blocks_.back().size() + text.size() > std::min(blocks_.back().capacity(), MaxBlockCapacity)) {
             if (blocks_.size() >= MaxBlocks) throw std::length_error("path set");
-            blocks_.emplace_back().reserve(BlockLength);
+            // The first blocks are small, so that a small run takes little memory.
+            const std::size_t doublings = std::min<std::size_t>(blocks_.size(), StartBits - FirstBlockBits);
+            blocks_.emplace_back().reserve(std::max((std::size_t{1} << (FirstBlockBits + doublings)) - 1, MaxLength));
         }
-        NativeText& block = blocks_.back();
+        auto& block = blocks_.back();
         slot = Tag(hash) | (std::uint64_t{blocks_.size() - 1} << BlockShift) | (std::uint64_t{block.size()} << LengthBits) |
                text.size();
         block.append(text);
@@ -43,11 +45,14 @@ private:
     // A slot: 16 bits of the text's hash, so that probing compares few texts; the block; where the text
     // starts in it; its length. No path the engine makes is as long as MaxLength.
     static constexpr unsigned LengthBits = 16;
-    static constexpr unsigned StartBits = 18;
+    static constexpr unsigned StartBits = 21;
     static constexpr unsigned BlockShift = LengthBits + StartBits;
-    static constexpr unsigned BlockBits = 14;
+    static constexpr unsigned BlockBits = 11;
     static constexpr std::size_t MaxLength = (std::size_t{1} << LengthBits) - 1;
-    static constexpr std::size_t BlockLength = (std::size_t{1} << StartBits) + MaxLength;
+    // The largest block is a huge page (bulk_allocator.h), its string's end mark included, and every
+    // text in a block starts within StartBits.
+    static constexpr unsigned FirstBlockBits = 16;
+    static constexpr std::size_t MaxBlockCapacity = (std::size_t{1} << StartBits) - 1;
     static constexpr std::size_t MaxBlocks = std::size_t{1} << BlockBits;
     static constexpr std::uint64_t Empty = ~std::uint64_t{0};
 
@@ -73,7 +78,7 @@ private:
     }
 
     void Grow() {
-        std::vector<std::uint64_t> table(table_.empty() ? 1024 : table_.size() * 2, Empty);
+        BulkVector<std::uint64_t> table(table_.empty() ? 1024 : table_.size() * 2, Empty);
         const std::size_t mask = table.size() - 1;
         for (const std::uint64_t slot : table_) {
             if (slot == Empty) continue;
@@ -84,8 +89,8 @@ private:
         table_ = std::move(table);
     }
 
-    std::vector<NativeText> blocks_;  // each filled up to its first capacity only, so that it never moves
-    std::vector<std::uint64_t> table_;  // slots, or Empty; a power of two long
+    std::vector<BulkString<std::filesystem::path::value_type>> blocks_;  // never beyond their first capacity, so that they never move
+    BulkVector<std::uint64_t> table_;  // slots, or Empty; a power of two long
     std::size_t count_ = 0;
 };
 
