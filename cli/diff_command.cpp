@@ -1,7 +1,9 @@
 // zuv diff: the trees that `zuv extract` would make of two packages, compared path by path, from the
 // directories alone where they tell, and from the stored data where they do not.
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -210,26 +212,78 @@ private:
 };
 
 // The two trees side by side, in the order of their paths: each path once, with its file in either
-// tree or in both.
+// tree or in both. Over the whole trees, or over the paths from the file `from` of the first tree up
+// to the file `to`.
 class SideBySide {
 public:
-    SideBySide(const OutputTree& a, const OutputTree& b)
-        : a_(a), b_(b), i_(a.files().begin()), j_(b.files().begin()) {}
+    using Iterator = OutputTree::Files::const_iterator;
 
-    bool Done() const { return i_ == a_.files().end() && j_ == b_.files().end(); }
+    SideBySide(const OutputTree& a, const OutputTree& b)
+        : a_(a), b_(b), i_(a.files().begin()), iEnd_(a.files().end()), j_(b.files().begin()), jEnd_(b.files().end()) {}
+    SideBySide(const OutputTree& a, const OutputTree& b, Iterator from, Iterator to)
+        : a_(a), b_(b), i_(from), iEnd_(to), j_(NotBefore(from)), jEnd_(NotBefore(to)) {}
+
+    bool Done() const { return i_ == iEnd_ && j_ == jEnd_; }
 
     std::pair<const OutputTree::File*, const OutputTree::File*> Next() {
-        if (j_ == b_.files().end() || (i_ != a_.files().end() && a_.path(*i_) < b_.path(*j_))) return {&*i_++, nullptr};
-        if (i_ == a_.files().end() || b_.path(*j_) < a_.path(*i_)) return {nullptr, &*j_++};
+        if (j_ == jEnd_ || (i_ != iEnd_ && a_.path(*i_) < b_.path(*j_))) return {&*i_++, nullptr};
+        if (i_ == iEnd_ || b_.path(*j_) < a_.path(*i_)) return {nullptr, &*j_++};
         return {&*i_++, &*j_++};
     }
 
 private:
+    // The first file of the second tree whose path does not come before that of `at` in the first.
+    Iterator NotBefore(Iterator at) const {
+        if (at == a_.files().end()) return b_.files().end();
+        return std::lower_bound(b_.files().begin(), b_.files().end(), a_.path(*at),
+                                [&](const OutputTree::File& file, std::string_view path) { return b_.path(file) < path; });
+    }
+
     const OutputTree& a_;
     const OutputTree& b_;
-    OutputTree::Files::const_iterator i_;
-    OutputTree::Files::const_iterator j_;
+    Iterator i_;
+    Iterator iEnd_;
+    Iterator j_;
+    Iterator jEnd_;
 };
+
+// Whether two files at one path need their contents compared: of one size, and not empty.
+bool SameSizeWithData(const Package& oldPackage, const OutputTree::File& oldFile, const Package& newPackage,
+                      const OutputTree::File& newFile) {
+    const std::uint64_t size = oldPackage.SizeOf(oldFile);
+    return size > 0 && size == newPackage.SizeOf(newFile);
+}
+
+// For each file of OLD's tree: whether NEW has one at its path of the same size and with the same
+// stored bytes, so that the two are the same without inflating. Most files of two versions of a
+// package are stored alike: told on up to `threads` threads at once, each over its own stretch of the
+// paths, in their order, through its own window over each package.
+std::vector<std::uint8_t> StoredAlike(const Package& oldPackage, const Package& newPackage, unsigned threads) {
+    const OutputTree::Files& files = oldPackage.tree.files();
+    std::vector<std::uint8_t> alike(files.size(), 0);  // bytes, not bits: each thread writes its own stretch
+    auto tell = [&](StoredBytesComparer& storedBytes, std::size_t stretch, std::size_t stretches) {
+        const auto from = files.begin() + static_cast<std::ptrdiff_t>(files.size() * stretch / stretches);
+        const auto to = files.begin() + static_cast<std::ptrdiff_t>(files.size() * (stretch + 1) / stretches);
+        for (SideBySide pairs(oldPackage.tree, newPackage.tree, from, to); !pairs.Done();) {
+            const auto [oldFile, newFile] = pairs.Next();
+            if (!oldFile || !newFile || !SameSizeWithData(oldPackage, *oldFile, newPackage, *newFile)) continue;
+            alike[static_cast<std::size_t>(oldFile - files.data())] =
+                storedBytes.Equal(oldPackage.Row(*oldFile), newPackage.Row(*newFile));
+        }
+    };
+    // A stretch is worth a thread of its own from some thousands of files on.
+    const std::size_t stretches = std::clamp<std::size_t>(files.size() / 4096, 1, threads);
+    std::vector<StoredBytesComparer> comparers;
+    for (std::size_t stretch = 0; stretch < stretches; ++stretch) comparers.emplace_back(oldPackage.data, newPackage.data);
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t stretch = 1; stretch < stretches; ++stretch) {
+            helpers.emplace_back(tell, std::ref(comparers[stretch]), stretch, stretches);
+        }
+        tell(comparers[0], 0, stretches);
+    }
+    return alike;
+}
 
 int RunDiffOrThrow(const DiffOptions& options) {
     const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -265,22 +319,21 @@ int RunDiffOrThrow(const DiffOptions& options) {
 
     std::size_t paths = 0;
     for (SideBySide counting(oldPackage.tree, newPackage.tree); !counting.Done(); counting.Next()) ++paths;
+    const std::vector<std::uint8_t> storedAlike = StoredAlike(oldPackage, newPackage, threads);
+    const OutputTree::File* const oldFiles = oldPackage.tree.files().data();
     SideBySide pairs(oldPackage.tree, newPackage.tree);
-    StoredBytesComparer storedBytes(oldPackage.data, newPackage.data);
     WorkInOrder<Compared>(
         paths, threads,
         [&](std::size_t, Compared& item) {
             std::tie(item.oldFile, item.newFile) = pairs.Next();
             item.side = !item.oldFile ? Side::New : !item.newFile ? Side::Old : Side::Both;
             if (item.side != Side::Both) return false;
-            const std::uint64_t size = oldPackage.SizeOf(*item.oldFile);
-            item.sizeDiffers = size != newPackage.SizeOf(*item.newFile);
+            item.sizeDiffers = oldPackage.SizeOf(*item.oldFile) != newPackage.SizeOf(*item.newFile);
             item.versionDiffers = oldPackage.VersionOf(*item.oldFile) != newPackage.VersionOf(*item.newFile);
             // Files of different sizes differ whatever they hold; two empty files are the same.
-            item.compareContent = !item.sizeDiffers && size > 0;
-            // Most files of two versions of a package are stored alike: told here, in the order of the
-            // paths, through one window over each package, and only the others inflated.
-            if (item.compareContent && storedBytes.Equal(oldPackage.Row(*item.oldFile), newPackage.Row(*item.newFile))) {
+            item.compareContent = SameSizeWithData(oldPackage, *item.oldFile, newPackage, *item.newFile);
+            // Only files stored otherwise are inflated.
+            if (item.compareContent && storedAlike[static_cast<std::size_t>(item.oldFile - oldFiles)]) {
                 item.compareContent = false;
                 item.content.same = true;
             }

@@ -19,7 +19,6 @@ constexpr std::uint64_t FirstOffsetOutOfRange = std::uint64_t{1} << 31;
 
 std::span<const std::byte> StoredWindow::Get(std::uint64_t offset, std::size_t length) {
     if (offset < start_ || offset + length > start_ + filled_) {
-        bytes_.resize(Size);
         filled_ = 0;  // until the read below succeeds
         filled_ = file_->ReadAt(offset, bytes_);
         start_ = offset;
@@ -28,7 +27,7 @@ std::span<const std::byte> StoredWindow::Get(std::uint64_t offset, std::size_t l
     return std::span<const std::byte>(bytes_).subspan(from, std::min(length, filled_ - from));
 }
 
-bool StoredBytesComparer::Equal(const EntryRow& oldEntry, const EntryRow& newEntry) {
+bool StoredBytesComparer::Equal(const EntryRow& oldEntry, const EntryRow& newEntry) noexcept {
     if (oldEntry.CompressedSize != newEntry.CompressedSize) return false;
     if (oldEntry.Offset >= FirstOffsetOutOfRange || newEntry.Offset >= FirstOffsetOutOfRange) return false;
     std::uint64_t done = 0;

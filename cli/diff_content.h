@@ -29,7 +29,7 @@ class StoredWindow {
 public:
     static constexpr std::size_t Size = std::size_t{1} << 16;
 
-    explicit StoredWindow(const InputFile& file) : file_(&file) {}
+    explicit StoredWindow(const InputFile& file) : file_(&file), bytes_(Size) {}
     // Up to `length` (at most Size) bytes at `offset`; fewer at the end of the file.
     std::span<const std::byte> Get(std::uint64_t offset, std::size_t length);
 
@@ -42,10 +42,11 @@ private:
 
 // Whether the stored bytes of two entries are the same, so that they unpack alike without inflating.
 // False, to be decided by inflating, also when either cannot be read whole: inflating then says why.
+// Equal throws nothing, so that it may run on a thread of its own.
 class StoredBytesComparer {
 public:
     StoredBytesComparer(const InputFile& oldPackage, const InputFile& newPackage) : old_(oldPackage), new_(newPackage) {}
-    bool Equal(const EntryRow& oldEntry, const EntryRow& newEntry);
+    bool Equal(const EntryRow& oldEntry, const EntryRow& newEntry) noexcept;
 
 private:
     StoredWindow old_;

@@ -1,6 +1,8 @@
 // zuv diff: the trees that extraction would make, compared: exit status, stdout and stderr.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/run_zuv.h"
@@ -105,6 +107,45 @@ TEST(DiffCommand, ComparesTheTreesThatExtractionMakes) {
             EXPECT_EQ(run.out, c.out);
             EXPECT_EQ(run.err, c.err);
         }
+    }
+}
+
+// Enough files that several threads compare stored bytes, each over its own stretch of the paths:
+// what changes near the stretches' ends is found as anywhere else.
+TEST(DiffCommand, ManyFilesOnSeveralThreads) {
+    std::vector<FixtureEntry> oldEntries;
+    std::vector<FixtureEntry> newEntries;
+    std::string expected;
+    constexpr int Files = 20000;
+    for (int i = 0; i < Files; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%05d", i);
+        const std::string content = "content of " + std::string(name);
+        oldEntries.push_back(StoredFile(name, content));
+        const bool nearAnEnd = i % 5000 == 0 || i % 5000 == 4999;
+        if (nearAnEnd && i % 2 == 0) {
+            newEntries.push_back(Recompressed(name, content));  // the same, stored otherwise
+        } else if (nearAnEnd || i % 3001 == 7) {
+            newEntries.push_back(StoredFile(name, "CONTENT" + content.substr(7)));
+            expected += "M " + std::string(name) + " (content)\n";
+        } else if (i % 4001 == 11) {
+            expected += "- " + std::string(name) + "\n";
+        } else {
+            newEntries.push_back(StoredFile(name, content));
+        }
+        if (i % 6007 == 5) {
+            newEntries.push_back(StoredFile(std::string(name) + "+", "added"));
+            expected += "+ " + std::string(name) + "+\n";
+        }
+    }
+    TestDir dir;
+    PackageOf(oldEntries).WriteTo(dir / "old.zuv");
+    PackageOf(newEntries).WriteTo(dir / "new.zuv");
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(std::string("-j ") + threads);
+        const ZuvRun run = RunZuv({"diff", "-j", threads, "old.zuv", "new.zuv"}, In(dir.path()));
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, expected);
     }
 }
 

@@ -23,14 +23,16 @@ struct MadeTree {
 
 class CheckOutput final : public EntryOutput {
 public:
-    CheckOutput(MadeTree& made, NativeView file) : made_(made), file_(file) {}
+    // `file` is the text of the paths the output was created for, which outlive it.
+    CheckOutput(MadeTree& made, NativeView file, PathTextSet::Hashed hash) : made_(made), file_(file), hash_(hash) {}
     void Write(std::span<const std::byte>) override {}
     void Finish() override {}
-    void Place() override { made_.files.insert(file_); }
+    void Place() override { made_.files.insert(file_, hash_); }
 
 private:
     MadeTree& made_;
-    NativeText file_;
+    NativeView file_;
+    PathTextSet::Hashed hash_;
 };
 
 class CheckTarget final : public UnpackTarget {
@@ -68,10 +70,11 @@ public:
         if (folderIsFile) throw CannotCreateFile(native::PathText(fs::path(paths.file)), native::NotAFolderError());
         // The temporary file is made, but it cannot be renamed over a folder.
         const NativeView key = Below(paths.file);
-        if (made_.folders.contains(key)) {
+        const PathTextSet::Hashed hash = PathTextSet::Hash(key);
+        if (made_.folders.contains(key, hash)) {
             throw CannotCreateFile(native::PathText(fs::path(paths.file)), native::NamesAFolderError());
         }
-        return std::make_unique<CheckOutput>(made_, key);
+        return std::make_unique<CheckOutput>(made_, key, hash);
     }
 
     // A check runs on one thread and never prepares ahead.

@@ -18,13 +18,18 @@ namespace zuv {
 
 class PathTextSet {
 public:
-    bool contains(NativeView text) const { return !table_.empty() && table_[Place(text, Hash(text))] != Empty; }
+    // A text's hash, for a caller that asks more than one set of one text.
+    using Hashed = std::size_t;
+    static Hashed Hash(NativeView text) noexcept { return std::hash<NativeView>{}(text); }
+
+    bool contains(NativeView text) const { return contains(text, Hash(text)); }
+    bool contains(NativeView text, Hashed hash) const { return !table_.empty() && table_[Place(text, hash)] != Empty; }
 
     // False when the text was there already.
-    bool insert(NativeView text) {
+    bool insert(NativeView text) { return insert(text, Hash(text)); }
+    bool insert(NativeView text, Hashed hash) {
         if (text.size() >= MaxLength) throw std::length_error("path set");  // so that no slot is Empty
         if ((count_ + 1) * 8 > table_.size() * 7) Grow();
-        const std::size_t hash = Hash(text);
         std::uint64_t& slot = table_[Place(text, hash)];
         if (slot != Empty) return false;
         if (blocks_.empty() || blocks_.back().size() + text.size() > std::min(blocks_.back().capacity(), MaxBlockCapacity)) {
@@ -56,7 +61,6 @@ private:
     static constexpr std::size_t MaxBlocks = std::size_t{1} << BlockBits;
     static constexpr std::uint64_t Empty = ~std::uint64_t{0};
 
-    static std::size_t Hash(NativeView text) noexcept { return std::hash<NativeView>{}(text); }
     static std::uint64_t Tag(std::size_t hash) noexcept { return std::uint64_t{(hash >> 48) & 0xFFFF} << 48; }
 
     NativeView Text(std::uint64_t slot) const noexcept {

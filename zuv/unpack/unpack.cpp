@@ -109,7 +109,7 @@ public:
     }
 
     // Each entry in table order. Throws the failure that ends the run.
-    void Feed(std::int32_t index, const PackageEntry& entry) {
+    void Feed(std::int32_t index, PackageEntry entry) {
         if (ended_) return;
         // Entries prepared before a stop still come to their end, each in its turn.
         if (StopRequested()) {
@@ -130,7 +130,7 @@ public:
         slots_.emplace_back();
         Slot& slot = slots_.back();
         slot.index = index;
-        slot.entry = entry;
+        slot.entry = std::move(entry);
         slot.paths = std::move(paths);
         slot.foldersMadeBefore = target_.FoldersMade();
         try {

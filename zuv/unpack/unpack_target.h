@@ -47,6 +47,7 @@ public:
     virtual bool Exists(const EntryPathText& paths) = 0;
     // Throws "Cannot create file "%s". %s". The engine has refused the paths of OutputPathFailure().
     // Safe to call from several threads at once, while the run's own thread goes on preparing folders.
+    // `paths` outlive the output.
     virtual std::unique_ptr<EntryOutput> Create(const EntryPathText& paths) = 0;
     // The same for a file whose path no earlier entry still to be placed shares, so that whatever
     // stands there is the run's own or was there before it: the target may then name the file at once
