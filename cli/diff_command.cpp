@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -221,7 +222,12 @@ public:
     SideBySide(const OutputTree& a, const OutputTree& b)
         : a_(a), b_(b), i_(a.files().begin()), iEnd_(a.files().end()), j_(b.files().begin()), jEnd_(b.files().end()) {}
     SideBySide(const OutputTree& a, const OutputTree& b, Iterator from, Iterator to)
-        : a_(a), b_(b), i_(from), iEnd_(to), j_(NotBefore(from)), jEnd_(NotBefore(to)) {}
+        : a_(a),
+          b_(b),
+          i_(from),
+          iEnd_(to),
+          j_(from == a.files().begin() ? b.files().begin() : NotBefore(from)),
+          jEnd_(to == a.files().end() ? b.files().end() : NotBefore(to)) {}
 
     bool Done() const { return i_ == iEnd_ && j_ == jEnd_; }
 
@@ -234,7 +240,6 @@ public:
 private:
     // The first file of the second tree whose path does not come before that of `at` in the first.
     Iterator NotBefore(Iterator at) const {
-        if (at == a_.files().end()) return b_.files().end();
         return std::lower_bound(b_.files().begin(), b_.files().end(), a_.path(*at),
                                 [&](const OutputTree::File& file, std::string_view path) { return b_.path(file) < path; });
     }
@@ -254,17 +259,22 @@ bool SameSizeWithData(const Package& oldPackage, const OutputTree::File& oldFile
     return size > 0 && size == newPackage.SizeOf(newFile);
 }
 
-// For each file of OLD's tree: whether NEW has one at its path of the same size and with the same
-// stored bytes, so that the two are the same without inflating. Most files of two versions of a
-// package are stored alike: told on up to `threads` threads at once, each over its own stretch of the
-// paths, in their order, through its own window over each package.
-std::vector<std::uint8_t> StoredAlike(const Package& oldPackage, const Package& newPackage, unsigned threads) {
+struct StoredAlike {
+    // For each file of OLD's tree: whether NEW has one at its path of the same size and with the same
+    // stored bytes, so that the two are the same without inflating.
+    std::vector<std::uint8_t> files;  // bytes, not bits: each thread writes its own stretch
+    std::size_t paths = 0;  // in either tree or in both
+};
+
+// Most files of two versions of a package are stored alike: told on up to `threads` threads at once,
+// each over its own stretch of the paths, in their order, through its own window over each package.
+StoredAlike TellStoredAlike(const Package& oldPackage, const Package& newPackage, unsigned threads) {
     const OutputTree::Files& files = oldPackage.tree.files();
-    std::vector<std::uint8_t> alike(files.size(), 0);  // bytes, not bits: each thread writes its own stretch
-    auto tell = [&](StoredBytesComparer& storedBytes, std::size_t stretch, std::size_t stretches) {
+    std::vector<std::uint8_t> alike(files.size(), 0);
+    auto tell = [&](StoredBytesComparer& storedBytes, std::size_t stretch, std::size_t stretches, std::size_t& paths) {
         const auto from = files.begin() + static_cast<std::ptrdiff_t>(files.size() * stretch / stretches);
         const auto to = files.begin() + static_cast<std::ptrdiff_t>(files.size() * (stretch + 1) / stretches);
-        for (SideBySide pairs(oldPackage.tree, newPackage.tree, from, to); !pairs.Done();) {
+        for (SideBySide pairs(oldPackage.tree, newPackage.tree, from, to); !pairs.Done(); ++paths) {
             const auto [oldFile, newFile] = pairs.Next();
             if (!oldFile || !newFile || !SameSizeWithData(oldPackage, *oldFile, newPackage, *newFile)) continue;
             alike[static_cast<std::size_t>(oldFile - files.data())] =
@@ -275,14 +285,15 @@ std::vector<std::uint8_t> StoredAlike(const Package& oldPackage, const Package& 
     const std::size_t stretches = std::clamp<std::size_t>(files.size() / 4096, 1, threads);
     std::vector<StoredBytesComparer> comparers;
     for (std::size_t stretch = 0; stretch < stretches; ++stretch) comparers.emplace_back(oldPackage.data, newPackage.data);
+    std::vector<std::size_t> paths(stretches, 0);
     {
         std::vector<std::jthread> helpers;
         for (std::size_t stretch = 1; stretch < stretches; ++stretch) {
-            helpers.emplace_back(tell, std::ref(comparers[stretch]), stretch, stretches);
+            helpers.emplace_back(tell, std::ref(comparers[stretch]), stretch, stretches, std::ref(paths[stretch]));
         }
-        tell(comparers[0], 0, stretches);
+        tell(comparers[0], 0, stretches, paths[0]);
     }
-    return alike;
+    return StoredAlike{std::move(alike), std::accumulate(paths.begin(), paths.end(), std::size_t{0})};
 }
 
 int RunDiffOrThrow(const DiffOptions& options) {
@@ -317,13 +328,11 @@ int RunDiffOrThrow(const DiffOptions& options) {
     }
     report.Skipped(skipped);
 
-    std::size_t paths = 0;
-    for (SideBySide counting(oldPackage.tree, newPackage.tree); !counting.Done(); counting.Next()) ++paths;
-    const std::vector<std::uint8_t> storedAlike = StoredAlike(oldPackage, newPackage, threads);
+    const StoredAlike storedAlike = TellStoredAlike(oldPackage, newPackage, threads);
     const OutputTree::File* const oldFiles = oldPackage.tree.files().data();
     SideBySide pairs(oldPackage.tree, newPackage.tree);
     WorkInOrder<Compared>(
-        paths, threads,
+        storedAlike.paths, threads,
         [&](std::size_t, Compared& item) {
             std::tie(item.oldFile, item.newFile) = pairs.Next();
             item.side = !item.oldFile ? Side::New : !item.newFile ? Side::Old : Side::Both;
@@ -333,7 +342,7 @@ int RunDiffOrThrow(const DiffOptions& options) {
             // Files of different sizes differ whatever they hold; two empty files are the same.
             item.compareContent = SameSizeWithData(oldPackage, *item.oldFile, newPackage, *item.newFile);
             // Only files stored otherwise are inflated.
-            if (item.compareContent && storedAlike[static_cast<std::size_t>(item.oldFile - oldFiles)]) {
+            if (item.compareContent && storedAlike.files[static_cast<std::size_t>(item.oldFile - oldFiles)]) {
                 item.compareContent = false;
                 item.content.same = true;
             }

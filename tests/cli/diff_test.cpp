@@ -114,8 +114,9 @@ TEST(DiffCommand, ComparesTheTreesThatExtractionMakes) {
 // what changes near the stretches' ends is found as anywhere else.
 TEST(DiffCommand, ManyFilesOnSeveralThreads) {
     std::vector<FixtureEntry> oldEntries;
-    std::vector<FixtureEntry> newEntries;
-    std::string expected;
+    // Paths before the first and after the last of OLD's belong to the first and the last stretch.
+    std::vector<FixtureEntry> newEntries = {StoredFile("a-first", "1")};
+    std::string expected = "+ a-first\n";
     constexpr int Files = 20000;
     for (int i = 0; i < Files; ++i) {
         char name[16];
@@ -138,6 +139,8 @@ TEST(DiffCommand, ManyFilesOnSeveralThreads) {
             expected += "+ " + std::string(name) + "+\n";
         }
     }
+    newEntries.push_back(StoredFile("g-last", "2"));
+    expected += "+ g-last\n";
     TestDir dir;
     PackageOf(oldEntries).WriteTo(dir / "old.zuv");
     PackageOf(newEntries).WriteTo(dir / "new.zuv");

@@ -34,9 +34,10 @@ public:
         if (slot != Empty) return false;
         if (blocks_.empty() || blocks_.back().size() + text.size() > std::min(blocks_.back().capacity(), MaxBlockCapacity)) {
             if (blocks_.size() >= MaxBlocks) throw std::length_error("path set");
-            // The first blocks are small, so that a small run takes little memory.
-            const std::size_t doublings = std::min<std::size_t>(blocks_.size(), StartBits - FirstBlockBits);
-            blocks_.emplace_back().reserve(std::max((std::size_t{1} << (FirstBlockBits + doublings)) - 1, MaxLength));
+            // The first block is small, so that a small run takes little memory; the others are huge
+            // pages, which cost less to touch than as many small ones.
+            const unsigned bits = blocks_.empty() ? FirstBlockBits : StartBits;
+            blocks_.emplace_back().reserve(std::max((std::size_t{1} << bits) - 1, MaxLength));
         }
         auto& block = blocks_.back();
         slot = Tag(hash) | (std::uint64_t{blocks_.size() - 1} << BlockShift) | (std::uint64_t{block.size()} << LengthBits) |
