@@ -8,6 +8,8 @@
 
 namespace zuv::bulk {
 
+#ifdef __linux__
+
 namespace {
 
 // A buffer from this size on is mapped on its own.
@@ -19,8 +21,6 @@ constexpr std::size_t HugePage = std::size_t{2} << 20;
 std::size_t Mapped(std::size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
 
 }  // namespace
-
-#ifdef __linux__
 
 void* Allocate(std::size_t bytes) {
     if (bytes < MappedFrom) return ::operator new(bytes);
