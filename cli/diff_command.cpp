@@ -70,8 +70,6 @@ struct Compared {
     bool sizeDiffers = false;
     bool versionDiffers = false;
     bool compareContent = false;
-    PackageEntry oldEntry;
-    PackageEntry newEntry;
     ContentComparison content;
 };
 
@@ -346,14 +344,11 @@ int RunDiffOrThrow(const DiffOptions& options) {
                 item.compareContent = false;
                 item.content.same = true;
             }
-            if (item.compareContent) {
-                item.oldEntry = oldPackage.Entry(*item.oldFile);
-                item.newEntry = newPackage.Entry(*item.newFile);
-            }
             return item.compareContent;
         },
         [&](Compared& item) {
-            item.content = CompareInflated(oldPackage.data, item.oldEntry, newPackage.data, item.newEntry);
+            item.content = CompareInflated(oldPackage.data, oldPackage.Entry(*item.oldFile), newPackage.data,
+                                           newPackage.Entry(*item.newFile));
         },
         [&](Compared& item) { report.Take(item); });
     report.Finish();
