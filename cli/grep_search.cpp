@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zuv::cli {
 
 namespace {
@@ -15,13 +19,29 @@ std::string FoldedCopy(std::string_view text) {
     return folded;
 }
 
-// The newlines in `text`, eight bytes at a time: counting them is most of what a search without a
-// match costs beyond inflating, and a byte loop is several times slower.
+// The newlines in `text`. Counting them is most of what a search without a match costs beyond
+// inflating, so it goes sixteen bytes at a time where the processor has SSE2 (every x86-64 does),
+// eight bytes at a time elsewhere: a byte loop is several times slower.
 std::uint64_t CountNewlines(std::string_view text) {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t Low7 = 0x7f7f7f7f7f7f7f7fu;
     std::uint64_t count = 0;
     std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (i + 16 <= text.size()) {
+        // Each byte lane counts up to 255 newlines before the lanes are summed.
+        const std::size_t blocks = std::min<std::size_t>((text.size() - i) / 16, 255);
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t block = 0; block < blocks; ++block, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, newline));  // a newline's lane gains 1
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());  // two sums of eight lanes
+        count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Low7 = 0x7f7f7f7f7f7f7f7fu;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + i, 8);

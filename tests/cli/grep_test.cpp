@@ -1,6 +1,9 @@
 // zuv grep: the lines of the files that extraction would write, as grep prints them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "tests/cli/run_zuv.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -139,6 +142,17 @@ TEST(GrepCommand, FindsMatchesAcrossPieces) {
     }
     const ZuvRun shown = RunZuv({"grep", "NEEDLE", "p.zuv", "long"}, In(dir.path()));
     EXPECT_EQ(shown.out, "long:2:" + std::string(1000, 'z') + "\n");
+
+    // Line numbers counted over pieces of every size, told against the lines split one by one.
+    std::string numbered;
+    std::uint64_t number = 1;
+    for (std::size_t start = 0; start < lines.size(); ++number) {
+        const std::size_t end = lines.find('\n', start);
+        const std::string line = lines.substr(start, end - start);
+        if (line.find("NEEDLE") != std::string::npos) numbered += "lines:" + std::to_string(number) + ':' + line + '\n';
+        start = end + 1;
+    }
+    EXPECT_EQ(RunZuv({"grep", "NEEDLE", "p.zuv", "lines"}, In(dir.path())).out, numbered);
 }
 
 }  // namespace
