@@ -37,7 +37,9 @@ private:
 
 class CheckTarget final : public UnpackTarget {
 public:
-    explicit CheckTarget(const fs::path& packageFolder) : packageFolder_(packageFolder.native()) {}
+    CheckTarget(const fs::path& packageFolder, std::size_t expectedFiles) : packageFolder_(packageFolder.native()) {
+        made_.files.reserve(expectedFiles);
+    }
 
     void PreparePackageFolder() override {}
 
@@ -95,8 +97,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<UnpackTarget> MakeCheckTarget(const fs::path& packageFolder) {
-    return std::make_unique<CheckTarget>(packageFolder);
+std::unique_ptr<UnpackTarget> MakeCheckTarget(const fs::path& packageFolder, std::size_t expectedFiles) {
+    return std::make_unique<CheckTarget>(packageFolder, expectedFiles);
 }
 
 }  // namespace zuv

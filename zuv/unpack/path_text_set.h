@@ -25,11 +25,18 @@ public:
     bool contains(NativeView text) const { return contains(text, Hash(text)); }
     bool contains(NativeView text, Hashed hash) const { return !table_.empty() && table_[Place(text, hash)] != Empty; }
 
+    // Makes room for `count` texts at once, so that the table is not rehashed as it fills.
+    void reserve(std::size_t count) {
+        std::size_t size = 1024;
+        while (count * 8 > size * 7) size *= 2;
+        if (size > table_.size()) Rehash(size);
+    }
+
     // False when the text was there already.
     bool insert(NativeView text) { return insert(text, Hash(text)); }
     bool insert(NativeView text, Hashed hash) {
         if (text.size() >= MaxLength) throw std::length_error("path set");  // so that no slot is Empty
-        if ((count_ + 1) * 8 > table_.size() * 7) Grow();
+        if ((count_ + 1) * 8 > table_.size() * 7) Rehash(table_.empty() ? 1024 : table_.size() * 2);
         std::uint64_t& slot = table_[Place(text, hash)];
         if (slot != Empty) return false;
         if (blocks_.empty() || blocks_.back().size() + text.size() > std::min(blocks_.back().capacity(), MaxBlockCapacity)) {
@@ -82,8 +89,8 @@ private:
         }
     }
 
-    void Grow() {
-        BulkVector<std::uint64_t> table(table_.empty() ? 1024 : table_.size() * 2, Empty);
+    void Rehash(std::size_t size) {
+        BulkVector<std::uint64_t> table(size, Empty);
         const std::size_t mask = table.size() - 1;
         for (const std::uint64_t slot : table_) {
             if (slot == Empty) continue;

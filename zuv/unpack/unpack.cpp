@@ -363,14 +363,15 @@ private:
 namespace {
 
 // Unpacks the entries that `feed` hands to the run, in table order.
+// `entryCount`: how many entries `feed` hands over at most.
 UnpackOutcome RunOver(const fs::path& package, const fs::path& destination, UnpackObserver* observer,
-                      const UnpackOptions& options, const std::function<void(Run& run)>& feed) {
+                      const UnpackOptions& options, std::size_t entryCount, const std::function<void(Run& run)>& feed) {
     const fs::path absoluteDestination = AbsoluteFolder(destination);
     const fs::path packageFolder = PackageFolder(absoluteDestination, package);
 
     const InputFile packageFile = InputFile::OpenForStream(package);
     std::unique_ptr<UnpackTarget> target = options.mode != UnpackMode::Write
-                                               ? MakeCheckTarget(packageFolder)
+                                               ? MakeCheckTarget(packageFolder, entryCount)
                                                : MakeDiskTarget(packageFolder, packageFolder == absoluteDestination);
     target->PreparePackageFolder();
     if (observer) observer->PackageFolderReady(packageFolder);
@@ -388,16 +389,17 @@ bool CountsBytes(const PackageEntry& entry, const UnpackOptions& options) {
 
 UnpackOutcome Unpack(const fs::path& package, std::span<const PackageEntry> entries, std::int32_t entryCount,
                      const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
-    return RunOver(package, destination, observer, options, [&](Run& run) {
+    const std::span<const PackageEntry> handled = EntriesToHandle(entries, entryCount);
+    return RunOver(package, destination, observer, options, handled.size(), [&](Run& run) {
         std::int32_t index = 0;
-        for (const PackageEntry& entry : EntriesToHandle(entries, entryCount)) run.Feed(index++, entry);
+        for (const PackageEntry& entry : handled) run.Feed(index++, entry);
     });
 }
 
 UnpackOutcome Unpack(const fs::path& package, const EntryTable& entries, std::int32_t entryCount,
                      const fs::path& destination, UnpackObserver* observer, const UnpackOptions& options) {
-    return RunOver(package, destination, observer, options, [&](Run& run) {
-        const std::size_t count = std::min(entries.size(), static_cast<std::size_t>(std::max(entryCount, 0)));
+    const std::size_t count = std::min(entries.size(), static_cast<std::size_t>(std::max(entryCount, 0)));
+    return RunOver(package, destination, observer, options, count, [&](Run& run) {
         for (std::size_t index = 0; index < count; ++index) {
             run.Feed(static_cast<std::int32_t>(index), entries[index].ToEntry());
         }
@@ -408,16 +410,18 @@ std::optional<UnpackOutcome> UnpackPackage(const fs::path& package, const fs::pa
                                            UnpackObserver* observer, const UnpackOptions& options,
                                            const PackageWalked& walked) {
     std::uint64_t total = 0;
+    std::size_t count = 0;
     PackageDirectory header;
     if (!WalkPackageDirectory(
             package, [&](const PackageDirectory& values) { header = values; },
             [&](std::int32_t, const PackageEntry& entry) {
+                ++count;
                 if (CountsBytes(entry, options)) total += entry.Size;
             })) {
         return std::nullopt;
     }
     if (walked) walked(header, total);
-    return RunOver(package, destination, observer, options, [&](Run& run) {
+    return RunOver(package, destination, observer, options, count, [&](Run& run) {
         WalkPackageDirectory(
             package, [](const PackageDirectory&) {},
             [&](std::int32_t index, const PackageEntry& entry) { run.Feed(index, entry); });

@@ -70,7 +70,8 @@ public:
 // `packageFolderIsDestination`: the package folder is the folder the user named (the package's folder
 // name is empty or "."), which may be a link.
 std::unique_ptr<UnpackTarget> MakeDiskTarget(const std::filesystem::path& packageFolder, bool packageFolderIsDestination);
-std::unique_ptr<UnpackTarget> MakeCheckTarget(const std::filesystem::path& packageFolder);
+// `expectedFiles`: how many files the run may make at most, so that the check makes room for them at once.
+std::unique_ptr<UnpackTarget> MakeCheckTarget(const std::filesystem::path& packageFolder, std::size_t expectedFiles);
 
 // Calls `visit` with each folder from the one below `packageFolder` down to `folder`, in that order,
 // until it returns false; false when it did. `folder` is `packageFolder` or a path below it, as
