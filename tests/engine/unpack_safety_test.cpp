@@ -60,6 +60,14 @@ FixturePackage LinkProbe() {
     return package;
 }
 
+// Unpacks the package `file` into `out` while `held` is held as a run still writing it holds it.
+void UnpackWhileHeld(const fs::path& file, const fs::path& out, const fs::path& held) {
+    HeldAsByAWriter hold(held);
+    ASSERT_TRUE(hold.held());
+    auto directory = ReadPackageDirectory(file);
+    Unpack(file, directory->Entries, directory->EntryCount, out);
+}
+
 TEST(UnpackLinks, NothingIsWrittenThroughALinkInThePackageFolder) {
     if (!testing::SystemMakesLinks()) GTEST_SKIP() << "this system makes no symbolic links";
     struct Case {
@@ -186,12 +194,7 @@ TEST(UnpackTemporaries, StaleOnesAreRemovedAndThoseStillHeldAreLeftAlone) {
     WriteFileBytes(dir / "out/data/.zuv-0123456789abcdef.part", "stale");
     WriteFileBytes(dir / "out/data/.zuv-00000000000000aa.part", "being written");
     WriteFileBytes(dir / "out/data/.zuv-notours.part", "not a temporary name");
-    {
-        HeldAsByAWriter held(dir / "out/data/.zuv-00000000000000aa.part");
-        ASSERT_TRUE(held.held());
-        auto directory = ReadPackageDirectory(file);
-        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
-    }
+    ASSERT_NO_FATAL_FAILURE(UnpackWhileHeld(file, dir / "out", dir / "out/data/.zuv-00000000000000aa.part"));
     EXPECT_EQ(Tree(dir / "out/data"), (std::set<std::string>{".zuv-00000000000000aa.part", ".zuv-notours.part",
                                                              "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
 }
@@ -206,12 +209,7 @@ TEST(UnpackTemporaries, StaleFoldersUnderTemporaryNamesAreRemovedAndThoseStillHe
     WriteFileBytes(dir / "out/data/.zuv-0123456789abcdef.part/left/x", "left by a killed run");
     fs::create_directories(dir / "out/data/.zuv-00000000000000bb.part");
     WriteFileBytes(dir / "out/data/.zuv-00000000000000bb.part/y", "being written");
-    {
-        HeldAsByAWriter held(dir / "out/data/.zuv-00000000000000bb.part");
-        ASSERT_TRUE(held.held());
-        auto directory = ReadPackageDirectory(file);
-        Unpack(file, directory->Entries, directory->EntryCount, dir / "out");
-    }
+    ASSERT_NO_FATAL_FAILURE(UnpackWhileHeld(file, dir / "out", dir / "out/data/.zuv-00000000000000bb.part"));
     EXPECT_EQ(Tree(dir / "out/data"), (std::set<std::string>{".zuv-00000000000000bb.part/", ".zuv-00000000000000bb.part/y",
                                                              "top.txt", "sub/", "sub/x", "sub/deeper/", "sub/deeper/y"}));
 }
