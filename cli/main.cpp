@@ -120,7 +120,7 @@ int RunTool(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(0, 65535));
     createCommand->add_flag("-v,--verbose", create.verbose, "Print the stored name of each file stored");
-    createCommand->add_flag("-q,--quiet", create.quiet, "Draw no progress bar on a terminal");
+    createCommand->add_flag("-q,--quiet", create.quiet, "Draw no progress bar, and warn of no lost permissions");
     createCommand->add_option("FOLDER_OR_FILE", create.inputs,
                               "Folders (stored with every file below them, under names relative to their parent) "
                               "and files")
