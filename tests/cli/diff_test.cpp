@@ -202,49 +202,51 @@ TEST(DiffCommand, ManyFilesOnSeveralThreads) {
 }
 
 TEST(DiffCommand, JsonHoldsEveryKind) {
-    TestDir dir;
-    PackageOf({StoredFile("a", "1"), StoredFile("b", "22"), StoredFile("gone", "g"), StoredFile("same", "s"),
-               StoredFile("../x", "x")})
-        .WriteTo(dir / "old.zuv");
-    PackageOf({Versioned("a", "2", 7), StoredFile("b", "2222"), StoredFile("caf\xE9", "n"), StoredFile("same", "s")})
-        .WriteTo(dir / "new.zuv");
-    const ZuvRun run = RunZuv({"diff", "--json", "old.zuv", "new.zuv"}, In(dir.path()));
-    ASSERT_EQ(run.status, 1) << run.err;
     using Json = nlohmann::ordered_json;
-    const Json expected = {
-        {"old", "old.zuv"},
-        {"new", "new.zuv"},
-        {"added", {"caf\xC3\xA9"}},
-        {"removed", {"gone"}},
-        {"changed",
-         {{{"path", "a"}, {"old", {{"size", 1}, {"version", 1}}}, {"new", {{"size", 1}, {"version", 7}}},
-           {"what", {"content", "version"}}},
-          {{"path", "b"}, {"old", {{"size", 2}, {"version", 1}}}, {"new", {{"size", 4}, {"version", 1}}},
-           {"what", {"size"}}}}},
-        {"skipped", {{{"path", "../x"}, {"reason", Unsafe}}}},
-        {"same", 1}};
-    EXPECT_EQ(Json::parse(run.out), expected);
-}
-
-TEST(DiffCommand, JsonTellsTheTopFoldersComparedBelow) {
-    TestDir dir;
-    PackageOf({StoredFile("v1/a", "1"), StoredFile("v1/gone", "g")}).WriteTo(dir / "old.zuv");
-    PackageOf({StoredFile("v2/a", "2"), StoredFile("v2/new", "n")}).WriteTo(dir / "new.zuv");
-    const ZuvRun run = RunZuv({"diff", "--json", "old.zuv", "new.zuv"}, In(dir.path()));
-    ASSERT_EQ(run.status, 1) << run.err;
-    using Json = nlohmann::ordered_json;
-    const Json expected = {
-        {"old", "old.zuv"},
-        {"new", "new.zuv"},
-        {"compared_below", {{"old", "v1/"}, {"new", "v2/"}}},
-        {"added", {"new"}},
-        {"removed", {"gone"}},
-        {"changed",
-         {{{"path", "a"}, {"old", {{"size", 1}, {"version", 1}}}, {"new", {{"size", 1}, {"version", 1}}},
-           {"what", {"content"}}}}},
-        {"skipped", Json::array()},
-        {"same", 0}};
-    EXPECT_EQ(Json::parse(run.out), expected);
+    struct JsonCase {
+        const char* label;
+        FixturePackage oldPackage;
+        FixturePackage newPackage;
+        Json expected;
+    };
+    const JsonCase cases[] = {
+        {"every kind",
+         PackageOf({StoredFile("a", "1"), StoredFile("b", "22"), StoredFile("gone", "g"), StoredFile("same", "s"),
+                    StoredFile("../x", "x")}),
+         PackageOf({Versioned("a", "2", 7), StoredFile("b", "2222"), StoredFile("caf\xE9", "n"), StoredFile("same", "s")}),
+         {{"old", "old.zuv"},
+          {"new", "new.zuv"},
+          {"added", {"caf\xC3\xA9"}},
+          {"removed", {"gone"}},
+          {"changed",
+           {{{"path", "a"}, {"old", {{"size", 1}, {"version", 1}}}, {"new", {{"size", 1}, {"version", 7}}},
+             {"what", {"content", "version"}}},
+            {{"path", "b"}, {"old", {{"size", 2}, {"version", 1}}}, {"new", {{"size", 4}, {"version", 1}}},
+             {"what", {"size"}}}}},
+          {"skipped", {{{"path", "../x"}, {"reason", Unsafe}}}},
+          {"same", 1}}},
+        {"below top folders", PackageOf({StoredFile("v1/a", "1"), StoredFile("v1/gone", "g")}),
+         PackageOf({StoredFile("v2/a", "2"), StoredFile("v2/new", "n")}),
+         {{"old", "old.zuv"},
+          {"new", "new.zuv"},
+          {"compared_below", {{"old", "v1/"}, {"new", "v2/"}}},
+          {"added", {"new"}},
+          {"removed", {"gone"}},
+          {"changed",
+           {{{"path", "a"}, {"old", {{"size", 1}, {"version", 1}}}, {"new", {{"size", 1}, {"version", 1}}},
+             {"what", {"content"}}}}},
+          {"skipped", Json::array()},
+          {"same", 0}}},
+    };
+    for (const JsonCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestDir dir;
+        c.oldPackage.WriteTo(dir / "old.zuv");
+        c.newPackage.WriteTo(dir / "new.zuv");
+        const ZuvRun run = RunZuv({"diff", "--json", "old.zuv", "new.zuv"}, In(dir.path()));
+        ASSERT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(Json::parse(run.out), c.expected);
+    }
 }
 
 #ifdef __linux__
