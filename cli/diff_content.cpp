@@ -12,6 +12,8 @@ namespace zuv::cli {
 namespace {
 
 constexpr std::uint64_t FirstOffsetOutOfRange = std::uint64_t{1} << 31;
+// As much as the inflate path hands out at once.
+constexpr std::size_t ComparedPiece = std::size_t{256} * 1024;
 
 }  // namespace
 
@@ -70,6 +72,15 @@ ContentComparison CompareInflated(const InputFile& oldPackage, const EntryRow& o
         });
     } catch (const Error& failure) {
         result.newFailure = failure;
+        // OLD is read as far as NEW got, one piece on: damage of both near one place is told for both.
+        if (!result.oldFailure) {
+            oldBytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ComparedPiece, oldReader.size() - at)));
+            try {
+                oldReader.Read(at, oldBytes);
+            } catch (const Error& oldFailure) {
+                result.oldFailure = oldFailure;
+            }
+        }
     }
     result.same = same && !result.oldFailure && !result.newFailure;
     return result;

@@ -37,6 +37,13 @@ FixtureEntry Damaged(std::string name) {
     return entry;
 }
 
+// Damaged as Damaged is, in other stored bytes: a block of the reserved type that is not the last.
+FixtureEntry OtherwiseDamaged(std::string name) {
+    FixtureEntry entry = Damaged(std::move(name));
+    entry.stored[2] = '\xfe';
+    return entry;
+}
+
 // Size 5 but no stored data: extraction writes an empty file.
 FixtureEntry SizeWithoutData(std::string name) {
     FixtureEntry entry = EmptyFile(std::move(name));
@@ -107,6 +114,8 @@ const DiffCase Cases[] = {
     {"a damaged entry", PackageOf({Damaged("bad"), StoredFile("c", "1")}),
      PackageOf({StoredFile("bad", "0123456789"), StoredFile("c", "2")}), {}, 2, "M c (content)\n",
      "zuv: old.zuv/bad: Error\n"},
+    {"damaged otherwise on both sides", PackageOf({Damaged("bad")}), PackageOf({OtherwiseDamaged("bad")}), {}, 2, "",
+     "zuv: old.zuv/bad: Error\nzuv: new.zuv/bad: Error\n"},
     {"damaged on both sides", PackageOf({Damaged("bad")}), PackageOf({Damaged("bad"), StoredFile("n", "")}), {}, 1,
      "+ n\n", ""},
     {"damaged and of another size", PackageOf({Damaged("bad")}), PackageOf({StoredFile("bad", "x")}), {}, 1,
