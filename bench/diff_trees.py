@@ -21,11 +21,13 @@ group (`diff -rq`, or `-q` for memory). With --baseline, each zuv command runs w
 """
 
 import argparse
+import json
 import os
 import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -33,29 +35,30 @@ CHANGE_EVERY = 28
 
 
 def run(argv, ok=(0,)):
-    """Wall seconds, CPU seconds and peak RSS in MiB of one run."""
-    start = time.perf_counter()
-    process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    err = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
-    code = os.waitstatus_to_exitcode(status)
-    if code not in ok:
-        sys.exit(f"{' '.join(map(str, argv))} exited with {code}: {err[:500]}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+    """Wall seconds, CPU seconds and peak RSS in MiB of one run. The CPU time and the peak come from
+    GNU time (Debian: time): a child forked from this script would start its count of resident memory
+    from the script's own."""
+    with tempfile.NamedTemporaryFile("r") as usage:
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", usage.name, *map(str, argv)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wall = time.perf_counter() - start
+        if done.returncode not in ok:
+            sys.exit(f"{' '.join(map(str, argv))} exited with {done.returncode}: {done.stderr[-500:]!r}")
+        user, system, peak = usage.read().split()[-3:]
+    return wall, float(user) + float(system), int(peak) / 1024
 
 
 def output(argv):
     return subprocess.run(argv, capture_output=True, text=True, errors="replace").stdout
 
 
-def prepare(zuv, package, data):
-    """The trees and packages, made once."""
+def prepare(zuv, package, data, wanted):
+    """The trees and packages of the groups `wanted`, made once."""
     data.mkdir(parents=True, exist_ok=True)
-    top = output([zuv, "list", "--json", package]).split('"name":"', 1)[1].split("/", 1)[0]
+    top = json.loads(output([zuv, "list", "--json", package]))["entries"][0]["name"].split("/", 1)[0]
     old, new = data / "old", data / "new"
-    if not (data / "new.zuv").exists():
+    if {"changes", "inflated"} & wanted and not (data / "new.zuv").exists():
         print("extracting and changing the trees ...", flush=True)
         for tree in (old, new):
             shutil.rmtree(tree, ignore_errors=True)
@@ -77,7 +80,7 @@ def prepare(zuv, package, data):
     new_top = new / package.stem / (top + "-changed")
 
     first = data / "first"
-    if not (first / "b.zuv").exists():
+    if "first" in wanted and not (first / "b.zuv").exists():
         print("writing the trees whose files differ in their first byte ...", flush=True)
         block = bytes(range(256)) * 4096  # 1 MiB
         for side, lead in (("a", b"A"), ("b", b"B")):
@@ -90,16 +93,16 @@ def prepare(zuv, package, data):
                         f.write(block)
             subprocess.run([zuv, "create", "-q", "-o", first / f"{side}.zuv", "-C", first / side, "big"], check=True)
 
-    json = data / "json"
-    if not (json / "b.zuv").exists():
+    many = data / "json"
+    if "json" in wanted and not (many / "b.zuv").exists():
         print("writing the trees of 200,000 files ...", flush=True)
         for side in ("a", "b"):
             for d in range(200):
-                folder = json / side / "t" / f"d{d:03d}"
+                folder = many / side / "t" / f"d{d:03d}"
                 folder.mkdir(parents=True, exist_ok=True)
                 for i in range(1000):
                     (folder / f"{side}{i:03d}").write_bytes(b"x")
-            subprocess.run([zuv, "create", "-q", "-o", json / f"{side}.zuv", "-C", json / side, "t"], check=True)
+            subprocess.run([zuv, "create", "-q", "-o", many / f"{side}.zuv", "-C", many / side, "t"], check=True)
     return old_top, new_top
 
 
@@ -127,7 +130,8 @@ def main():
     parser.add_argument("--only", default="", help="groups to run: changes,inflated,first,json")
     args = parser.parse_args()
     zuv = args.zuv.resolve()
-    old_top, new_top = prepare(zuv, args.package, args.data)
+    wanted = set(args.only.split(",")) if args.only else {"changes", "inflated", "first", "json"}
+    old_top, new_top = prepare(zuv, args.package, args.data, wanted)
     d = args.data
     different = (0, 1)
 
@@ -136,7 +140,8 @@ def main():
         binaries["baseline"] = args.baseline.resolve()
 
     def zuv_commands(arguments, ok=different):
-        return {f"{name} {' '.join(map(str, arguments))}": ([binary, *arguments], ok) for name, binary in binaries.items()}
+        shown = " ".join(a.name if isinstance(a, Path) else a for a in arguments)
+        return {f"{name} {shown}": ([binary, *arguments], ok) for name, binary in binaries.items()}
 
     rq = ["diff", "-rq"]
     groups = {
@@ -157,8 +162,7 @@ def main():
             **{f"{name} diff --json (the same)": ([b, "diff", "--json", d / "json" / "a.zuv", d / "json" / "a.zuv"],
                                                   different) for name, b in binaries.items()}}),
     }
-    if args.only:
-        groups = {name: group for name, group in groups.items() if name in args.only.split(",")}
+    groups = {name: group for name, group in groups.items() if name in wanted}
 
     # zuv diff and diff -rq must agree on what changed before their times mean anything.
     if "changes" in groups or "inflated" in groups:
