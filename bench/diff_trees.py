@@ -17,7 +17,9 @@ once into --data and kept there for later runs:
 Every command runs once as a warm-up, then --rounds times interleaved (A B C, A B C, ...), so that the
 noise of a shared machine falls on all alike. The table gives each command's median and range of
 wall-clock time, its median CPU time and peak RSS, and the median's ratio to the reference of its
-group (`diff -rq`, or `-q` for memory). With --baseline, each zuv command runs with that binary too.
+group (`diff -rq`, or `-q` for memory). With --baseline, each zuv command runs with that binary too;
+a zuv that does not compare below two top folders of other names lists every path of `changes` and
+`inflated` as added and removed, and inflates nothing there.
 """
 
 import argparse
