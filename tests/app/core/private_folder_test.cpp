@@ -103,7 +103,9 @@ TEST(PrivateFolder, AStartRemovesOnlyFoldersOfEndedRunsOfThisUser) {
     EXPECT_FALSE(fs::exists(ended));
     for (const fs::path& other : others) EXPECT_TRUE(fs::exists(other)) << other;
     EXPECT_TRUE(fs::exists(target / "kept.txt"));
-    if (links) EXPECT_TRUE(fs::is_symlink(dir / "zuv-unpacker-99999999998-link"));
+    if (links) {
+        EXPECT_TRUE(fs::is_symlink(dir / "zuv-unpacker-99999999998-link"));
+    }
 }
 
 #ifndef _WIN32
