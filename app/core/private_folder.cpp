@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <fstream>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -102,11 +103,22 @@ void RemoveUnlessHeld(const fs::path& folder) { zuv::native::RemoveFolderIfStale
 
 std::uint64_t ThisProcess() { return static_cast<std::uint64_t>(::getpid()); }
 
+// A process that has ended but that its parent has not yet waited for (a zombie) still has its number.
+bool Zombie(pid_t id) {
+    std::ifstream status("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(status, line)) return false;
+    // "PID (NAME) STATE ...", where NAME may hold any character: the state follows the last ")".
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
 bool ProcessEnded(std::uint64_t process) {
     const auto id = static_cast<pid_t>(process);
     if (id <= 0 || static_cast<std::uint64_t>(id) != process) return true;
     // EPERM: the process runs under another user, and so it is not gone.
-    return ::kill(id, 0) != 0 && errno == ESRCH;
+    if (::kill(id, 0) != 0) return errno == ESRCH;
+    return Zombie(id);
 }
 
 // A folder itself (never a link) that this user owns: others' folders in the shared temporary folder

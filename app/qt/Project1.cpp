@@ -13,6 +13,9 @@
 #include "app/core/private_folder.h"
 #include "app/qt/Unit1.h"
 #include "app/qt/native_path.h"
+#ifndef _WIN32
+#include "app/qt/quit_signals.h"
+#endif
 #include "app/qt/window_system.h"
 
 namespace {
@@ -59,6 +62,14 @@ int main(int argc, char* argv[]) {
     RemoveFoldersOfEndedRuns();
 
     new TForm1;
+#ifndef _WIN32
+    // A signal to end (a logout, kill, Ctrl+C) stops the unpack and ends every loop, so that what was
+    // taken out goes with the window as it does on a close.
+    QuitSignals quitSignals([] {
+        Form1->Core().StopClicked();
+        QCoreApplication::exit(0);
+    });
+#endif
     Form1->show();
     // From inside the message loop, so that a window the command line closes ends the loop.
     QTimer::singleShot(0, Form1, [&arguments] { Form1->Start(arguments); });
@@ -67,5 +78,8 @@ int main(int argc, char* argv[]) {
     const int status = Form1->Core().ExitStatus();
     delete Form1;
     ReleaseProgramState();
+#ifndef _WIN32
+    quitSignals.EndAsReceived();
+#endif
     return status;
 }

@@ -140,9 +140,10 @@ TEST(PrivateFolder, TheFolderOfAKilledRunGoesAtTheNextStartAndARunningOnesStays)
     ASSERT_EQ(::read(killedReady[0], &said, 1), 1);
     ASSERT_EQ(::read(runningReady[0], &said, 1), 1);
     ::kill(killed, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    // Killed, and not yet waited for: its number stays taken while it is a zombie.
+    siginfo_t killedEnd{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(killed), &killedEnd, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(killedEnd.si_code, CLD_KILLED);
 
     const auto folderOf = [&dir](pid_t process) {
         const std::string prefix = "zuv-unpacker-" + std::to_string(process) + "-";
@@ -164,6 +165,8 @@ TEST(PrivateFolder, TheFolderOfAKilledRunGoesAtTheNextStartAndARunningOnesStays)
     RemoveFoldersOfEndedRuns(dir.path());
     EXPECT_FALSE(fs::exists(killedFolder));
     EXPECT_TRUE(fs::exists(runningFolder / "1" / "taken.txt"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
     if (hold != zuv::native::InvalidHandle) {
         EXPECT_TRUE(fs::exists(foreign));
         zuv::native::Close(hold);

@@ -8,8 +8,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <fstream>
 
+#include "app/qt/quit_signals.h"
 #include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -117,6 +119,18 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(ReadFileBytes(dir / "Ünïcode data" / "readme.txt"), "read me");
         QVERIFY(!fs::exists(killedRun));
+    }
+
+    // A signal to end reaches the event loop, where the program stops and closes as for a close.
+    void ASignalToEndIsHandledInTheEventLoop() {
+        int handled = 0;
+        QuitSignals quit([&handled] { ++handled; });
+        std::raise(SIGTERM);
+        QTRY_COMPARE(handled, 1);
+        QCOMPARE(quit.Received(), SIGTERM);
+        std::raise(SIGHUP);
+        QTRY_COMPARE(handled, 2);
+        QCOMPARE(quit.Received(), SIGTERM);  // the first one ends the program
     }
 
     // --help and --version need no display; without one, the window is refused in one line.
