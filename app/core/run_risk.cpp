@@ -14,11 +14,13 @@ constexpr std::string_view UsualPathext = ".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JS
 constexpr std::array<std::string_view, 7> WindowsAlsoRun = {".lnk", ".scr", ".msi", ".ps1",
                                                             ".vbs", ".js",  ".hta"};
 // Programs that a Windows association hands a file to, to run it or install it rather than show it.
-constexpr std::array<std::string_view, 28> WindowsRunners = {
-    "cmd.exe",    "wscript.exe", "cscript.exe", "mshta.exe",   "msiexec.exe", "powershell.exe", "pwsh.exe",
-    "rundll32.exe", "regedit.exe", "reg.exe",   "control.exe", "mmc.exe",     "hh.exe",         "python.exe",
-    "pythonw.exe", "py.exe",     "pyw.exe",     "perl.exe",    "wperl.exe",   "ruby.exe",       "rubyw.exe",
-    "java.exe",   "javaw.exe",   "javaws.exe",  "node.exe",    "bash.exe",    "wsl.exe",        "start.exe"};
+// cmd.exe is not among them: the types it runs (.bat, .cmd) run themselves and PATHEXT lists them, and
+// a type handed to it with a command of its own ("cmd /c copy %1 ...") does what that command says.
+constexpr std::array<std::string_view, 27> WindowsRunners = {
+    "wscript.exe", "cscript.exe", "mshta.exe", "msiexec.exe", "powershell.exe", "pwsh.exe",  "rundll32.exe",
+    "regedit.exe", "reg.exe",     "control.exe", "mmc.exe",   "hh.exe",         "python.exe", "pythonw.exe",
+    "py.exe",      "pyw.exe",     "perl.exe",  "wperl.exe",   "ruby.exe",       "rubyw.exe", "java.exe",
+    "javaw.exe",   "javaws.exe",  "node.exe",  "bash.exe",    "wsl.exe",        "start.exe"};
 // Shared MIME types that desktops run, or hand to a program that runs or installs what they name.
 // Every type that is a kind of one of these (application/x-shellscript, text/x-python, application/
 // x-perl... are kinds of application/x-executable) counts too, through FileTypeFacts::types.

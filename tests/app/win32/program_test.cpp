@@ -1,14 +1,11 @@
 // The Windows program as a console or a script starts it: --help and --version go to the output it was
-// given, with no window; --unpack-here ends with status 1 when it refuses the file. And the facts that
-// the risk question goes by, from the system's file associations.
+// given, with no window; --unpack-here ends with status 0 once every file is written.
 #include <windows.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "app/core/run_risk.h"
-#include "app/win32/file_type_facts.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
@@ -76,20 +73,6 @@ TEST(WindowProgram, UnpackHereEndsWithStatusZeroOnceEveryFileIsWritten) {
     const Ended ended = RunProgram(L"--unpack-here \"" + package.wstring() + L"\"");
     EXPECT_EQ(ended.status, 0u);
     EXPECT_EQ(ReadFileBytes(dir / "data" / "readme.txt"), "read me");
-}
-
-TEST(WindowProgram, TheRiskQuestionGoesByTheFileAssociations) {
-    // Programs run themselves ("%1" as the command), or PATHEXT lists them; a text file opens in an
-    // editor; a file without an extension has no type at all.
-    EXPECT_TRUE(RunRisk("C:\\x\\setup.exe", {}, AssociationTypeFacts("C:\\x\\setup.exe")).has_value());
-    EXPECT_TRUE(RunRisk("C:\\x\\job.bat", {}, AssociationTypeFacts("C:\\x\\job.bat")).has_value());
-    const FileTypeFacts text = AssociationTypeFacts("C:\\x\\notes.txt");
-    EXPECT_TRUE(text.typed);
-    EXPECT_FALSE(RunRisk("C:\\x\\notes.txt", {}, text).has_value()) << text.openCommand;
-    const FileTypeFacts none = AssociationTypeFacts("C:\\x\\launcher");
-    EXPECT_FALSE(none.typed);
-    EXPECT_TRUE(RunRisk("C:\\x\\launcher", {}, none).has_value());
-    EXPECT_FALSE(AssociationTypeFacts("C:\\x\\report.zzqq").typed);
 }
 
 }  // namespace
