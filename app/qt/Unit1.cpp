@@ -31,6 +31,7 @@
 #include "app/core/application_title.h"
 #include "app/core/system_application.h"
 #include "app/qt/entry_grid.h"
+#include "app/qt/file_type_facts.h"
 #include "app/qt/grid_header.h"
 #include "app/qt/grid_menu.h"
 #include "app/qt/image_list.h"
@@ -428,6 +429,8 @@ void TForm1::CopyToClipboard(const std::string& text) {
 void TForm1::OpenWithSystemApplication(const std::filesystem::path& file) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file)))) throw NoApplicationFailure(file);
 }
+
+FileTypeFacts TForm1::TypeFactsOf(const std::filesystem::path& file) { return MimeTypeFacts(file); }
 
 bool TForm1::AskRiskQuestion(const std::string& text) {
     return AskWarningQuestion(this, QString::fromStdString(text));

@@ -12,6 +12,7 @@
 #include "app/core/application_title.h"
 #include "app/core/failure_text.h"
 #include "app/win32/file_drag.h"
+#include "app/win32/file_type_facts.h"
 #include "app/win32/shell_calls.h"
 #include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
@@ -504,6 +505,8 @@ void TForm1::CopyToClipboard(const std::string& text) {
 void TForm1::OpenWithSystemApplication(const std::filesystem::path& file) {
     OpenWithShell(handle_, file);
 }
+
+FileTypeFacts TForm1::TypeFactsOf(const std::filesystem::path& file) { return AssociationTypeFacts(file); }
 
 bool TForm1::AskRiskQuestion(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);
