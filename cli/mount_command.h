@@ -9,7 +9,7 @@ namespace CLI {
 class App;
 }
 
-namespace zuv::mount {
+namespace zuv::cli {
 
 struct MountOptions {
     std::string package;
@@ -28,4 +28,4 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options);
 // is mounted.
 int RunMount(const MountOptions& options);
 
-}  // namespace zuv::mount
+}  // namespace zuv::cli

@@ -1,6 +1,6 @@
 // zuv mount: walks the package once into the compact table, decides its tree as unpacking would, then
 // mounts that tree read-only and serves it, in the foreground with -f or else in the background.
-#include "mount/mount_command.h"
+#include "cli/mount_command.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,12 +14,10 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
-#include <exception>
 #include <string>
 #include <string_view>
 
 #include <CLI/CLI.hpp>
-#include <fuse.h>
 
 #include "cli/commands.h"
 #include "cli/display_text.h"
@@ -27,12 +25,19 @@
 #include "cli/open_package.h"
 #include "cli/platform.h"
 #include "mount/entry_files.h"
+#include "mount/fuse_mount.h"
 #include "mount/package_filesystem.h"
 #include "mount/package_tree.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/output_tree.h"
 
-namespace zuv::mount {
+namespace zuv::cli {
+
+using mount::EntryFiles;
+using mount::FuseMount;
+using mount::MountedPackage;
+using mount::PackageOperations;
+using mount::PackageTree;
 
 namespace {
 
@@ -90,56 +95,17 @@ std::string OptionValue(std::string_view text) {
 void ServeInBackground() {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error(std::string("cannot go to the background: ") + std::strerror(errno));
-    if (child > 0) _exit(cli::ExitSuccess);
+    if (child > 0) _exit(ExitSuccess);
     setsid();
     if (chdir("/") != 0) { /* the tree is served from memory and open files: the folder does not matter */ }
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
-        if (!cli::IsTerminal(stderr)) dup2(null, STDERR_FILENO);
+        if (!IsTerminal(stderr)) dup2(null, STDERR_FILENO);
         if (null > STDERR_FILENO) close(null);
     }
 }
-
-class Fuse {
-public:
-    Fuse(const fuse_operations& ops, MountedPackage& mounted, const std::vector<std::string>& arguments) {
-        fuse_args args = FUSE_ARGS_INIT(0, nullptr);
-        for (const std::string& argument : arguments) fuse_opt_add_arg(&args, argument.c_str());
-        fuse_ = fuse_new(&args, &ops, sizeof ops, &mounted);
-        fuse_opt_free_args(&args);
-        if (fuse_ == nullptr) throw std::runtime_error("cannot set the mount up");
-    }
-    ~Fuse() {
-        if (mounted_) fuse_unmount(fuse_);
-        fuse_destroy(fuse_);
-    }
-    Fuse(const Fuse&) = delete;
-    Fuse& operator=(const Fuse&) = delete;
-
-    void Mount(const std::string& mountPoint) {
-        if (fuse_mount(fuse_, mountPoint.c_str()) != 0) {
-            throw std::runtime_error("cannot mount on " + cli::EscapeControls(mountPoint));
-        }
-        mounted_ = true;
-    }
-
-    // Until unmounted, or until SIGINT, SIGTERM or SIGHUP, which end it as an unmount does. False
-    // when the loop failed.
-    bool Serve() {
-        fuse_session* session = fuse_get_session(fuse_);
-        if (fuse_set_signal_handlers(session) != 0) throw std::runtime_error("cannot handle signals");
-        const int result = fuse_loop_mt(fuse_, 0);
-        fuse_remove_signal_handlers(session);
-        // The loop gives the number of the signal that ended it.
-        return result == 0 || result == SIGINT || result == SIGTERM || result == SIGHUP;
-    }
-
-private:
-    fuse* fuse_ = nullptr;
-    bool mounted_ = false;
-};
 
 }  // namespace
 
@@ -162,36 +128,36 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
 
 int RunMount(const MountOptions& options) {
     const FuseSettings settings = ParseSettings(options.options);
-    const std::filesystem::path packagePath = std::filesystem::absolute(cli::ArgumentPath(options.package));
+    const std::filesystem::path packagePath = std::filesystem::absolute(ArgumentPath(options.package));
 
     // The directory once, into the compact table; a failure ends the mount before anything is mounted.
     std::optional<PackageTable> table = ReadPackageTable(packagePath);
-    if (!table) throw cli::NotAPackage(options.package);
+    if (!table) throw NotAPackage(options.package);
     const EntryTable& entries = table->Entries;
     const PackageTree tree(MakeOutputTree(packagePath, entries));
     InputFile package = InputFile::OpenForStream(packagePath);
 
     // What unpacking would leave out is absent, and told once, now.
     for (const OutputTree::Skipped& skipped : tree.tree().skipped()) {
-        cli::WarnSkipped(entries[skipped.entry].Name, skipped.reason);
+        WarnSkipped(entries[skipped.entry].Name, skipped.reason);
     }
     for (const OutputTree::Failed& failed : tree.tree().failed()) {
-        cli::PrintError("skipped \"" + cli::DisplayName(entries[failed.entry].Name) + "\": " +
-                        cli::EscapeControls(failed.failure.what()));
+        PrintError("skipped \"" + DisplayName(entries[failed.entry].Name) + "\": " +
+                        EscapeControls(failed.failure.what()));
     }
 
     struct stat packageStat {};
     if (stat(packagePath.c_str(), &packageStat) != 0) throw CannotOpenFile(packagePath.string(), errno);
 
     EntryFiles files(std::move(package), entries, settings.cacheBytes, [&entries](std::uint32_t entry, const Error& failure) {
-        cli::PrintError("\"" + cli::DisplayName(entries[entry].Name) + "\": " + cli::EscapeControls(failure.what()));
+        PrintError("\"" + DisplayName(entries[entry].Name) + "\": " + EscapeControls(failure.what()));
     });
     MountedPackage mounted{entries, tree, files, packageStat.st_mtim, getuid(), getgid(), settings.listAttributes};
 
     std::string mountOptions = "ro,default_permissions,subtype=zuv,fsname=" + OptionValue(packagePath.string());
     if (settings.allowOther) mountOptions += ",allow_other";
-    Fuse fuse(PackageOperations(), mounted, {"zuv", "-o", mountOptions});
-    fuse.Mount(options.mountPoint);
+    FuseMount fuse(PackageOperations(), mounted, {"zuv", "-o", mountOptions});
+    if (!fuse.Mount(options.mountPoint)) throw std::runtime_error("cannot mount on " + EscapeControls(options.mountPoint));
     std::fflush(stderr);
     if (!options.foreground) {
         ServeInBackground();
@@ -201,7 +167,7 @@ int RunMount(const MountOptions& options) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
     }
-    return fuse.Serve() ? cli::ExitSuccess : cli::ExitFailure;
+    return fuse.Serve() ? ExitSuccess : ExitFailure;
 }
 
-}  // namespace zuv::mount
+}  // namespace zuv::cli

@@ -1,0 +1,35 @@
+#include "mount/fuse_mount.h"
+
+#include <csignal>
+#include <stdexcept>
+
+namespace zuv::mount {
+
+FuseMount::FuseMount(const fuse_operations& ops, MountedPackage& mounted, const std::vector<std::string>& arguments) {
+    fuse_args args = FUSE_ARGS_INIT(0, nullptr);
+    for (const std::string& argument : arguments) fuse_opt_add_arg(&args, argument.c_str());
+    fuse_ = fuse_new(&args, &ops, sizeof ops, &mounted);
+    fuse_opt_free_args(&args);
+    if (fuse_ == nullptr) throw std::runtime_error("cannot set the mount up");
+}
+
+FuseMount::~FuseMount() {
+    if (mounted_) fuse_unmount(fuse_);
+    fuse_destroy(fuse_);
+}
+
+bool FuseMount::Mount(const std::string& mountPoint) {
+    mounted_ = fuse_mount(fuse_, mountPoint.c_str()) == 0;
+    return mounted_;
+}
+
+bool FuseMount::Serve() {
+    fuse_session* session = fuse_get_session(fuse_);
+    if (fuse_set_signal_handlers(session) != 0) throw std::runtime_error("cannot handle signals");
+    const int result = fuse_loop_mt(fuse_, 0);
+    fuse_remove_signal_handlers(session);
+    // The loop gives the number of the signal that ended it.
+    return result == 0 || result == SIGINT || result == SIGTERM || result == SIGHUP;
+}
+
+}  // namespace zuv::mount

@@ -1,0 +1,33 @@
+// One FUSE mount of the package file system: made, mounted on a folder, served, unmounted when it ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <fuse.h>
+
+#include "mount/package_filesystem.h"
+
+namespace zuv::mount {
+
+class FuseMount {
+public:
+    // `arguments` are libfuse's command line ("zuv", "-o", options). Throws where libfuse refuses them.
+    FuseMount(const fuse_operations& ops, MountedPackage& mounted, const std::vector<std::string>& arguments);
+    ~FuseMount();
+    FuseMount(const FuseMount&) = delete;
+    FuseMount& operator=(const FuseMount&) = delete;
+
+    // False where the kernel refused the mount (libfuse has said why on standard error).
+    bool Mount(const std::string& mountPoint);
+
+    // Until unmounted, or until SIGINT, SIGTERM or SIGHUP, which end it as an unmount does. False
+    // when the loop failed.
+    bool Serve();
+
+private:
+    fuse* fuse_ = nullptr;
+    bool mounted_ = false;
+};
+
+}  // namespace zuv::mount
