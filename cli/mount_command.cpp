@@ -12,10 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
@@ -79,6 +83,43 @@ FuseSettings ParseSettings(const std::vector<std::string>& lists) {
     return settings;
 }
 
+// A path of /proc/self/mountinfo, where the kernel writes space, tab, newline and "\\" as octal escapes.
+std::string UnescapeMountInfo(std::string_view text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size()) {
+            const std::string_view digits = text.substr(i + 1, 3);
+            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                plain += static_cast<char>(std::stoi(std::string(digits), nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+// True where a file system is mounted on `folder`: it lies on another device than its parent, or it
+// is the root of one (a folder bound onto itself), as /proc/self/mountinfo tells.
+bool IsMountPoint(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    struct stat self {}, parent {};
+    if (stat(canonical.c_str(), &self) != 0 || stat(canonical.parent_path().c_str(), &parent) != 0) return false;
+    if (self.st_dev != parent.st_dev || canonical == canonical.root_path()) return true;
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string id, parentId, device, root, point;
+        fields >> id >> parentId >> device >> root >> point;
+        if (UnescapeMountInfo(point) == canonical.string()) return true;
+    }
+    return false;
+}
+
 // A value of fuse's -o list with its commas and backslashes escaped.
 std::string OptionValue(std::string_view text) {
     std::string escaped;
@@ -107,6 +148,20 @@ void ServeInBackground() {
     }
 }
 
+// Why `folder` cannot take the mount, or "": it must be a folder, empty, and not a mount point
+// already (the kernel would lay the package over what is there, hiding it).
+std::string MountPointRefusal(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) return "no such folder";
+    if (!std::filesystem::is_directory(status)) return "not a folder";
+    if (IsMountPoint(folder)) return "already mounted";
+    const std::filesystem::directory_iterator children(folder, error);
+    if (error) return error.message();
+    if (children != std::filesystem::directory_iterator()) return "the folder is not empty";
+    return "";
+}
+
 }  // namespace
 
 CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
@@ -119,6 +174,11 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
                         "cache=MiB (memory for access points; default 64)")
         ->type_name("OPTIONS")
         ->allow_extra_args(false);
+    command->add_option("-j,--threads", options.threads,
+                        "Stored files inflated at once, and threads that inflate ahead of files read through "
+                        "(default: one per core)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 256u));
     command->add_option("PACKAGE", options.package, "The .zuv package to mount")->required()->type_name("");
     command->add_option("MOUNTPOINT", options.mountPoint, "An empty folder to show it in")->required()->type_name("");
     command->footer("\nExample:\n  zuv mount data.zuv /mnt/data   then: fusermount3 -u /mnt/data");
@@ -128,6 +188,10 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
 
 int RunMount(const MountOptions& options) {
     const FuseSettings settings = ParseSettings(options.options);
+    if (const std::string refusal = MountPointRefusal(ArgumentPath(options.mountPoint)); !refusal.empty()) {
+        PrintError("cannot mount on " + EscapeControls(options.mountPoint) + ": " + refusal);
+        return ExitUsage;
+    }
     const std::filesystem::path packagePath = std::filesystem::absolute(ArgumentPath(options.package));
 
     // The directory once, into the compact table; a failure ends the mount before anything is mounted.
@@ -149,7 +213,8 @@ int RunMount(const MountOptions& options) {
     struct stat packageStat {};
     if (stat(packagePath.c_str(), &packageStat) != 0) throw CannotOpenFile(packagePath.string(), errno);
 
-    EntryFiles files(std::move(package), entries, settings.cacheBytes, [&entries](std::uint32_t entry, const Error& failure) {
+    const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    EntryFiles files(std::move(package), entries, settings.cacheBytes, threads, [&entries](std::uint32_t entry, const Error& failure) {
         PrintError("\"" + DisplayName(entries[entry].Name) + "\": " + EscapeControls(failure.what()));
     });
     MountedPackage mounted{entries, tree, files, packageStat.st_mtim, getuid(), getgid(), settings.listAttributes};
@@ -167,7 +232,7 @@ int RunMount(const MountOptions& options) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
     }
-    return fuse.Serve() ? ExitSuccess : ExitFailure;
+    return fuse.Serve(threads) ? ExitSuccess : ExitFailure;
 }
 
 }  // namespace zuv::cli

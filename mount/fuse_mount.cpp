@@ -1,6 +1,7 @@
 #include "mount/fuse_mount.h"
 
 #include <csignal>
+#include <new>
 #include <stdexcept>
 
 namespace zuv::mount {
@@ -23,11 +24,19 @@ bool FuseMount::Mount(const std::string& mountPoint) {
     return mounted_;
 }
 
-bool FuseMount::Serve() {
+bool FuseMount::Serve(unsigned readers) {
     fuse_session* session = fuse_get_session(fuse_);
-    if (fuse_set_signal_handlers(session) != 0) throw std::runtime_error("cannot handle signals");
-    const int result = fuse_loop_mt(fuse_, 0);
+    fuse_loop_config* config = fuse_loop_cfg_create();
+    if (config == nullptr) throw std::bad_alloc();
+    fuse_loop_cfg_set_max_threads(config, readers + 4);
+    fuse_loop_cfg_set_idle_threads(config, readers + 4);
+    if (fuse_set_signal_handlers(session) != 0) {
+        fuse_loop_cfg_destroy(config);
+        throw std::runtime_error("cannot handle signals");
+    }
+    const int result = fuse_loop_mt(fuse_, config);
     fuse_remove_signal_handlers(session);
+    fuse_loop_cfg_destroy(config);
     // The loop gives the number of the signal that ended it.
     return result == 0 || result == SIGINT || result == SIGTERM || result == SIGHUP;
 }

@@ -21,9 +21,10 @@ public:
     // False where the kernel refused the mount (libfuse has said why on standard error).
     bool Mount(const std::string& mountPoint);
 
-    // Until unmounted, or until SIGINT, SIGTERM or SIGHUP, which end it as an unmount does. False
-    // when the loop failed.
-    bool Serve();
+    // Until unmounted, or until SIGINT, SIGTERM or SIGHUP, which end it as an unmount does, with at
+    // most `readers` + 4 threads taking the kernel's requests: the readers' and a few more, so that
+    // names and attributes are answered while every reader is busy. False when the loop failed.
+    bool Serve(unsigned readers);
 
 private:
     fuse* fuse_ = nullptr;

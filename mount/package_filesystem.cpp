@@ -120,6 +120,19 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset, 
     });
 }
 
+// Listings stay in the kernel's page cache for as long as the mount lives, like names, attributes and
+// file pages: nothing below the mount ever changes.
+int OpenDir(const char* path, fuse_file_info* info) {
+    return Guarded([&] {
+        const auto node = Mounted().tree.Lookup(TreePath(path));
+        if (!node) return -ENOENT;
+        if (node->file != nullptr) return -ENOTDIR;
+        info->keep_cache = 1;
+        info->cache_readdir = 1;
+        return 0;
+    });
+}
+
 int Open(const char* path, fuse_file_info* info) {
     return Guarded([&] {
         if ((info->flags & O_ACCMODE) != O_RDONLY || (info->flags & O_TRUNC) != 0) return -EROFS;
@@ -188,6 +201,7 @@ fuse_operations MakeOperations() {
     fuse_operations ops{};
     ops.init = Init;
     ops.getattr = GetAttr;
+    ops.opendir = OpenDir;
     ops.readdir = ReadDir;
     ops.open = Open;
     ops.read = Read;

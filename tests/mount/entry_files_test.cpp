@@ -34,7 +34,7 @@ std::string ReadAt(EntryFiles::Handle& handle, std::uint64_t offset, std::size_t
 struct Files {
     explicit Files(const std::filesystem::path& package)
         : table(*ReadPackageTable(package)),
-          files(InputFile::OpenForStream(package), table.Entries, 64u << 20,
+          files(InputFile::OpenForStream(package), table.Entries, 64u << 20, 4,
                 [this](std::uint32_t entry, const Error& failure) {
                     std::lock_guard guard(lock);
                     reports.push_back(std::to_string(entry) + ": " + failure.what());
