@@ -3,6 +3,7 @@
 #include "cli/mount_command.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +214,9 @@ int RunMount(const MountOptions& options) {
     struct stat packageStat {};
     if (stat(packagePath.c_str(), &packageStat) != 0) throw CannotOpenFile(packagePath.string(), errno);
 
+    // Buffers of a reader and of a request (up to a MiB) are mapped and given back to the system when
+    // freed, rather than kept by malloc in one arena per thread, where they would add up past the cache.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
     const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     EntryFiles files(std::move(package), entries, settings.cacheBytes, threads, [&entries](std::uint32_t entry, const Error& failure) {
         PrintError("\"" + DisplayName(entries[entry].Name) + "\": " + EscapeControls(failure.what()));
