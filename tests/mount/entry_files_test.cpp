@@ -2,6 +2,8 @@
 // random, give the file's bytes; a failure comes at the read that reaches it and is reported once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <cstdint>
 #include <random>
@@ -32,9 +34,9 @@ std::string ReadAt(EntryFiles::Handle& handle, std::uint64_t offset, std::size_t
 }
 
 struct Files {
-    explicit Files(const std::filesystem::path& package)
+    explicit Files(const std::filesystem::path& package, std::size_t cacheBytes = 64u << 20, unsigned threads = 4)
         : table(*ReadPackageTable(package)),
-          files(InputFile::OpenForStream(package), table.Entries, 64u << 20, 4,
+          files(InputFile::OpenForStream(package), table.Entries, cacheBytes, threads,
                 [this](std::uint32_t entry, const Error& failure) {
                     std::lock_guard guard(lock);
                     reports.push_back(std::to_string(entry) + ": " + failure.what());
@@ -86,6 +88,49 @@ TEST(EntryFiles, ReadsThroughAndAtRandomFromSeveralThreadsGiveTheFileBytes) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
     EXPECT_TRUE(opened.reports.empty());
+}
+
+// More files than readers, read through at once from more threads than readers: each read waits for a
+// reader or takes one from the file that used it least recently, and every file gives its own bytes.
+TEST(EntryFiles, FilesThatOutnumberThePoolTakeTurnsOnItsReaders) {
+    TestDir dir;
+    std::vector<std::string> contents;
+    std::vector<testing::FixtureEntry> entries;
+    for (unsigned i = 0; i < 6; ++i) {
+        contents.push_back(MakeContent((9u << 20) + i * 7777, 30 + i));
+        entries.push_back(Stored("f" + std::to_string(i), contents.back()));
+    }
+    const std::filesystem::path package = PackageOf(entries).WriteTo(dir / "p.zuv");
+    struct Case {
+        std::size_t cacheBytes;
+        unsigned threads;
+        std::size_t readers;
+    };
+    // The readers stay within half the cache and -j, and there is always one.
+    for (const Case c : {Case{0, 4, 1}, Case{8u << 20, 4, 3}, Case{64u << 20, 2, 2}}) {
+        SCOPED_TRACE(c.cacheBytes);
+        Files opened(package, c.cacheBytes, c.threads);
+        EXPECT_EQ(opened.files.readerLimit(), c.readers);
+        EXPECT_LE(opened.files.readerLimit() * EntryFiles::ReaderBytes(), std::max<std::size_t>(c.cacheBytes / 2, EntryFiles::ReaderBytes()));
+        std::vector<std::unique_ptr<EntryFiles::Handle>> handles;
+        for (std::uint32_t i = 0; i < contents.size(); ++i) handles.push_back(opened.files.Open(i));
+        std::vector<int> wrong(contents.size(), 0);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            threads.emplace_back([&, i] {
+                const std::string& content = contents[i];
+                for (std::uint64_t at = 0; at < content.size(); at += 300000) {
+                    if (ReadAt(*handles[i], at, 300000) != content.substr(at, 300000)) ++wrong[i];
+                }
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(wrong, std::vector<int>(contents.size(), 0));
+        // Closing while others read gives the reader back to them.
+        handles[0].reset();
+        EXPECT_TRUE(ReadAt(*handles[1], 5u << 20, 1000) == contents[1].substr(5u << 20, 1000));
+        EXPECT_TRUE(opened.reports.empty());
+    }
 }
 
 TEST(EntryFiles, AReadThroughADamagedFileGivesTheBytesBeforeThenTheFailureReportedOnce) {
