@@ -154,7 +154,8 @@ void ServeInBackground() {
 std::string MountPointRefusal(const std::filesystem::path& folder) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
-    if (!std::filesystem::exists(status)) return "no such folder";
+    if (status.type() == std::filesystem::file_type::not_found) return "no such folder";
+    if (error) return error.message();
     if (!std::filesystem::is_directory(status)) return "not a folder";
     if (IsMountPoint(folder)) return "already mounted";
     const std::filesystem::directory_iterator children(folder, error);

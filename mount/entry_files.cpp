@@ -118,14 +118,18 @@ EntryFiles::Reader& EntryFiles::Take(Handle& handle, std::unique_lock<std::mutex
             idle_.wait(guard);
             continue;
         }
-        if (chosen->holder != nullptr) chosen->holder->reader_ = nullptr;
-        chosen->holder = &handle;
+        if (chosen->holder != nullptr) {
+            chosen->holder->reader_ = nullptr;
+            chosen->holder = nullptr;
+        }
         chosen->queued = false;
-        chosen->busy = true;
-        handle.reader_ = chosen;
-        // The reader it replaces goes, with its memory, before the new one is made.
+        // The reader it replaces goes, with its memory, before the new one is made; where making it
+        // fails, the place stays free.
         chosen->reader.reset();
         chosen->reader = std::make_unique<EntryReader>(package_, handle.entry_, entries_[handle.entry_], cache_);
+        chosen->holder = &handle;
+        chosen->busy = true;
+        handle.reader_ = chosen;
         return *chosen;
     }
 }
