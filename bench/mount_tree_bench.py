@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Figures of `zuv mount` over a real tree, against the same tree extracted, in one run.
 
-    python3 bench/mount_tree_bench.py --tree DIR --package PKG [--big BIG.zuv] [--rounds 5]
+    python3 bench/mount_tree_bench.py [--tree DIR --package PKG] [--big BIG.zuv] [--rounds 5]
                                       [--zuv build/cli/zuv] [--reads 200]
 
 TREE is an extracted tree (for example Debian's linux-source, 78,000 files) and PKG a package of it made
@@ -152,20 +152,23 @@ def big_figures(zuv, big, reads, point):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--tree", type=Path, required=True)
-    parser.add_argument("--package", type=Path, required=True)
+    parser.add_argument("--tree", type=Path)
+    parser.add_argument("--package", type=Path)
     parser.add_argument("--big", type=Path)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--reads", type=int, default=200)
     parser.add_argument("--zuv", type=Path, default=ROOT / "build" / "cli" / "zuv")
     args = parser.parse_args()
+    if (args.tree is None) != (args.package is None) or (args.tree is None and args.big is None):
+        fail("give --tree with --package, or --big, or all three")
     zuv = args.zuv.resolve()
     if not zuv.exists():
         fail(f"no zuv at {zuv}: build it first")
     with tempfile.TemporaryDirectory(prefix="zuv-mount-tree-bench-") as work:
         point = Path(work) / "mnt"
         point.mkdir()
-        tree_figures(zuv, args.tree.resolve(), args.package.resolve(), args.rounds, point)
+        if args.tree:
+            tree_figures(zuv, args.tree.resolve(), args.package.resolve(), args.rounds, point)
         if args.big:
             big_figures(zuv, args.big.resolve(), args.reads, point)
 
