@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <fuse.h>
+#include <fuse_lowlevel.h>
 
 #include "mount/package_filesystem.h"
 
@@ -13,7 +13,7 @@ namespace zuv::mount {
 class FuseMount {
 public:
     // `arguments` are libfuse's command line ("zuv", "-o", options). Throws where libfuse refuses them.
-    FuseMount(const fuse_operations& ops, MountedPackage& mounted, const std::vector<std::string>& arguments);
+    FuseMount(const fuse_lowlevel_ops& ops, MountedPackage& mounted, const std::vector<std::string>& arguments);
     ~FuseMount();
     FuseMount(const FuseMount&) = delete;
     FuseMount& operator=(const FuseMount&) = delete;
@@ -27,7 +27,7 @@ public:
     bool Serve(unsigned readers);
 
 private:
-    fuse* fuse_ = nullptr;
+    fuse_session* session_ = nullptr;
     bool mounted_ = false;
 };
 

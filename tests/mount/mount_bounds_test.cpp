@@ -1,8 +1,9 @@
 // zuv mount against the kernel and against many readers: what the kernel was told once it keeps
-// (names, attributes, pages across opens), a thousand files read at once stay within the
+// (names, attributes, listings, pages across opens), a thousand files read at once stay within the
 // cache and a few threads, and a mount point that is no empty, unmounted folder is refused.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,13 @@ std::uint64_t StatusField(int pid, const std::string& field) {
     return 0;
 }
 
+std::set<std::string> Listing(DIR* folder) {
+    rewinddir(folder);
+    std::set<std::string> names;
+    while (const dirent* child = readdir(folder)) names.insert(child->d_name);
+    return names;
+}
+
 // Runs `check` in a child process and gives its exit status (what `check` returned), or -1 when it had not ended within
 // `seconds` (it is then killed: a call that waits on a FUSE server can be killed).
 template <typename Check>
@@ -59,10 +68,10 @@ int InChildWithin(int seconds, Check check) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// With the server stopped, what was looked at once is still there: the kernel was told to keep names
-// and attributes for good, and the pages of a file when it is opened again. A short timeout
+// With the server stopped, what was looked at once is still there: the kernel was told to keep names,
+// attributes and listings for good, and the pages of a file when it is opened again. A short timeout
 // (FUSE's default is one second) or a page cache dropped at open leaves the child waiting.
-TEST(MountedKernelCache, NamesAttributesAndPagesOutliveTheServer) {
+TEST(MountedKernelCache, NamesAttributesListingsAndPagesOutliveTheServer) {
     SKIP_WITHOUT_FUSE();
     TestDir dir;
     const std::string content = MakeContent(300000, 7);
@@ -84,6 +93,10 @@ TEST(MountedKernelCache, NamesAttributesAndPagesOutliveTheServer) {
         ASSERT_EQ(stat((point / path).c_str(), &st), 0) << path;
         sizes.push_back(st.st_size);
     }
+    DIR* folder = opendir((point / "src").c_str());
+    ASSERT_NE(folder, nullptr);
+    const std::set<std::string> listed = Listing(folder);
+    EXPECT_EQ(listed, (std::set<std::string>{".", "..", "big.bin", "d0", "d1", "d2"}));
     ASSERT_TRUE(FileText(point / "src" / "big.bin") == content);
     const int again = open((point / "src" / "big.bin").c_str(), O_RDONLY);
     ASSERT_GE(again, 0);
@@ -95,14 +108,16 @@ TEST(MountedKernelCache, NamesAttributesAndPagesOutliveTheServer) {
             struct stat later {};
             if (stat((point / paths[i]).c_str(), &later) != 0 || later.st_size != sizes[i]) return 1;
         }
+        if (Listing(folder) != listed) return 2;
         std::string bytes(content.size(), '\0');
         return pread(again, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) && bytes == content ? 0 : 3;
     });
     mounted.Send(SIGCONT);
-    // 1: a name or its attributes, 3: the file's bytes were wrong; -1: the kernel asked
+    // 1: a name or its attributes, 2: the listing, 3: the file's bytes were wrong; -1: the kernel asked
     // the stopped server again, and waited.
     EXPECT_EQ(result, 0);
     close(again);
+    closedir(folder);
 }
 
 // A thousand files of 12 MiB, open at once, read first at their starts and then through, 256 KiB at
