@@ -5,15 +5,17 @@
 
 namespace zuv::mount {
 
-// One reader of the pool, with the file that holds it. `busy` while a read or a piece of read-ahead
-// uses it, outside the pool's lock; everything else is the lock's.
+// One reader of the pool, with the stored file that it holds. `busy` while a read or a piece of
+// read-ahead uses it, outside the pool's lock; everything else is the lock's.
 struct EntryFiles::Reader {
-    std::unique_ptr<EntryReader> reader;
-    Handle* holder = nullptr;
+    std::unique_ptr<EntryReader> reader;  // set while it holds a file
+    std::uint32_t entry = 0;
     bool busy = false;
     bool queued = false;        // for read-ahead
-    int waiting = 0;            // reads of its holder waiting for it, which go before read-ahead
+    int waiting = 0;            // reads of its file waiting for it, which go before read-ahead
     std::uint64_t aheadTo = 0;  // how far read-ahead goes
+    std::uint64_t readTo = 0;   // the end of the latest read served
+    bool readBefore = false;
     std::uint64_t lastUse = 0;
 };
 
@@ -55,81 +57,77 @@ EntryFiles::~EntryFiles() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-EntryFiles::Handle::Handle(EntryFiles& files, std::uint32_t entry)
-    : files_(files),
-      entry_(entry),
-      size_(files.entries_[entry].HasData() ? files.entries_[entry].Size : 0),
-      readsAhead_(size_ >= AccessPointMinimumSize) {}
-
-EntryFiles::Handle::~Handle() { files_.Release(*this); }
-
-std::size_t EntryFiles::Handle::Read(std::uint64_t offset, std::span<std::byte> out) {
-    if (offset >= size_ || out.empty()) return 0;
-    std::unique_lock guard(files_.lock_);
-    Reader& reader = files_.Take(*this, guard);
+std::size_t EntryFiles::Read(std::uint32_t entry, std::uint64_t offset, std::span<std::byte> out) {
+    const EntryRow row = entries_[entry];
+    const std::uint64_t size = row.HasData() ? row.Size : 0;
+    if (offset >= size || out.empty()) return 0;
+    std::unique_lock guard(lock_);
+    Reader& reader = Take(entry, guard);
     guard.unlock();
     std::size_t count = 0;
     try {
         count = reader.reader->Read(offset, out);
     } catch (const Error& failure) {
         guard.lock();
-        files_.Give(reader);
+        Give(reader);
         guard.unlock();
-        files_.Report(entry_, failure);
+        Report(entry, failure);
         throw;
     } catch (...) {
         guard.lock();
-        files_.Give(reader);
+        Give(reader);
         throw;
     }
     guard.lock();
-    const bool continues = readBefore_ && offset == readTo_;
-    readBefore_ = true;
-    readTo_ = offset + count;
-    files_.Give(reader);
-    if (readsAhead_ && continues && count > 0 && readTo_ < size_) {
-        files_.QueueReadAhead(reader, readTo_ + reader.reader->readAheadReach());
+    const bool continues = reader.readBefore && offset == reader.readTo;
+    reader.readBefore = true;
+    reader.readTo = offset + count;
+    Give(reader);
+    if (size >= AccessPointMinimumSize && continues && count > 0 && reader.readTo < size) {
+        QueueReadAhead(reader, reader.readTo + reader.reader->readAheadReach());
     }
     return count;
 }
 
-EntryFiles::Reader& EntryFiles::Take(Handle& handle, std::unique_lock<std::mutex>& guard) {
+EntryFiles::Reader& EntryFiles::Take(std::uint32_t entry, std::unique_lock<std::mutex>& guard) {
     while (true) {
-        if (Reader* own = handle.reader_) {
+        Reader* chosen = nullptr;
+        Reader* own = nullptr;
+        for (const std::unique_ptr<Reader>& reader : readers_) {
+            if (reader->reader && reader->entry == entry) {
+                own = reader.get();
+                break;
+            }
+            if (reader->busy) continue;
+            if (!reader->reader) {
+                if (chosen == nullptr || chosen->reader) chosen = reader.get();
+            } else if (chosen == nullptr || (chosen->reader && reader->lastUse < chosen->lastUse)) {
+                chosen = reader.get();
+            }
+        }
+        if (own != nullptr) {
             if (!own->busy) {
                 own->busy = true;
                 return *own;
             }
             ++own->waiting;
-            idle_.wait(guard, [&] { return handle.reader_ != own || !own->busy; });
+            idle_.wait(guard, [&] { return !own->busy || !own->reader || own->entry != entry; });
             --own->waiting;
-            continue;  // the reader stays the handle's: only a handle that holds none takes one
-        }
-        Reader* chosen = nullptr;
-        for (const std::unique_ptr<Reader>& reader : readers_) {
-            if (reader->busy) continue;
-            if (reader->holder == nullptr) {
-                chosen = reader.get();
-                break;
-            }
-            if (chosen == nullptr || reader->lastUse < chosen->lastUse) chosen = reader.get();
+            continue;
         }
         if (chosen == nullptr) {
             idle_.wait(guard);
             continue;
         }
-        if (chosen->holder != nullptr) {
-            chosen->holder->reader_ = nullptr;
-            chosen->holder = nullptr;
-        }
         chosen->queued = false;
+        chosen->readBefore = false;
+        chosen->readTo = 0;
         // The reader it replaces goes, with its memory, before the new one is made; where making it
         // fails, the place stays free.
         chosen->reader.reset();
-        chosen->reader = std::make_unique<EntryReader>(package_, handle.entry_, entries_[handle.entry_], cache_);
-        chosen->holder = &handle;
+        chosen->reader = std::make_unique<EntryReader>(package_, entry, entries_[entry], cache_);
+        chosen->entry = entry;
         chosen->busy = true;
-        handle.reader_ = chosen;
         return *chosen;
     }
 }
@@ -159,7 +157,7 @@ void EntryFiles::ReadAhead() {
         if (stopping_) return;
         Reader& reader = *queue_.front();
         queue_.pop_front();
-        if (!reader.queued || reader.busy || reader.holder == nullptr) continue;
+        if (!reader.queued || reader.busy || !reader.reader) continue;
         reader.queued = false;
         reader.busy = true;
         const std::uint64_t to = reader.aheadTo;
@@ -172,24 +170,10 @@ void EntryFiles::ReadAhead() {
         }
         guard.lock();
         Give(reader);
-        if (more && reader.waiting == 0 && reader.holder != nullptr && !reader.queued) {
+        if (more && reader.waiting == 0 && reader.reader && !reader.queued) {
             reader.queued = true;
             queue_.push_back(&reader);
         }
-    }
-}
-
-void EntryFiles::Release(Handle& handle) {
-    std::unique_lock guard(lock_);
-    while (Reader* reader = handle.reader_) {
-        if (reader->busy) {
-            idle_.wait(guard);
-            continue;
-        }
-        reader->holder = nullptr;
-        reader->queued = false;
-        reader->reader.reset();
-        handle.reader_ = nullptr;
     }
 }
 

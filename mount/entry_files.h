@@ -1,4 +1,4 @@
-// The stored files that the mount has open: readers drawn from one bounded pool, the access points they
+// The stored files that the mount reads: readers drawn from one bounded pool, the access points they
 // share, and the failures met, told once per stored file.
 #pragma once
 
@@ -21,11 +21,12 @@
 
 namespace zuv::mount {
 
-// What a mount holds does not grow with the files open: `cacheBytes` pays for the pool's readers (each
-// with its latest output) and, from what is left, the access points. At most `threads` readers exist,
-// and as many threads inflate ahead of files read through; a read that finds every reader busy waits
-// for one. A reader stays with the file that used it last until another file needs it, so that a file
-// read through goes on where it was.
+// What a mount holds does not grow with the files open or read: `cacheBytes` pays for the pool's
+// readers (each with its latest output) and, from what is left, the access points. At most `threads`
+// readers exist, and as many threads inflate ahead of files read through; a read that finds every
+// reader busy waits for one. A reader stays with the stored file that used it last until another file
+// needs it, so that a file read through goes on where it was; nothing else is kept per file, so that
+// opening and closing a file costs nothing here.
 class EntryFiles {
     struct Reader;
 
@@ -40,36 +41,14 @@ public:
     EntryFiles(const EntryFiles&) = delete;
     EntryFiles& operator=(const EntryFiles&) = delete;
 
-    // One opened file. It holds no memory of its own until it is read, and gives back its reader when
-    // closed. Reads of one handle from several threads take turns on its reader; handles read at once.
+    // The bytes of `entry` at `offset`, as many as fit before the end of the file. Throws the read's
+    // failure, which is reported first if it is the entry's first. Reads of one file from several
+    // threads take turns on its reader; reads of different files go on at once.
     //
     // A large file read on from where its latest read ended, a second time or more, is inflated ahead
     // of its reads by the pool's threads, up to half the output its reader keeps. A file read at random
     // is not.
-    class Handle {
-    public:
-        Handle(EntryFiles& files, std::uint32_t entry);
-        ~Handle();
-        Handle(const Handle&) = delete;
-        Handle& operator=(const Handle&) = delete;
-
-        // The bytes at `offset`, as many as fit before the end of the file. Throws the read's failure,
-        // which is reported first if it is the entry's first.
-        std::size_t Read(std::uint64_t offset, std::span<std::byte> out);
-
-    private:
-        friend class EntryFiles;
-        EntryFiles& files_;
-        const std::uint32_t entry_;
-        const std::uint64_t size_;
-        const bool readsAhead_;  // large enough to be inflated ahead of its reads
-        // With the pool's lock held:
-        Reader* reader_ = nullptr;  // the pool's reader that this file holds, if any
-        std::uint64_t readTo_ = 0;          // the end of the latest read served
-        bool readBefore_ = false;
-    };
-
-    std::unique_ptr<Handle> Open(std::uint32_t entry) { return std::make_unique<Handle>(*this, entry); }
+    std::size_t Read(std::uint32_t entry, std::uint64_t offset, std::span<std::byte> out);
 
     AccessPointCache& cache() noexcept { return cache_; }
     // The readers that the pool may hold at once, and the memory that each is counted at.
@@ -77,13 +56,12 @@ public:
     static std::size_t ReaderBytes() noexcept;
 
 private:
-    // Waits for a reader for `handle`, marks it busy and returns it: the handle's own, or else one that
-    // no file holds, or else the one used least recently by another file, which starts anew.
-    Reader& Take(Handle& handle, std::unique_lock<std::mutex>& guard);
+    // Waits for a reader of `entry`, marks it busy and returns it: the one that holds the entry, or
+    // else one that holds none, or else the one used least recently, which starts anew.
+    Reader& Take(std::uint32_t entry, std::unique_lock<std::mutex>& guard);
     void Give(Reader& reader);
     void QueueReadAhead(Reader& reader, std::uint64_t to);
     void ReadAhead();
-    void Release(Handle& handle);
     void Report(std::uint32_t entry, const Error& failure);
 
     InputFile package_;

@@ -68,7 +68,11 @@ void Guarded(fuse_req_t request, Call call) noexcept {
 }
 
 void Init(void* data, fuse_conn_info* connection) {
-    const MountedPackage& mounted = *static_cast<MountedPackage*>(data);
+    MountedPackage& mounted = *static_cast<MountedPackage*>(data);
+    // An open of a file or a folder needs nothing of the server: the kernel that can do without is
+    // told so at the first one (ENOSYS), and keeps the pages and the listing as it does then.
+    mounted.opensWithoutAsking = (connection->capable & FUSE_CAP_NO_OPEN_SUPPORT) != 0;
+    mounted.listsWithoutOpening = (connection->capable & FUSE_CAP_NO_OPENDIR_SUPPORT) != 0;
     // Reads in pieces of up to 1 MiB, the least spacing of the access points, rather than 128 KiB:
     // fewer round trips through the kernel for a file read through.
     connection->max_readahead = std::max<unsigned>(connection->max_readahead, 1u << 20);
@@ -118,9 +122,11 @@ void GetAttr(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
 
 void OpenDir(fuse_req_t request, fuse_ino_t inode, fuse_file_info* info) {
     Guarded(request, [&] {
-        const auto at = Mounted(request).tree.At(inode);
+        const MountedPackage& mounted = Mounted(request);
+        const auto at = mounted.tree.At(inode);
         if (!at) return ENOENT;
         if (at->node.file != nullptr) return ENOTDIR;
+        if (mounted.listsWithoutOpening) return ENOSYS;
         info->keep_cache = 1;
         info->cache_readdir = 1;  // the listing stays in the kernel's cache
         fuse_reply_open(request, info);
@@ -197,33 +203,31 @@ void Open(fuse_req_t request, fuse_ino_t inode, fuse_file_info* info) {
         const auto at = mounted.tree.At(inode);
         if (!at) return ENOENT;
         if (at->node.file == nullptr) return EISDIR;
-        std::unique_ptr<EntryFiles::Handle> handle = mounted.files.Open(at->node.file->entry);
-        info->fh = reinterpret_cast<std::uint64_t>(handle.get());
+        if (mounted.opensWithoutAsking) return ENOSYS;
         info->keep_cache = 1;  // the pages read stay across opens
-        if (fuse_reply_open(request, info) == 0) handle.release();  // else the open was given up
+        fuse_reply_open(request, info);
         return 0;
     });
 }
 
-void Read(fuse_req_t request, fuse_ino_t, size_t size, off_t offset, fuse_file_info* info) {
+void Read(fuse_req_t request, fuse_ino_t inode, size_t size, off_t offset, fuse_file_info*) {
     Guarded(request, [&] {
         if (offset < 0) return EINVAL;
-        auto* handle = reinterpret_cast<EntryFiles::Handle*>(info->fh);
+        MountedPackage& mounted = Mounted(request);
+        const auto at = mounted.tree.At(inode);
+        if (!at) return ENOENT;
+        if (at->node.file == nullptr) return EISDIR;
         std::unique_ptr<std::byte[]> buffer(new std::byte[std::max<std::size_t>(size, 1)]);
         std::size_t got = 0;
         try {
-            got = handle->Read(static_cast<std::uint64_t>(offset), std::span(buffer.get(), size));
+            got = mounted.files.Read(at->node.file->entry, static_cast<std::uint64_t>(offset),
+                                     std::span(buffer.get(), size));
         } catch (const Error&) {
-            return EIO;  // reported once per file by the handle
+            return EIO;  // reported once per file by the pool
         }
         fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.get()), got);
         return 0;
     });
-}
-
-void Release(fuse_req_t request, fuse_ino_t, fuse_file_info* info) {
-    delete reinterpret_cast<EntryFiles::Handle*>(info->fh);
-    fuse_reply_err(request, 0);
 }
 
 void StatFs(fuse_req_t request, fuse_ino_t) {
@@ -273,7 +277,6 @@ fuse_lowlevel_ops MakeOperations() {
     ops.readdirplus = ReadDirPlus;
     ops.open = Open;
     ops.read = Read;
-    ops.release = Release;
     ops.statfs = StatFs;
     ops.access = Access;
     ops.setattr = ReadOnlySetAttr;

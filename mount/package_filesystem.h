@@ -25,6 +25,9 @@ struct MountedPackage {
     gid_t group;
     // Listings carry each child's attributes, which the kernel keeps, rather than only its type.
     bool listAttributes = false;
+    // Set once the kernel has said that it opens files and folders without asking, where it can.
+    bool opensWithoutAsking = false;
+    bool listsWithoutOpening = false;
 };
 
 // The operations, which find the MountedPackage as the session's user data.

@@ -27,9 +27,15 @@ using testing::Stored;
 using testing::StoredFile;
 using testing::TestDir;
 
-std::string ReadAt(EntryFiles::Handle& handle, std::uint64_t offset, std::size_t count) {
+// One stored file of the pool.
+struct FileOf {
+    EntryFiles& files;
+    std::uint32_t entry;
+};
+
+std::string ReadAt(FileOf file, std::uint64_t offset, std::size_t count) {
     std::string out(count, '\0');
-    out.resize(handle.Read(offset, std::as_writable_bytes(std::span(out))));
+    out.resize(file.files.Read(file.entry, offset, std::as_writable_bytes(std::span(out))));
     return out;
 }
 
@@ -51,25 +57,25 @@ TEST(EntryFiles, ReadsThroughAndAtRandomFromSeveralThreadsGiveTheFileBytes) {
     TestDir dir;
     const std::string content = MakeContent(24u << 20, 11);
     Files opened(PackageOf({StoredFile("small.txt", "hello"), Stored("big.bin", content)}).WriteTo(dir / "p.zuv"));
-    const auto handle = opened.files.Open(1);
+    const FileOf file{opened.files, 1};
 
     // Alone first: through the file, then on either side of the stream's place, just behind it and
     // ahead of it, and across the end.
     std::string through;
-    for (std::uint64_t at = 0; at < (6u << 20); at += 128 * 1024) through += ReadAt(*handle, at, 128 * 1024);
+    for (std::uint64_t at = 0; at < (6u << 20); at += 128 * 1024) through += ReadAt(file, at, 128 * 1024);
     EXPECT_TRUE(through == content.substr(0, 6u << 20));
     for (const std::uint64_t at : std::vector<std::uint64_t>{(6u << 20) - 300000, (7u << 20) + 12345, 5u << 20, 100}) {
-        EXPECT_TRUE(ReadAt(*handle, at, 200000) == content.substr(at, 200000)) << at;
+        EXPECT_TRUE(ReadAt(file, at, 200000) == content.substr(at, 200000)) << at;
     }
-    EXPECT_EQ(ReadAt(*handle, content.size() - 10, 100), content.substr(content.size() - 10));
-    EXPECT_EQ(ReadAt(*handle, content.size(), 100), "");
+    EXPECT_EQ(ReadAt(file, content.size() - 10, 100), content.substr(content.size() - 10));
+    EXPECT_EQ(ReadAt(file, content.size(), 100), "");
 
-    // Then four threads on the one handle: two read through from different places, in pieces of
+    // Then four threads on the one file: two read through from different places, in pieces of
     // different sizes, so that the stream starts anew again and again; two read at random.
     std::vector<int> wrong(4, 0);
     const auto readThrough = [&](int thread, std::uint64_t from, std::size_t piece) {
         for (std::uint64_t at = from; at < content.size(); at += piece) {
-            if (ReadAt(*handle, at, piece) != content.substr(at, piece)) ++wrong[thread];
+            if (ReadAt(file, at, piece) != content.substr(at, piece)) ++wrong[thread];
         }
     };
     const auto readAtRandom = [&](int thread) {
@@ -77,7 +83,7 @@ TEST(EntryFiles, ReadsThroughAndAtRandomFromSeveralThreadsGiveTheFileBytes) {
         for (int i = 0; i < 150; ++i) {
             const std::uint64_t offset = random() % content.size();
             const std::size_t count = 1 + random() % 300000;
-            if (ReadAt(*handle, offset, count) != content.substr(offset, count)) ++wrong[thread];
+            if (ReadAt(file, offset, count) != content.substr(offset, count)) ++wrong[thread];
         }
     };
     std::vector<std::thread> threads;
@@ -91,7 +97,7 @@ TEST(EntryFiles, ReadsThroughAndAtRandomFromSeveralThreadsGiveTheFileBytes) {
 }
 
 // More files than readers, read through at once from more threads than readers: each read waits for a
-// reader or takes one from the file that used it least recently, and every file gives its own bytes.
+// reader or takes the one used least recently, and every file gives its own bytes.
 TEST(EntryFiles, FilesThatOutnumberThePoolTakeTurnsOnItsReaders) {
     TestDir dir;
     std::vector<std::string> contents;
@@ -112,23 +118,21 @@ TEST(EntryFiles, FilesThatOutnumberThePoolTakeTurnsOnItsReaders) {
         Files opened(package, c.cacheBytes, c.threads);
         EXPECT_EQ(opened.files.readerLimit(), c.readers);
         EXPECT_LE(opened.files.readerLimit() * EntryFiles::ReaderBytes(), std::max<std::size_t>(c.cacheBytes / 2, EntryFiles::ReaderBytes()));
-        std::vector<std::unique_ptr<EntryFiles::Handle>> handles;
-        for (std::uint32_t i = 0; i < contents.size(); ++i) handles.push_back(opened.files.Open(i));
+        std::vector<FileOf> files;
+        for (std::uint32_t i = 0; i < contents.size(); ++i) files.push_back({opened.files, i});
         std::vector<int> wrong(contents.size(), 0);
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < contents.size(); ++i) {
             threads.emplace_back([&, i] {
                 const std::string& content = contents[i];
                 for (std::uint64_t at = 0; at < content.size(); at += 300000) {
-                    if (ReadAt(*handles[i], at, 300000) != content.substr(at, 300000)) ++wrong[i];
+                    if (ReadAt(files[i], at, 300000) != content.substr(at, 300000)) ++wrong[i];
                 }
             });
         }
         for (std::thread& t : threads) t.join();
         EXPECT_EQ(wrong, std::vector<int>(contents.size(), 0));
-        // Closing while others read gives the reader back to them.
-        handles[0].reset();
-        EXPECT_TRUE(ReadAt(*handles[1], 5u << 20, 1000) == contents[1].substr(5u << 20, 1000));
+        EXPECT_TRUE(ReadAt(files[1], 5u << 20, 1000) == contents[1].substr(5u << 20, 1000));
         EXPECT_TRUE(opened.reports.empty());
     }
 }
@@ -141,11 +145,11 @@ TEST(EntryFiles, AReadThroughADamagedFileGivesTheBytesBeforeThenTheFailureReport
     Files opened(PackageOf({damaged}).WriteTo(dir / "p.zuv"));
 
     for (int pass = 0; pass < 2; ++pass) {
-        const auto handle = opened.files.Open(0);
+        const FileOf file{opened.files, 0};
         std::string read;
         std::string failure;
         try {
-            for (std::uint64_t at = 0; at < content.size(); at += 65536) read += ReadAt(*handle, at, 65536);
+            for (std::uint64_t at = 0; at < content.size(); at += 65536) read += ReadAt(file, at, 65536);
         } catch (const Error& e) {
             failure = e.what();
         }
@@ -153,8 +157,8 @@ TEST(EntryFiles, AReadThroughADamagedFileGivesTheBytesBeforeThenTheFailureReport
         EXPECT_GT(read.size(), 0u);
         EXPECT_LE(read.size(), content.size() / 2);
         EXPECT_TRUE(read == content.substr(0, read.size()));
-        // The bytes before the damage still read, from the same handle.
-        EXPECT_TRUE(ReadAt(*handle, 1000, 100000) == content.substr(1000, 100000));
+        // The bytes before the damage still read, from the same file.
+        EXPECT_TRUE(ReadAt(file, 1000, 100000) == content.substr(1000, 100000));
     }
     EXPECT_EQ(opened.reports, std::vector<std::string>{"0: Error"});
 }

@@ -69,8 +69,9 @@ int InChildWithin(int seconds, Check check) {
 }
 
 // With the server stopped, what was looked at once is still there: the kernel was told to keep names,
-// attributes and listings for good, and the pages of a file when it is opened again. A short timeout
-// (FUSE's default is one second) or a page cache dropped at open leaves the child waiting.
+// attributes and listings for good, and the pages of a file when it is opened again; it opens files and
+// folders without asking. A short timeout (FUSE's default is one second), a page cache dropped at open
+// or an open sent to the server leaves the child waiting.
 TEST(MountedKernelCache, NamesAttributesListingsAndPagesOutliveTheServer) {
     SKIP_WITHOUT_FUSE();
     TestDir dir;
@@ -109,8 +110,17 @@ TEST(MountedKernelCache, NamesAttributesListingsAndPagesOutliveTheServer) {
             if (stat((point / paths[i]).c_str(), &later) != 0 || later.st_size != sizes[i]) return 1;
         }
         if (Listing(folder) != listed) return 2;
+        // A folder and a file opened anew: the kernel opens them without asking.
+        DIR* reopened = opendir((point / "src").c_str());
+        if (reopened == nullptr || Listing(reopened) != listed) return 2;
+        closedir(reopened);
         std::string bytes(content.size(), '\0');
-        return pread(again, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) && bytes == content ? 0 : 3;
+        if (pread(again, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) || bytes != content) return 3;
+        const int fresh = open((point / "src" / "big.bin").c_str(), O_RDONLY);
+        std::string more(content.size(), '\0');
+        const bool same = fresh >= 0 && pread(fresh, more.data(), more.size(), 0) == static_cast<ssize_t>(more.size()) && more == content;
+        close(fresh);
+        return same ? 0 : 3;
     });
     mounted.Send(SIGCONT);
     // 1: a name or its attributes, 2: the listing, 3: the file's bytes were wrong; -1: the kernel asked
