@@ -173,7 +173,7 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
                         "Mount options, separated by commas: allow_other (other users may read it too), "
                         "readdirplus (listings carry attributes: quicker ls -l, du, cp -r over many files, "
                         "slower ls -R and find), "
-                        "cache=MiB (memory for access points; default 64)")
+                        "cache=MiB (memory for the readers and the access points; default 64)")
         ->type_name("OPTIONS")
         ->allow_extra_args(false);
     command->add_option("-j,--threads", options.threads,
@@ -209,7 +209,7 @@ int RunMount(const MountOptions& options) {
     }
     for (const OutputTree::Failed& failed : tree.tree().failed()) {
         PrintError("skipped \"" + DisplayName(entries[failed.entry].Name) + "\": " +
-                        EscapeControls(failed.failure.what()));
+                   EscapeControls(failed.failure.what()));
     }
 
     struct stat packageStat {};
@@ -219,15 +219,19 @@ int RunMount(const MountOptions& options) {
     // freed, rather than kept by malloc in one arena per thread, where they would add up past the cache.
     mallopt(M_MMAP_THRESHOLD, 256 << 10);
     const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    EntryFiles files(std::move(package), entries, settings.cacheBytes, threads, [&entries](std::uint32_t entry, const Error& failure) {
-        PrintError("\"" + DisplayName(entries[entry].Name) + "\": " + EscapeControls(failure.what()));
-    });
+    // The pool starts its threads at the first read that wants them, after the fork to the background.
+    EntryFiles files(std::move(package), entries, settings.cacheBytes, threads,
+                     [&entries](std::uint32_t entry, const Error& failure) {
+                         PrintError("\"" + DisplayName(entries[entry].Name) + "\": " + EscapeControls(failure.what()));
+                     });
     MountedPackage mounted{entries, tree, files, packageStat.st_mtim, getuid(), getgid(), settings.listAttributes};
 
     std::string mountOptions = "ro,default_permissions,subtype=zuv,fsname=" + OptionValue(packagePath.string());
     if (settings.allowOther) mountOptions += ",allow_other";
     FuseMount fuse(PackageOperations(), mounted, {"zuv", "-o", mountOptions});
-    if (!fuse.Mount(options.mountPoint)) throw std::runtime_error("cannot mount on " + EscapeControls(options.mountPoint));
+    if (!fuse.Mount(options.mountPoint)) {
+        throw std::runtime_error("cannot mount on " + EscapeControls(options.mountPoint));
+    }
     std::fflush(stderr);
     if (!options.foreground) {
         ServeInBackground();
