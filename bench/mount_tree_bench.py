@@ -17,7 +17,8 @@ the kernel's caches (the mount's and the extracted tree's):
 
 Each figure is the median of the rounds with its range, and the ratio of the medians. With --big (a
 package of one entry of about 4 GiB), the entry is also read through once on a fresh mount at the
-default cache (which places its access points), its cached pages are dropped, and random 4 KiB reads
+default cache (which places its access points; timed against `zuv extract -O` of it), its cached
+pages are dropped, and random 4 KiB reads
 (POSIX_FADV_RANDOM) are timed: median and 90th percentile per read, target median <= 10 ms; and the
 mount's peak resident memory against the cache plus 32 MiB.
 """
@@ -120,6 +121,9 @@ def tree_figures(zuv, tree, package, rounds, point):
 
 
 def big_figures(zuv, big, reads, point):
+    start = time.perf_counter()
+    subprocess.run([str(zuv), "extract", "-O", str(big)], check=True, stdout=subprocess.DEVNULL)
+    extract = time.perf_counter() - start
     with Mount(zuv, big, point) as mount:
         files = [p for p in point.rglob("*") if p.is_file()]
         if len(files) != 1:
@@ -144,7 +148,8 @@ def big_figures(zuv, big, reads, point):
             os.close(fd)
         peak = status_kib(mount.process.pid, "VmHWM")
     times.sort()
-    print(f"the {length / 2**30:.2f} GiB entry read through in {through:.1f} s; random 4 KiB reads: "
+    print(f"the {length / 2**30:.2f} GiB entry read through in {through:.1f} s, zuv extract -O {extract:.1f} s "
+          f"({extract / through:.2f} x its speed); random 4 KiB reads: "
           f"median {statistics.median(times) * 1000:.2f} ms, p90 {times[int(len(times) * 0.9)] * 1000:.2f} ms, "
           f"range {times[0] * 1000:.2f}-{times[-1] * 1000:.2f} ms over {reads} (target median <= 10 ms)")
     print(f"peak memory of that mount: {peak / 1024:.1f} MiB (bound: the cache {DEFAULT_CACHE_MIB} MiB + 32 MiB)")
