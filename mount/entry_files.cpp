@@ -1,6 +1,7 @@
 #include "mount/entry_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace zuv::mount {
@@ -25,6 +26,8 @@ std::size_t EntryFiles::ReaderBytes() noexcept {
 }
 
 namespace {
+
+constexpr std::chrono::microseconds AwakeWait{1000};
 
 // As many readers as threads, within half of the cache, and at least one.
 std::size_t ReaderCount(std::size_t cacheBytes, unsigned threads) {
@@ -111,7 +114,16 @@ EntryFiles::Reader& EntryFiles::Take(std::uint32_t entry, std::unique_lock<std::
                 return *own;
             }
             ++own->waiting;
-            idle_.wait(guard, [&] { return !own->busy || !own->reader || own->entry != entry; });
+            // A piece of read-ahead under way is most often done within a fraction of a millisecond:
+            // the read waits for it awake first, since waking a thread that sleeps costs more.
+            const auto ready = [&] { return !own->busy || !own->reader || own->entry != entry; };
+            const auto awakeUntil = std::chrono::steady_clock::now() + AwakeWait;
+            while (!ready() && std::chrono::steady_clock::now() < awakeUntil) {
+                guard.unlock();
+                std::this_thread::yield();
+                guard.lock();
+            }
+            idle_.wait(guard, ready);
             --own->waiting;
             continue;
         }
