@@ -14,7 +14,7 @@
 #include "cli/platform.h"
 #include "zuv/common/errors.h"
 #ifdef ZUV_HAVE_MOUNT
-#include "mount/mount_command.h"
+#include "cli/mount_command.h"
 #endif
 
 namespace {
@@ -129,8 +129,8 @@ int RunTool(int argc, char** argv) {
     createCommand->footer("\nExample:\n  zuv create -o data.zuv data   stores data/maps/a.map, data/readme.txt, ...");
 
 #ifdef ZUV_HAVE_MOUNT
-    zuv::mount::MountOptions mount;
-    CLI::App* mountCommand = zuv::mount::AddMountCommand(app, mount);
+    MountOptions mount;
+    CLI::App* mountCommand = AddMountCommand(app, mount);
 #endif
 
     DiffOptions diff;
@@ -214,7 +214,7 @@ Examples:
         if (diffCommand->parsed()) status = RunDiff(diff);
         if (grepCommand->parsed()) status = RunGrep(grep);
 #ifdef ZUV_HAVE_MOUNT
-        if (mountCommand->parsed()) status = zuv::mount::RunMount(mount);
+        if (mountCommand->parsed()) status = RunMount(mount);
 #endif
     } catch (const std::exception& failure) {
         // Library failures carry the text the user must see, first and unchanged.

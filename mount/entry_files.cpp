@@ -2,174 +2,190 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <utility>
 
 namespace zuv::mount {
 
+// One reader of the pool, with the stored file that it holds. `busy` while a read or a piece of
+// read-ahead uses it, outside the pool's lock; everything else is the lock's.
+struct EntryFiles::Reader {
+    std::unique_ptr<EntryReader> reader;  // set while it holds a file
+    std::uint32_t entry = 0;
+    bool busy = false;
+    bool queued = false;        // for read-ahead
+    int waiting = 0;            // reads of its file waiting for it, which go before read-ahead
+    std::uint64_t aheadTo = 0;  // how far read-ahead goes
+    std::uint64_t readTo = 0;   // the end of the latest read served
+    bool readBefore = false;
+    std::uint64_t lastUse = 0;
+};
+
+std::size_t EntryFiles::ReaderBytes() noexcept {
+    // The latest output that a reader keeps, and its decoder's state and input.
+    return static_cast<std::size_t>(AccessPointSpacing) + (std::size_t{256} << 10);
+}
+
 namespace {
 
-// The ring of a streamed file, and the most that the stream inflates into it at a time: pieces small
-// enough that a read waits little for the one under way, large enough to keep the decoder busy.
-constexpr std::size_t RingBytes = std::size_t{4} << 20;
-constexpr std::size_t StreamPiece = std::size_t{256} << 10;
-constexpr std::chrono::microseconds AwakeWait{2000};
+constexpr std::chrono::microseconds AwakeWait{1000};
+
+// As many readers as threads, within half of the cache, and at least one.
+std::size_t ReaderCount(std::size_t cacheBytes, unsigned threads) {
+    return std::max<std::size_t>(1, std::min<std::size_t>(threads, cacheBytes / 2 / EntryFiles::ReaderBytes()));
+}
+
+std::size_t PointBytes(std::size_t cacheBytes, unsigned threads) {
+    const std::size_t readers = ReaderCount(cacheBytes, threads) * EntryFiles::ReaderBytes();
+    return cacheBytes > readers ? cacheBytes - readers : 0;
+}
 
 }  // namespace
 
-EntryFiles::EntryFiles(InputFile package, const EntryTable& entries, std::size_t cacheBytes, FailureReport report)
-    : package_(std::move(package)), entries_(entries), cache_(cacheBytes), report_(std::move(report)) {}
-
-EntryFiles::Handle::Handle(EntryFiles& files, std::uint32_t entry)
-    : files_(files),
-      entry_(entry),
-      reader_(files.package_, entry, files.entries_[entry], files.cache_),
-      size_(reader_.size()),
-      streams_(size_ >= AccessPointMinimumSize) {}
-
-EntryFiles::Handle::~Handle() {
-    {
-        std::lock_guard guard(lock_);
-        closing_ = true;
-    }
-    wanted_.notify_one();
-    if (streamer_.joinable()) streamer_.join();
+EntryFiles::EntryFiles(InputFile package, const EntryTable& entries, std::size_t cacheBytes, unsigned threads,
+                       FailureReport report)
+    : package_(std::move(package)),
+      entries_(entries),
+      cache_(PointBytes(cacheBytes, std::max(threads, 1u))),
+      report_(std::move(report)) {
+    const std::size_t count = ReaderCount(cacheBytes, std::max(threads, 1u));
+    for (std::size_t i = 0; i < count; ++i) readers_.push_back(std::make_unique<Reader>());
 }
 
-std::size_t EntryFiles::Handle::Read(std::uint64_t offset, std::span<std::byte> out) {
-    if (!streams_ || offset >= size_ || out.empty()) return ReadFromReader(offset, out);
-    out = out.first(static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset)));
-    bool continues = false;
-    std::uint64_t generation = 0;
+EntryFiles::~EntryFiles() {
     {
-        std::unique_lock guard(lock_);
-        if (ReadStreamed(guard, offset, out)) return out.size();
-        continues = offset == readTo_;
-        // The reader goes elsewhere: what the stream would make next is no longer on its way.
-        if (streaming_) {
-            streaming_ = false;
-            ++generation_;
-            Changed();
-        }
-        generation = generation_;
+        std::lock_guard guard(lock_);
+        stopping_ = true;
     }
-    const std::size_t count = ReadFromReader(offset, out);
-    std::lock_guard guard(lock_);
-    // Where another read has started a stream meanwhile, that stream stands.
-    if (generation != generation_) return count;
-    readTo_ = offset + count;
-    if (continues && count > 0 && readTo_ < size_) {
-        // The ring and the thread come with the first stream: a file read only at random needs neither.
-        if (!ring_) {
-            ring_ = std::make_unique_for_overwrite<std::byte[]>(RingBytes);
-            streamer_ = std::thread([this] { Stream(); });
-        }
-        ++generation_;
-        ringStart_ = ringEnd_ = readTo_;
-        streaming_ = true;
-        Changed();
-        wanted_.notify_one();
+    work_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+std::size_t EntryFiles::Read(std::uint32_t entry, std::uint64_t offset, std::span<std::byte> out) {
+    const EntryRow row = entries_[entry];
+    const std::uint64_t size = row.HasData() ? row.Size : 0;
+    if (offset >= size || out.empty()) return 0;
+    std::unique_lock guard(lock_);
+    Reader& reader = Take(entry, guard);
+    guard.unlock();
+    std::size_t count = 0;
+    try {
+        count = reader.reader->Read(offset, out);
+    } catch (const Error& failure) {
+        guard.lock();
+        Give(reader);
+        guard.unlock();
+        Report(entry, failure);
+        throw;
+    } catch (...) {
+        guard.lock();
+        Give(reader);
+        throw;
+    }
+    guard.lock();
+    const bool continues = reader.readBefore && offset == reader.readTo;
+    reader.readBefore = true;
+    reader.readTo = offset + count;
+    Give(reader);
+    if (size >= AccessPointMinimumSize && continues && count > 0 && reader.readTo < size) {
+        QueueReadAhead(reader, reader.readTo + reader.reader->readAheadReach());
     }
     return count;
 }
 
-std::size_t EntryFiles::Handle::ReadFromReader(std::uint64_t offset, std::span<std::byte> out) {
-    std::lock_guard guard(readerLock_);
-    try {
-        return reader_.Read(offset, out);
-    } catch (const Error& failure) {
-        files_.Report(entry_, failure);
-        throw;
-    }
-}
-
-bool EntryFiles::Handle::ReadStreamed(std::unique_lock<std::mutex>& guard, std::uint64_t offset,
-                                      std::span<std::byte> out) {
-    const std::uint64_t half = RingBytes / 2;
-    if (!streaming_ || out.size() > half || offset < ringStart_ || offset > std::max(readTo_, ringEnd_) + half) {
-        return false;
-    }
-    const std::uint64_t end = offset + out.size();
-    if (end > readTo_) {
-        readTo_ = end;
-        wanted_.notify_one();
-    }
-    const std::uint64_t generation = generation_;
-    const auto ready = [&] { return ringEnd_ >= end && offset >= ringStart_; };
-    const auto stopped = [&] { return !streaming_ || generation_ != generation || offset < ringStart_; };
-    // The piece under way is most often done within a fraction of a millisecond: a read waits for it
-    // awake first, since waking a thread that sleeps costs the stream more than that.
-    const auto awakeUntil = std::chrono::steady_clock::now() + AwakeWait;
-    while (!ready() && !stopped()) {
-        const std::uint64_t seen = changes_.load(std::memory_order_acquire);
-        guard.unlock();
-        bool changed = false;
-        while (!changed && std::chrono::steady_clock::now() < awakeUntil) {
-            std::this_thread::yield();
-            changed = changes_.load(std::memory_order_acquire) != seen;
-        }
-        guard.lock();
-        if (!changed) {
-            ++sleepers_;
-            made_.wait(guard, [&] { return ready() || stopped(); });
-            --sleepers_;
-        }
-    }
-    if (!ready()) return false;
-    CopyFromRing(offset, out);
-    return true;
-}
-
-void EntryFiles::Handle::Changed() {
-    changes_.fetch_add(1, std::memory_order_release);
-    if (sleepers_ > 0) made_.notify_all();
-}
-
-void EntryFiles::Handle::CopyFromRing(std::uint64_t offset, std::span<std::byte> out) const {
-    const std::size_t at = static_cast<std::size_t>(offset % RingBytes);
-    const std::size_t first = std::min(out.size(), RingBytes - at);
-    std::memcpy(out.data(), ring_.get() + at, first);
-    std::memcpy(out.data() + first, ring_.get(), out.size() - first);
-}
-
-// Inflates a piece at a time into the ring, up to half a ring past the latest read, with the ring's
-// lock let go meanwhile: the bytes written lie outside what the ring holds, so reads of those it holds
-// go on. A piece made for a stream that was started anew meanwhile is dropped. A failure stops the
-// stream; the read that reaches it meets it again from the reader, which reports it.
-void EntryFiles::Handle::Stream() {
-    std::unique_lock guard(lock_);
-    const auto limit = [&] { return std::min(size_, readTo_ + RingBytes / 2); };
+EntryFiles::Reader& EntryFiles::Take(std::uint32_t entry, std::unique_lock<std::mutex>& guard) {
     while (true) {
-        wanted_.wait(guard, [&] { return closing_ || (streaming_ && ringEnd_ < limit()); });
-        if (closing_) return;
-        const std::uint64_t at = ringEnd_;
-        const std::uint64_t generation = generation_;
-        const std::size_t place = static_cast<std::size_t>(at % RingBytes);
-        const std::size_t count = static_cast<std::size_t>(
-            std::min<std::uint64_t>({StreamPiece, RingBytes - place, limit() - at}));
-        if (at + count > ringStart_ + RingBytes) {
-            ringStart_ = at + count - RingBytes;
-            Changed();
-        }
-        guard.unlock();
-        std::size_t made = 0;
-        bool failed = false;
-        {
-            std::lock_guard reading(readerLock_);
-            try {
-                made = reader_.Read(at, std::span(ring_.get() + place, count));
-            } catch (...) {
-                failed = true;
+        Reader* chosen = nullptr;
+        Reader* own = nullptr;
+        for (const std::unique_ptr<Reader>& reader : readers_) {
+            if (reader->reader && reader->entry == entry) {
+                own = reader.get();
+                break;
+            }
+            if (reader->busy) continue;
+            if (!reader->reader) {
+                if (chosen == nullptr || chosen->reader) chosen = reader.get();
+            } else if (chosen == nullptr || (chosen->reader && reader->lastUse < chosen->lastUse)) {
+                chosen = reader.get();
             }
         }
-        guard.lock();
-        if (generation != generation_) continue;
-        if (failed || made == 0) {
-            streaming_ = false;
-        } else {
-            ringEnd_ = at + made;
+        if (own != nullptr) {
+            if (!own->busy) {
+                own->busy = true;
+                return *own;
+            }
+            ++own->waiting;
+            // A piece of read-ahead under way is most often done within a fraction of a millisecond:
+            // the read waits for it awake first, since waking a thread that sleeps costs more.
+            const auto ready = [&] { return !own->busy || !own->reader || own->entry != entry; };
+            const auto awakeUntil = std::chrono::steady_clock::now() + AwakeWait;
+            while (!ready() && std::chrono::steady_clock::now() < awakeUntil) {
+                guard.unlock();
+                std::this_thread::yield();
+                guard.lock();
+            }
+            idle_.wait(guard, ready);
+            --own->waiting;
+            continue;
         }
-        Changed();
+        if (chosen == nullptr) {
+            idle_.wait(guard);
+            continue;
+        }
+        chosen->queued = false;
+        chosen->readBefore = false;
+        chosen->readTo = 0;
+        // The reader it replaces goes, with its memory, before the new one is made; where making it
+        // fails, the place stays free.
+        chosen->reader.reset();
+        chosen->reader = std::make_unique<EntryReader>(package_, entry, entries_[entry], cache_);
+        chosen->entry = entry;
+        chosen->busy = true;
+        return *chosen;
+    }
+}
+
+void EntryFiles::Give(Reader& reader) {
+    reader.busy = false;
+    reader.lastUse = ++clock_;
+    idle_.notify_all();
+}
+
+void EntryFiles::QueueReadAhead(Reader& reader, std::uint64_t to) {
+    reader.aheadTo = to;
+    if (reader.queued) return;
+    reader.queued = true;
+    queue_.push_back(&reader);
+    if (workers_.size() < readers_.size()) workers_.emplace_back([this] { ReadAhead(); });
+    work_.notify_one();
+}
+
+// Inflates one piece at a time of a reader that waits for it, and queues it again while there is more
+// to do and no read of its file waits for it. A failure met is kept by the reader for the read that
+// reaches it.
+void EntryFiles::ReadAhead() {
+    std::unique_lock guard(lock_);
+    while (true) {
+        work_.wait(guard, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Reader& reader = *queue_.front();
+        queue_.pop_front();
+        if (!reader.queued || reader.busy || !reader.reader) continue;
+        reader.queued = false;
+        reader.busy = true;
+        const std::uint64_t to = reader.aheadTo;
+        guard.unlock();
+        bool more = false;
+        try {
+            more = reader.reader->ReadAhead(to);
+        } catch (...) {
+            more = false;  // the read that reaches the same place meets it again, and reports it
+        }
+        guard.lock();
+        Give(reader);
+        if (more && reader.waiting == 0 && reader.reader && !reader.queued) {
+            reader.queued = true;
+            queue_.push_back(&reader);
+        }
     }
 }
 

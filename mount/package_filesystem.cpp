@@ -1,28 +1,30 @@
 #include "mount/package_filesystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zuv::mount {
 
 namespace {
 
-MountedPackage& Mounted() { return *static_cast<MountedPackage*>(fuse_get_context()->private_data); }
+// Nothing below the mount ever changes: the kernel may keep names, attributes and data for good.
+constexpr double ForGood = 365.0 * 24 * 3600;
 
-// The kernel's paths start with "/"; the tree's paths do not.
-std::string_view TreePath(const char* path) {
-    std::string_view p(path);
-    while (p.starts_with('/')) p.remove_prefix(1);
-    return p;
-}
+MountedPackage& Mounted(fuse_req_t request) { return *static_cast<MountedPackage*>(fuse_req_userdata(request)); }
 
-void FillStat(const MountedPackage& mounted, PackageTree::Node node, struct stat* st) {
+void FillStat(const MountedPackage& mounted, PackageTree::Inode inode, PackageTree::Node node, struct stat* st) {
     std::memset(st, 0, sizeof *st);
+    st->st_ino = inode;
     if (node.file == nullptr) {
         st->st_mode = S_IFDIR | 0555;
         st->st_nlink = 2;
@@ -40,21 +42,39 @@ void FillStat(const MountedPackage& mounted, PackageTree::Node node, struct stat
     st->st_atim = st->st_mtim = st->st_ctim = mounted.time;
 }
 
-// No failure may cross into the C library: anything unforeseen is an I/O error of that call.
-template <typename Call>
-int Guarded(Call call) noexcept {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        return -ENOMEM;
-    } catch (...) {
-        return -EIO;
-    }
+fuse_entry_param Entry(const MountedPackage& mounted, PackageTree::Inode inode, PackageTree::Node node) {
+    fuse_entry_param entry{};
+    entry.ino = inode;
+    entry.generation = 1;
+    FillStat(mounted, inode, node, &entry.attr);
+    entry.attr_timeout = ForGood;
+    entry.entry_timeout = ForGood;
+    return entry;
 }
 
-void* Init(fuse_conn_info* connection, fuse_config* config) {
-    // Reads in pieces of up to 1 MiB, the spacing of the access points, rather than 128 KiB: fewer
-    // round trips through the kernel for a file read through.
+// No failure may cross into the C library: anything unforeseen is an I/O error of that call, which
+// `call` answers itself when it succeeds and otherwise returns as a positive errno.
+template <typename Call>
+void Guarded(fuse_req_t request, Call call) noexcept {
+    int error = 0;
+    try {
+        error = call();
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    } catch (...) {
+        error = EIO;
+    }
+    if (error != 0) fuse_reply_err(request, error);
+}
+
+void Init(void* data, fuse_conn_info* connection) {
+    MountedPackage& mounted = *static_cast<MountedPackage*>(data);
+    // An open of a file or a folder needs nothing of the server: the kernel that can do without is
+    // told so at the first one (ENOSYS), and keeps the pages and the listing as it does then.
+    mounted.opensWithoutAsking = (connection->capable & FUSE_CAP_NO_OPEN_SUPPORT) != 0;
+    mounted.listsWithoutOpening = (connection->capable & FUSE_CAP_NO_OPENDIR_SUPPORT) != 0;
+    // Reads in pieces of up to 1 MiB, the least spacing of the access points, rather than 128 KiB:
+    // fewer round trips through the kernel for a file read through.
     connection->max_readahead = std::max<unsigned>(connection->max_readahead, 1u << 20);
     connection->max_write = 1u << 20;
     // Listings carry each child's type, which is all that a walk of the tree (ls -R, find) needs:
@@ -62,161 +82,223 @@ void* Init(fuse_conn_info* connection, fuse_config* config) {
     // which spares a request per child to a program that looks at each (ls -l, du, cp -r), and
     // slows a walk four times.
     connection->want &= ~(FUSE_CAP_READDIRPLUS | FUSE_CAP_READDIRPLUS_AUTO);
-    if (Mounted().listAttributes) connection->want |= FUSE_CAP_READDIRPLUS & connection->capable;
-    // Nothing below the mount ever changes: the kernel may keep names, attributes and data for good.
-    config->kernel_cache = 1;
-    config->entry_timeout = 3600;
-    config->attr_timeout = 3600;
-    config->negative_timeout = 3600;
-    return fuse_get_context()->private_data;
+    if (mounted.listAttributes) connection->want |= FUSE_CAP_READDIRPLUS & connection->capable;
 }
 
-int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
-    return Guarded([&] {
-        MountedPackage& mounted = Mounted();
-        const auto node = mounted.tree.Lookup(TreePath(path));
-        if (!node) return -ENOENT;
-        FillStat(mounted, *node, st);
+void Lookup(fuse_req_t request, fuse_ino_t parent, const char* name) {
+    Guarded(request, [&] {
+        const MountedPackage& mounted = Mounted(request);
+        const auto folder = mounted.tree.At(parent);
+        if (!folder) return ENOENT;
+        if (folder->node.file != nullptr) return ENOTDIR;
+        std::string path(folder->path);
+        if (!path.empty()) path += '/';
+        path += name;
+        const auto node = mounted.tree.Lookup(path);
+        if (!node) {
+            // An absent name stays absent: the kernel keeps that too.
+            fuse_entry_param none{};
+            none.entry_timeout = ForGood;
+            fuse_reply_entry(request, &none);
+            return 0;
+        }
+        const fuse_entry_param entry = Entry(mounted, mounted.tree.InodeOf(path, *node), *node);
+        fuse_reply_entry(request, &entry);
+        return 0;
+    });
+}
+
+void GetAttr(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
+    Guarded(request, [&] {
+        const MountedPackage& mounted = Mounted(request);
+        const auto at = mounted.tree.At(inode);
+        if (!at) return ENOENT;
+        struct stat st {};
+        FillStat(mounted, inode, at->node, &st);
+        fuse_reply_attr(request, &st, ForGood);
+        return 0;
+    });
+}
+
+void OpenDir(fuse_req_t request, fuse_ino_t inode, fuse_file_info* info) {
+    Guarded(request, [&] {
+        const MountedPackage& mounted = Mounted(request);
+        const auto at = mounted.tree.At(inode);
+        if (!at) return ENOENT;
+        if (at->node.file != nullptr) return ENOTDIR;
+        if (mounted.listsWithoutOpening) return ENOSYS;
+        info->keep_cache = 1;
+        info->cache_readdir = 1;  // the listing stays in the kernel's cache
+        fuse_reply_open(request, info);
         return 0;
     });
 }
 
 // A listing is given in pieces, each from the offset that the entry before it named: 1 and 2 follow
-// "." and "..", and a child's is 3 past the tree's place of the child after it. With the offsets the
-// library hands a listing with attributes on (and the kernel keeps each child's name and attributes
-// from it) instead of asking for each child again.
+// "." and "..", and a child's is 3 past the tree's place of the child after it.
 constexpr off_t FirstChildOffset = 3;
 
-int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info*,
-            fuse_readdir_flags flags) {
-    return Guarded([&] {
-        MountedPackage& mounted = Mounted();
-        const std::string_view folder = TreePath(path);
-        const auto node = mounted.tree.Lookup(folder);
-        if (!node) return -ENOENT;
-        if (node->file != nullptr) return -ENOTDIR;
-        const auto none = static_cast<fuse_fill_dir_flags>(0);
-        if (offset < 1 && fill(buffer, ".", nullptr, 1, none) != 0) return 0;
-        if (offset < 2 && fill(buffer, "..", nullptr, 2, none) != 0) return 0;
-        const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
-        const PackageTree::Position from = offset < FirstChildOffset
-                                               ? mounted.tree.FirstChild(folder)
-                                               : static_cast<PackageTree::Position>(offset - FirstChildOffset);
-        // A plain listing takes only each child's type from its attributes.
-        struct stat st {};
+void List(fuse_req_t request, fuse_ino_t inode, size_t size, off_t offset, bool plus) {
+    Guarded(request, [&] {
+        const MountedPackage& mounted = Mounted(request);
+        const auto at = mounted.tree.At(inode);
+        if (!at) return ENOENT;
+        if (at->node.file != nullptr) return ENOTDIR;
+        const std::string_view folder = at->path;
+        std::vector<char> buffer(size);
+        std::size_t used = 0;
         std::string name;
-        mounted.tree.ForEachChild(folder, from, [&](std::string_view childName, PackageTree::Node child,
-                                                    PackageTree::Position next) {
-            name.assign(childName);
+        // Adds one entry; false where it does not fit, and the piece ends before it.
+        const auto add = [&](const char* entryName, PackageTree::Inode child, PackageTree::Node node, off_t next) {
+            const std::size_t room = size - used;
+            std::size_t needed = 0;
             if (plus) {
-                FillStat(mounted, child, &st);
+                const fuse_entry_param entry = Entry(mounted, child, node);
+                needed = fuse_add_direntry_plus(request, buffer.data() + used, room, entryName, &entry, next);
             } else {
-                st.st_mode = child.file == nullptr ? S_IFDIR : S_IFREG;
+                struct stat st {};
+                st.st_ino = child;
+                st.st_mode = node.file == nullptr ? S_IFDIR : S_IFREG;
+                needed = fuse_add_direntry(request, buffer.data() + used, room, entryName, &st, next);
             }
-            return fill(buffer, name.c_str(), &st, static_cast<off_t>(next) + FirstChildOffset,
-                        plus ? FUSE_FILL_DIR_PLUS : none) == 0;
-        });
-        return 0;
-    });
-}
-
-int Open(const char* path, fuse_file_info* info) {
-    return Guarded([&] {
-        if ((info->flags & O_ACCMODE) != O_RDONLY || (info->flags & O_TRUNC) != 0) return -EROFS;
-        MountedPackage& mounted = Mounted();
-        const auto node = mounted.tree.Lookup(TreePath(path));
-        if (!node) return -ENOENT;
-        if (node->file == nullptr) return -EISDIR;
-        info->fh = reinterpret_cast<std::uint64_t>(mounted.files.Open(node->file->entry).release());
-        info->keep_cache = 1;
-        return 0;
-    });
-}
-
-int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
-    return Guarded([&] {
-        if (offset < 0) return -EINVAL;
-        auto* handle = reinterpret_cast<EntryFiles::Handle*>(info->fh);
-        try {
-            const std::size_t got = handle->Read(static_cast<std::uint64_t>(offset),
-                                                 std::span(reinterpret_cast<std::byte*>(buffer), size));
-            return static_cast<int>(got);
-        } catch (const Error&) {
-            return -EIO;  // reported once per file by the handle
+            if (needed > room) return false;
+            used += needed;
+            return true;
+        };
+        bool room = true;
+        if (offset < 1) room = add(".", inode, at->node, 1);
+        if (room && offset < 2) room = add("..", inode, at->node, 2);  // the kernel answers ".." itself
+        if (room) {
+            const PackageTree::Position from = offset < FirstChildOffset
+                                                   ? mounted.tree.FirstChild(folder)
+                                                   : static_cast<PackageTree::Position>(offset - FirstChildOffset);
+            std::string childPath;
+            mounted.tree.ForEachChild(folder, from, [&](std::string_view childName, PackageTree::Node child,
+                                                        PackageTree::Position next) {
+                name.assign(childName);
+                childPath.assign(folder);
+                if (!childPath.empty()) childPath += '/';
+                childPath += childName;
+                return add(name.c_str(), mounted.tree.InodeOf(childPath, child), child,
+                           static_cast<off_t>(next) + FirstChildOffset);
+            });
         }
+        fuse_reply_buf(request, buffer.data(), used);
+        return 0;
     });
 }
 
-int Release(const char*, fuse_file_info* info) {
-    delete reinterpret_cast<EntryFiles::Handle*>(info->fh);
-    return 0;
+void ReadDir(fuse_req_t request, fuse_ino_t inode, size_t size, off_t offset, fuse_file_info*) {
+    List(request, inode, size, offset, false);
 }
 
-int StatFs(const char*, struct statvfs* st) {
-    std::memset(st, 0, sizeof *st);
-    st->f_bsize = 4096;
-    st->f_frsize = 4096;
-    st->f_namemax = 255;
-    st->f_flag = ST_RDONLY;
-    return 0;
+void ReadDirPlus(fuse_req_t request, fuse_ino_t inode, size_t size, off_t offset, fuse_file_info*) {
+    List(request, inode, size, offset, true);
 }
 
-int Access(const char* path, int mode) {
-    return Guarded([&] {
-        if (!Mounted().tree.Lookup(TreePath(path))) return -ENOENT;
-        return (mode & W_OK) != 0 ? -EROFS : 0;
+void Open(fuse_req_t request, fuse_ino_t inode, fuse_file_info* info) {
+    Guarded(request, [&] {
+        if ((info->flags & O_ACCMODE) != O_RDONLY || (info->flags & O_TRUNC) != 0) return EROFS;
+        MountedPackage& mounted = Mounted(request);
+        const auto at = mounted.tree.At(inode);
+        if (!at) return ENOENT;
+        if (at->node.file == nullptr) return EISDIR;
+        if (mounted.opensWithoutAsking) return ENOSYS;
+        info->keep_cache = 1;  // the pages read stay across opens
+        fuse_reply_open(request, info);
+        return 0;
+    });
+}
+
+void Read(fuse_req_t request, fuse_ino_t inode, size_t size, off_t offset, fuse_file_info*) {
+    Guarded(request, [&] {
+        if (offset < 0) return EINVAL;
+        MountedPackage& mounted = Mounted(request);
+        const auto at = mounted.tree.At(inode);
+        if (!at) return ENOENT;
+        if (at->node.file == nullptr) return EISDIR;
+        std::unique_ptr<std::byte[]> buffer(new std::byte[std::max<std::size_t>(size, 1)]);
+        std::size_t got = 0;
+        try {
+            got = mounted.files.Read(at->node.file->entry, static_cast<std::uint64_t>(offset),
+                                     std::span(buffer.get(), size));
+        } catch (const Error&) {
+            return EIO;  // reported once per file by the pool
+        }
+        fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.get()), got);
+        return 0;
+    });
+}
+
+void StatFs(fuse_req_t request, fuse_ino_t) {
+    struct statvfs st {};
+    st.f_bsize = 4096;
+    st.f_frsize = 4096;
+    st.f_namemax = 255;
+    st.f_flag = ST_RDONLY;
+    fuse_reply_statfs(request, &st);
+}
+
+void Access(fuse_req_t request, fuse_ino_t inode, int mode) {
+    Guarded(request, [&] {
+        if (!Mounted(request).tree.At(inode)) return ENOENT;
+        if ((mode & W_OK) != 0) return EROFS;
+        fuse_reply_err(request, 0);
+        return 0;
     });
 }
 
 // Every call that would change the tree or a file.
-int ReadOnly(const char*, mode_t) { return -EROFS; }
-int ReadOnlyNode(const char*, mode_t, dev_t) { return -EROFS; }
-int ReadOnlyPath(const char*) { return -EROFS; }
-int ReadOnlyLink(const char*, const char*) { return -EROFS; }
-int ReadOnlyRename(const char*, const char*, unsigned int) { return -EROFS; }
-int ReadOnlyChmod(const char*, mode_t, fuse_file_info*) { return -EROFS; }
-int ReadOnlyChown(const char*, uid_t, gid_t, fuse_file_info*) { return -EROFS; }
-int ReadOnlyTruncate(const char*, off_t, fuse_file_info*) { return -EROFS; }
-int ReadOnlyWrite(const char*, const char*, size_t, off_t, fuse_file_info*) { return -EROFS; }
-int ReadOnlyCreate(const char*, mode_t, fuse_file_info*) { return -EROFS; }
-int ReadOnlyTimes(const char*, const timespec*, fuse_file_info*) { return -EROFS; }
-int ReadOnlySetXattr(const char*, const char*, const char*, size_t, int) { return -EROFS; }
-int ReadOnlyRemoveXattr(const char*, const char*) { return -EROFS; }
-int ReadOnlyAllocate(const char*, int, off_t, off_t, fuse_file_info*) { return -EROFS; }
+void ReadOnlySetAttr(fuse_req_t request, fuse_ino_t, struct stat*, int, fuse_file_info*) { fuse_reply_err(request, EROFS); }
+void ReadOnlyNode(fuse_req_t request, fuse_ino_t, const char*, mode_t, dev_t) { fuse_reply_err(request, EROFS); }
+void ReadOnlyFolder(fuse_req_t request, fuse_ino_t, const char*, mode_t) { fuse_reply_err(request, EROFS); }
+void ReadOnlyName(fuse_req_t request, fuse_ino_t, const char*) { fuse_reply_err(request, EROFS); }
+void ReadOnlySymlink(fuse_req_t request, const char*, fuse_ino_t, const char*) { fuse_reply_err(request, EROFS); }
+void ReadOnlyRename(fuse_req_t request, fuse_ino_t, const char*, fuse_ino_t, const char*, unsigned int) {
+    fuse_reply_err(request, EROFS);
+}
+void ReadOnlyLink(fuse_req_t request, fuse_ino_t, fuse_ino_t, const char*) { fuse_reply_err(request, EROFS); }
+void ReadOnlyWrite(fuse_req_t request, fuse_ino_t, const char*, size_t, off_t, fuse_file_info*) {
+    fuse_reply_err(request, EROFS);
+}
+void ReadOnlyCreate(fuse_req_t request, fuse_ino_t, const char*, mode_t, fuse_file_info*) { fuse_reply_err(request, EROFS); }
+void ReadOnlySetXattr(fuse_req_t request, fuse_ino_t, const char*, const char*, size_t, int) {
+    fuse_reply_err(request, EROFS);
+}
+void ReadOnlyAllocate(fuse_req_t request, fuse_ino_t, int, off_t, off_t, fuse_file_info*) { fuse_reply_err(request, EROFS); }
 
-fuse_operations MakeOperations() {
-    fuse_operations ops{};
+fuse_lowlevel_ops MakeOperations() {
+    fuse_lowlevel_ops ops{};
     ops.init = Init;
+    ops.lookup = Lookup;
     ops.getattr = GetAttr;
+    ops.opendir = OpenDir;
     ops.readdir = ReadDir;
+    ops.readdirplus = ReadDirPlus;
     ops.open = Open;
     ops.read = Read;
-    ops.release = Release;
     ops.statfs = StatFs;
     ops.access = Access;
+    ops.setattr = ReadOnlySetAttr;
     ops.mknod = ReadOnlyNode;
-    ops.mkdir = ReadOnly;
-    ops.unlink = ReadOnlyPath;
-    ops.rmdir = ReadOnlyPath;
-    ops.symlink = ReadOnlyLink;
+    ops.mkdir = ReadOnlyFolder;
+    ops.unlink = ReadOnlyName;
+    ops.rmdir = ReadOnlyName;
+    ops.symlink = ReadOnlySymlink;
     ops.link = ReadOnlyLink;
     ops.rename = ReadOnlyRename;
-    ops.chmod = ReadOnlyChmod;
-    ops.chown = ReadOnlyChown;
-    ops.truncate = ReadOnlyTruncate;
     ops.write = ReadOnlyWrite;
     ops.create = ReadOnlyCreate;
-    ops.utimens = ReadOnlyTimes;
     ops.setxattr = ReadOnlySetXattr;
-    ops.removexattr = ReadOnlyRemoveXattr;
+    ops.removexattr = ReadOnlyName;
     ops.fallocate = ReadOnlyAllocate;
     return ops;
 }
 
 }  // namespace
 
-const fuse_operations& PackageOperations() {
-    static const fuse_operations operations = MakeOperations();
+const fuse_lowlevel_ops& PackageOperations() {
+    static const fuse_lowlevel_ops operations = MakeOperations();
     return operations;
 }
 

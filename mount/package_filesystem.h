@@ -1,12 +1,14 @@
 // The file system that a mounted package is: its tree, read-only, the stored files read through their
-// readers. Every call that would write gives EROFS.
+// readers, served through FUSE's low-level interface, so that the kernel may keep everything it is
+// told (names, attributes, listings, pages) for as long as the mount lives. Every call that would
+// write gives EROFS.
 #pragma once
 
 #include <sys/types.h>
 
 #include <ctime>
 
-#include <fuse.h>
+#include <fuse_lowlevel.h>
 
 #include "mount/entry_files.h"
 #include "mount/package_tree.h"
@@ -23,9 +25,12 @@ struct MountedPackage {
     gid_t group;
     // Listings carry each child's attributes, which the kernel keeps, rather than only its type.
     bool listAttributes = false;
+    // Set once the kernel has said that it opens files and folders without asking, where it can.
+    bool opensWithoutAsking = false;
+    bool listsWithoutOpening = false;
 };
 
-// The operations, which find the MountedPackage as fuse_new's private data.
-const fuse_operations& PackageOperations();
+// The operations, which find the MountedPackage as the session's user data.
+const fuse_lowlevel_ops& PackageOperations();
 
 }  // namespace zuv::mount

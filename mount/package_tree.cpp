@@ -1,6 +1,7 @@
 #include "mount/package_tree.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace zuv::mount {
 
@@ -15,6 +16,46 @@ bool SortsBefore(std::string_view path, std::string_view folder, char mark) {
 }
 
 }  // namespace
+
+PackageTree::PackageTree(OutputTree tree) : tree_(std::move(tree)) {
+    // A file's folders are the heads of its path before each "/"; the files come sorted, so a folder
+    // met before is most often the last one's.
+    std::unordered_set<std::string_view> seen;
+    for (const OutputTree::File& file : tree_.files()) {
+        const std::string_view path = tree_.path(file);
+        for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+            if (seen.insert(path.substr(0, slash)).second) {
+                folders_.emplace_back(file.pathStart, static_cast<std::uint32_t>(slash));
+            }
+        }
+    }
+    std::sort(folders_.begin(), folders_.end(), [this](const auto& a, const auto& b) {
+        return tree_.path(OutputTree::File{0, a.first, a.second}) < tree_.path(OutputTree::File{0, b.first, b.second});
+    });
+}
+
+std::string_view PackageTree::FolderPath(std::size_t index) const noexcept {
+    return tree_.path(OutputTree::File{0, folders_[index].first, folders_[index].second});
+}
+
+PackageTree::Inode PackageTree::InodeOf(std::string_view path, Node node) const {
+    if (node.file != nullptr) return FirstFileInode() + static_cast<Inode>(node.file - tree_.files().data());
+    if (path.empty()) return RootInode;
+    const auto at = std::partition_point(folders_.begin(), folders_.end(), [&](const auto& folder) {
+        return tree_.path(OutputTree::File{0, folder.first, folder.second}) < path;
+    });
+    return 2 + static_cast<Inode>(at - folders_.begin());
+}
+
+std::optional<PackageTree::Numbered> PackageTree::At(Inode inode) const {
+    if (inode == RootInode) return Numbered{"", Node{}};
+    if (inode >= 2 && inode < FirstFileInode()) return Numbered{FolderPath(inode - 2), Node{}};
+    if (inode >= FirstFileInode() && inode - FirstFileInode() < tree_.files().size()) {
+        const OutputTree::File& file = tree_.files()[inode - FirstFileInode()];
+        return Numbered{tree_.path(file), Node{&file}};
+    }
+    return std::nullopt;
+}
 
 PackageTree::Iterator PackageTree::FirstFrom(Iterator from, std::string_view folder, char mark) const {
     return std::partition_point(from, tree_.files().end(), [&](const OutputTree::File& file) {

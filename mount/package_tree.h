@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,7 @@ namespace zuv::mount {
 
 class PackageTree {
 public:
-    explicit PackageTree(OutputTree tree) : tree_(std::move(tree)) {}
+    explicit PackageTree(OutputTree tree);
 
     struct Node {
         // The file at the path, or null for a folder.
@@ -36,6 +38,20 @@ public:
     template <typename Visit>
     void ForEachChild(std::string_view path, Position from, Visit&& visit) const;
 
+    // Every folder and file has a number for as long as the tree lives, as the kernel names them: the
+    // package folder 1, the other folders from 2 in byte order of their paths, then the files in the
+    // tree's order.
+    using Inode = std::uint64_t;
+    static constexpr Inode RootInode = 1;
+    // The number of what Lookup(path) found as `node`.
+    Inode InodeOf(std::string_view path, Node node) const;
+    struct Numbered {
+        std::string_view path;
+        Node node;
+    };
+    // What stands at a number, or nullopt for a number that the tree did not give.
+    std::optional<Numbered> At(Inode inode) const;
+
     const OutputTree& tree() const noexcept { return tree_; }
 
 private:
@@ -44,7 +60,12 @@ private:
     // first below the folder; with '0', which follows '/', the first past everything below it.
     Iterator FirstFrom(Iterator from, std::string_view folder, char mark) const;
 
+    Inode FirstFileInode() const noexcept { return 2 + folders_.size(); }
+    std::string_view FolderPath(std::size_t index) const noexcept;
+
     OutputTree tree_;
+    // Where each folder's path (other than the package folder's) lies in the tree's paths, sorted.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> folders_;
 };
 
 template <typename Visit>

@@ -115,6 +115,35 @@ TEST(AccessPoints, TheCacheStaysWithinItsBound) {
     EXPECT_EQ(none.pointCount(), 0u);
 }
 
+// Points are spread for the cache: every point of a file read through is kept, however small the cache,
+// and the first ones serve reads after the last were made. Spread over the whole file, never closer
+// than the least spacing.
+TEST(AccessPoints, AFileReadThroughKeepsAllItsPointsInTheCacheTheyWereSpreadFor) {
+    TestDir dir;
+    const std::string content = MakeContent(40u << 20, 4);
+    const auto path = PackageOf({Stored("a.bin", content)}).WriteTo(dir / "p.zuv");
+    Opened opened = Open(path);
+    AccessPointCache cache(std::size_t{1} << 20);
+    const std::uint64_t spacing = cache.SpacingFor(content.size());
+    EntryReader reader(opened.package, 0, opened.table.Entries[0], cache);
+    for (std::uint64_t at = 0; at < content.size(); at += 1u << 20) ReadAt(reader, at, 1u << 20);
+    EXPECT_EQ(cache.pointCount(), (content.size() - 1) / spacing);
+    EXPECT_LE(cache.memoryBytes(), cache.capacity());
+    EXPECT_EQ(ReadAt(reader, spacing + 5, 3000), content.substr(spacing + 5, 3000));
+
+    for (const std::size_t capacity : {std::size_t{0}, std::size_t{1} << 20, std::size_t{64} << 20, std::size_t{1} << 30}) {
+        for (const std::uint64_t size : {std::uint64_t{8} << 20, std::uint64_t{4} << 30}) {
+            const std::uint64_t at = AccessPointCache(capacity).SpacingFor(size);
+            SCOPED_TRACE(std::to_string(capacity) + " " + std::to_string(size));
+            EXPECT_GE(at, AccessPointSpacing);
+            EXPECT_EQ(at % (64 << 10), 0u);
+            if (at > AccessPointSpacing) {
+                EXPECT_LE((size - 1) / at * TypicalAccessPointBytes, capacity);
+            }
+        }
+    }
+}
+
 // Quick to make: the content compressed at level 1.
 // An entry with a changed stored stream or fields.
 FixtureEntry Damaged(std::string name, const std::string& content, void (*damage)(FixtureEntry&)) {

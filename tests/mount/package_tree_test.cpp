@@ -1,6 +1,7 @@
 // The mounted tree looked up by path: folders are found among names that sort around their "/".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -81,6 +82,26 @@ TEST(PackageTree, FindsFoldersAndListsChildrenAmongNamesThatSortAroundTheSeparat
     EXPECT_EQ(kind("a/b0"), "file a/b0");
     EXPECT_EQ(kind("a/b/d0"), "file a/b/d0");
     for (const char* absent : {"a/c", "a/b/d/e/f", "b", "a/b/", "a/", "zz", "a/b!"}) EXPECT_EQ(kind(absent), "absent") << absent;
+
+    // Every folder and file has its own number, which leads back to its path; other numbers lead
+    // nowhere.
+    std::vector<PackageTree::Inode> numbers;
+    for (const char* at : {"", "a", "a/b", "a/b/d", "a/bb", "a/b0", "a/b/d0", "a/b/c", "z", "a/\xE9"}) {
+        const std::string shown = at == std::string("a/\xE9") ? "a/\xC3\xA9" : at;
+        const auto node = tree.Lookup(shown);
+        ASSERT_TRUE(node) << shown;
+        const PackageTree::Inode number = tree.InodeOf(shown, *node);
+        const auto back = tree.At(number);
+        ASSERT_TRUE(back) << shown;
+        EXPECT_EQ(back->path, shown);
+        EXPECT_EQ(back->node.file, node->file) << shown;
+        numbers.push_back(number);
+    }
+    EXPECT_EQ(numbers.front(), PackageTree::RootInode);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
+    EXPECT_FALSE(tree.At(0));
+    EXPECT_FALSE(tree.At(2 + 4 + tree.tree().files().size()));  // four folders below the top, then the files
 }
 
 }  // namespace

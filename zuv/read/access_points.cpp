@@ -45,6 +45,13 @@ void AccessPointCache::Add(std::uint32_t entry, Point point) {
     bytes_ += size;
 }
 
+std::uint64_t AccessPointCache::SpacingFor(std::uint64_t size) const noexcept {
+    constexpr std::uint64_t Unit = std::uint64_t{64} << 10;
+    const std::uint64_t points = std::max<std::uint64_t>(1, capacity_ / TypicalAccessPointBytes);
+    const std::uint64_t spread = (size / points + Unit - 1) / Unit * Unit;
+    return std::max(AccessPointSpacing, spread);
+}
+
 std::size_t AccessPointCache::memoryBytes() {
     std::lock_guard guard(lock_);
     return bytes_;
@@ -82,6 +89,7 @@ EntryReader::EntryReader(const InputFile& package, std::uint32_t index, const En
       size_(entry.HasData() ? entry.Size : 0),
       cache_(cache),
       keepsPoints_(size_ >= AccessPointMinimumSize),
+      spacing_(cache.SpacingFor(size_)),
       zlibOnly_(!FastInflateAvailable()) {}
 
 EntryReader::~EntryReader() = default;
@@ -204,7 +212,7 @@ void EntryReader::AdvanceTo(std::uint64_t end) {
         // across a point's place.
         const std::uint64_t at = c.output % ring;
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(
-            {end - c.output, ring - at, OutputPiece, AccessPointSpacing - c.output % AccessPointSpacing}));
+            {end - c.output, ring - at, OutputPiece, spacing_ - c.output % spacing_}));
         const std::span<std::byte> out(c.recent.get() + at, piece);
         if (c.fast) {
             c.fast->Read(out, c.output + piece == size_);
@@ -212,7 +220,7 @@ void EntryReader::AdvanceTo(std::uint64_t end) {
             throw StreamReadError();  // the stream ended before Size
         }
         c.output += piece;
-        if (keepsPoints_ && c.output % AccessPointSpacing == 0 && c.output < size_ &&
+        if (keepsPoints_ && c.output % spacing_ == 0 && c.output < size_ &&
             !cache_.Has(index_, decoder(), c.output)) {
             AccessPointCache::Point point{c.output, c.consumed, nullptr, nullptr};
             if (c.fast) {

@@ -33,7 +33,11 @@
 namespace zuv {
 
 inline constexpr std::uint64_t AccessPointMinimumSize = std::uint64_t{8} << 20;
+// The closest that points lie, and the latest output that a reader keeps.
 inline constexpr std::uint64_t AccessPointSpacing = std::uint64_t{1} << 20;
+// What a point of the fast decoder holds, about: its state before the output buffer (21 KiB) and the
+// window in use (32 KiB and a little more).
+inline constexpr std::size_t TypicalAccessPointBytes = std::size_t{56} << 10;
 
 // The access points of every stored file of one package, within `capacityBytes` in all; when a new
 // point does not fit, the least recently used ones go. Safe to use from several threads.
@@ -56,6 +60,12 @@ public:
     };
 
     explicit AccessPointCache(std::size_t capacityBytes) : capacity_(capacityBytes) {}
+
+    // The spacing of the points of a file of `size` bytes: as many points as the whole cache holds
+    // spread over the file (one every size / (capacity / TypicalAccessPointBytes) bytes, in whole
+    // 64 KiB), and never closer than AccessPointSpacing. A read at random then inflates half that
+    // spacing on average, with the file's points all kept while it is the only one read.
+    std::uint64_t SpacingFor(std::uint64_t size) const noexcept;
 
     // The point of `entry` for `decoder` nearest before or at `output`, or nullopt.
     std::optional<Point> Nearest(std::uint32_t entry, Decoder decoder, std::uint64_t output);
@@ -127,6 +137,7 @@ private:
     std::uint64_t size_;
     AccessPointCache& cache_;
     bool keepsPoints_;
+    std::uint64_t spacing_;  // of the points
     // Set where the fast decoder cannot decide this entry as zlib would: zlib reads it from then on.
     bool zlibOnly_;
     std::unique_ptr<Cursor> cursor_;

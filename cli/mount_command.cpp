@@ -1,8 +1,9 @@
 // zuv mount: walks the package once into the compact table, decides its tree as unpacking would, then
 // mounts that tree read-only and serves it, in the foreground with -f or else in the background.
-#include "mount/mount_command.h"
+#include "cli/mount_command.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,14 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
-#include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <CLI/CLI.hpp>
-#include <fuse.h>
 
 #include "cli/commands.h"
 #include "cli/display_text.h"
@@ -27,12 +30,19 @@
 #include "cli/open_package.h"
 #include "cli/platform.h"
 #include "mount/entry_files.h"
+#include "mount/fuse_mount.h"
 #include "mount/package_filesystem.h"
 #include "mount/package_tree.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/output_tree.h"
 
-namespace zuv::mount {
+namespace zuv::cli {
+
+using mount::EntryFiles;
+using mount::FuseMount;
+using mount::MountedPackage;
+using mount::PackageOperations;
+using mount::PackageTree;
 
 namespace {
 
@@ -74,6 +84,43 @@ FuseSettings ParseSettings(const std::vector<std::string>& lists) {
     return settings;
 }
 
+// A path of /proc/self/mountinfo, where the kernel writes space, tab, newline and "\\" as octal escapes.
+std::string UnescapeMountInfo(std::string_view text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size()) {
+            const std::string_view digits = text.substr(i + 1, 3);
+            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                plain += static_cast<char>(std::stoi(std::string(digits), nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+// True where a file system is mounted on `folder`: it lies on another device than its parent, or it
+// is the root of one (a folder bound onto itself), as /proc/self/mountinfo tells.
+bool IsMountPoint(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    struct stat self {}, parent {};
+    if (stat(canonical.c_str(), &self) != 0 || stat(canonical.parent_path().c_str(), &parent) != 0) return false;
+    if (self.st_dev != parent.st_dev || canonical == canonical.root_path()) return true;
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string id, parentId, device, root, point;
+        fields >> id >> parentId >> device >> root >> point;
+        if (UnescapeMountInfo(point) == canonical.string()) return true;
+    }
+    return false;
+}
+
 // A value of fuse's -o list with its commas and backslashes escaped.
 std::string OptionValue(std::string_view text) {
     std::string escaped;
@@ -90,56 +137,32 @@ std::string OptionValue(std::string_view text) {
 void ServeInBackground() {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error(std::string("cannot go to the background: ") + std::strerror(errno));
-    if (child > 0) _exit(cli::ExitSuccess);
+    if (child > 0) _exit(ExitSuccess);
     setsid();
     if (chdir("/") != 0) { /* the tree is served from memory and open files: the folder does not matter */ }
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
-        if (!cli::IsTerminal(stderr)) dup2(null, STDERR_FILENO);
+        if (!IsTerminal(stderr)) dup2(null, STDERR_FILENO);
         if (null > STDERR_FILENO) close(null);
     }
 }
 
-class Fuse {
-public:
-    Fuse(const fuse_operations& ops, MountedPackage& mounted, const std::vector<std::string>& arguments) {
-        fuse_args args = FUSE_ARGS_INIT(0, nullptr);
-        for (const std::string& argument : arguments) fuse_opt_add_arg(&args, argument.c_str());
-        fuse_ = fuse_new(&args, &ops, sizeof ops, &mounted);
-        fuse_opt_free_args(&args);
-        if (fuse_ == nullptr) throw std::runtime_error("cannot set the mount up");
-    }
-    ~Fuse() {
-        if (mounted_) fuse_unmount(fuse_);
-        fuse_destroy(fuse_);
-    }
-    Fuse(const Fuse&) = delete;
-    Fuse& operator=(const Fuse&) = delete;
-
-    void Mount(const std::string& mountPoint) {
-        if (fuse_mount(fuse_, mountPoint.c_str()) != 0) {
-            throw std::runtime_error("cannot mount on " + cli::EscapeControls(mountPoint));
-        }
-        mounted_ = true;
-    }
-
-    // Until unmounted, or until SIGINT, SIGTERM or SIGHUP, which end it as an unmount does. False
-    // when the loop failed.
-    bool Serve() {
-        fuse_session* session = fuse_get_session(fuse_);
-        if (fuse_set_signal_handlers(session) != 0) throw std::runtime_error("cannot handle signals");
-        const int result = fuse_loop_mt(fuse_, 0);
-        fuse_remove_signal_handlers(session);
-        // The loop gives the number of the signal that ended it.
-        return result == 0 || result == SIGINT || result == SIGTERM || result == SIGHUP;
-    }
-
-private:
-    fuse* fuse_ = nullptr;
-    bool mounted_ = false;
-};
+// Why `folder` cannot take the mount, or "": it must be a folder, empty, and not a mount point
+// already (the kernel would lay the package over what is there, hiding it).
+std::string MountPointRefusal(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (status.type() == std::filesystem::file_type::not_found) return "no such folder";
+    if (error) return error.message();
+    if (!std::filesystem::is_directory(status)) return "not a folder";
+    if (IsMountPoint(folder)) return "already mounted";
+    const std::filesystem::directory_iterator children(folder, error);
+    if (error) return error.message();
+    if (children != std::filesystem::directory_iterator()) return "the folder is not empty";
+    return "";
+}
 
 }  // namespace
 
@@ -150,9 +173,14 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
                         "Mount options, separated by commas: allow_other (other users may read it too), "
                         "readdirplus (listings carry attributes: quicker ls -l, du, cp -r over many files, "
                         "slower ls -R and find), "
-                        "cache=MiB (memory for access points; default 64)")
+                        "cache=MiB (memory for the readers and the access points; default 64)")
         ->type_name("OPTIONS")
         ->allow_extra_args(false);
+    command->add_option("-j,--threads", options.threads,
+                        "Stored files inflated at once, and threads that inflate ahead of files read through "
+                        "(default: one per core)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 256u));
     command->add_option("PACKAGE", options.package, "The .zuv package to mount")->required()->type_name("");
     command->add_option("MOUNTPOINT", options.mountPoint, "An empty folder to show it in")->required()->type_name("");
     command->footer("\nExample:\n  zuv mount data.zuv /mnt/data   then: fusermount3 -u /mnt/data");
@@ -162,36 +190,48 @@ CLI::App* AddMountCommand(CLI::App& tool, MountOptions& options) {
 
 int RunMount(const MountOptions& options) {
     const FuseSettings settings = ParseSettings(options.options);
-    const std::filesystem::path packagePath = std::filesystem::absolute(cli::ArgumentPath(options.package));
+    if (const std::string refusal = MountPointRefusal(ArgumentPath(options.mountPoint)); !refusal.empty()) {
+        PrintError("cannot mount on " + EscapeControls(options.mountPoint) + ": " + refusal);
+        return ExitUsage;
+    }
+    const std::filesystem::path packagePath = std::filesystem::absolute(ArgumentPath(options.package));
 
     // The directory once, into the compact table; a failure ends the mount before anything is mounted.
     std::optional<PackageTable> table = ReadPackageTable(packagePath);
-    if (!table) throw cli::NotAPackage(options.package);
+    if (!table) throw NotAPackage(options.package);
     const EntryTable& entries = table->Entries;
     const PackageTree tree(MakeOutputTree(packagePath, entries));
     InputFile package = InputFile::OpenForStream(packagePath);
 
     // What unpacking would leave out is absent, and told once, now.
     for (const OutputTree::Skipped& skipped : tree.tree().skipped()) {
-        cli::WarnSkipped(entries[skipped.entry].Name, skipped.reason);
+        WarnSkipped(entries[skipped.entry].Name, skipped.reason);
     }
     for (const OutputTree::Failed& failed : tree.tree().failed()) {
-        cli::PrintError("skipped \"" + cli::DisplayName(entries[failed.entry].Name) + "\": " +
-                        cli::EscapeControls(failed.failure.what()));
+        PrintError("skipped \"" + DisplayName(entries[failed.entry].Name) + "\": " +
+                   EscapeControls(failed.failure.what()));
     }
 
     struct stat packageStat {};
     if (stat(packagePath.c_str(), &packageStat) != 0) throw CannotOpenFile(packagePath.string(), errno);
 
-    EntryFiles files(std::move(package), entries, settings.cacheBytes, [&entries](std::uint32_t entry, const Error& failure) {
-        cli::PrintError("\"" + cli::DisplayName(entries[entry].Name) + "\": " + cli::EscapeControls(failure.what()));
-    });
+    // Buffers of a reader and of a request (up to a MiB) are mapped and given back to the system when
+    // freed, rather than kept by malloc in one arena per thread, where they would add up past the cache.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+    const unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    // The pool starts its threads at the first read that wants them, after the fork to the background.
+    EntryFiles files(std::move(package), entries, settings.cacheBytes, threads,
+                     [&entries](std::uint32_t entry, const Error& failure) {
+                         PrintError("\"" + DisplayName(entries[entry].Name) + "\": " + EscapeControls(failure.what()));
+                     });
     MountedPackage mounted{entries, tree, files, packageStat.st_mtim, getuid(), getgid(), settings.listAttributes};
 
     std::string mountOptions = "ro,default_permissions,subtype=zuv,fsname=" + OptionValue(packagePath.string());
     if (settings.allowOther) mountOptions += ",allow_other";
-    Fuse fuse(PackageOperations(), mounted, {"zuv", "-o", mountOptions});
-    fuse.Mount(options.mountPoint);
+    FuseMount fuse(PackageOperations(), mounted, {"zuv", "-o", mountOptions});
+    if (!fuse.Mount(options.mountPoint)) {
+        throw std::runtime_error("cannot mount on " + EscapeControls(options.mountPoint));
+    }
     std::fflush(stderr);
     if (!options.foreground) {
         ServeInBackground();
@@ -201,7 +241,7 @@ int RunMount(const MountOptions& options) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
     }
-    return fuse.Serve() ? cli::ExitSuccess : cli::ExitFailure;
+    return fuse.Serve(threads) ? ExitSuccess : ExitFailure;
 }
 
-}  // namespace zuv::mount
+}  // namespace zuv::cli
