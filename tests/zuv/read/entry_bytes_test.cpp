@@ -3,7 +3,7 @@
 
 #include <zlib.h>
 
-#include "tests/engine/unpack_fixture.h"
+#include "tests/support/unpack_fixture.h"
 #include "zuv/read/entry_bytes.h"
 
 namespace zuv {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <set>
 
-#include "tests/engine/unpack_fixture.h"
+#include "tests/support/unpack_fixture.h"
 #include "tests/support/system_errors.h"
 #include "tests/support/file_faults.h"
 

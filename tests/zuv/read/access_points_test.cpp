@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "tests/mount/damaged_stream.h"
-#include "tests/mount/stored_content.h"
+#include "tests/support/damaged_stream.h"
+#include "tests/support/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/access_points.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "tests/engine/unpack_fixture.h"
+#include "tests/support/unpack_fixture.h"
 #include "zuv/io/native_file.h"
 #include "zuv/unpack/output_tree.h"
 

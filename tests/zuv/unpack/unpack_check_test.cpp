@@ -2,7 +2,7 @@
 // nothing; it also tells the damage that writing tolerates.
 #include <gtest/gtest.h>
 
-#include "tests/engine/unpack_fixture.h"
+#include "tests/support/unpack_fixture.h"
 
 namespace zuv {
 namespace {

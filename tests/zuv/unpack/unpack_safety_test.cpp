@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-#include "tests/engine/unpack_fixture.h"
+#include "tests/support/unpack_fixture.h"
 #include "tests/support/links.h"
 #include "tests/support/system_errors.h"
 #include "tests/support/file_faults.h"

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "tests/engine/unpack_fixture.h"
+#include "tests/support/unpack_fixture.h"
 #include "zuv/io/native_file.h"
 #include "zuv/unpack/output_paths.h"
 
