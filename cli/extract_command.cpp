@@ -19,7 +19,7 @@
 #include "cli/platform.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/read/entry_data.h"
 #include "zuv/common/errors.h"

@@ -16,7 +16,7 @@
 #include "cli/platform.h"
 #include "cli/work_in_order.h"
 #include "zuv/io/input_file.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/read/entry_data.h"
 #include "zuv/read/name_pattern.h"

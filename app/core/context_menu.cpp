@@ -1,6 +1,6 @@
 #include "app/core/context_menu.h"
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 
 namespace {
 constexpr char Ellipsis[] = "\xE2\x80\xA6";  // U+2026

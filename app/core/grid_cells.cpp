@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/range_check.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/core/name_filter.h"
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/name_pattern.h"
 
 namespace {

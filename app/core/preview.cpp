@@ -4,7 +4,7 @@
 #include "app/core/preview_hex.h"
 #include "app/core/preview_text.h"
 #include "zuv/common/entry_notices.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/unpack/output_paths.h"
 
 namespace {

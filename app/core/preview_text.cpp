@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/core/skipped_names_notice.h"
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 
 namespace {
 constexpr std::size_t ListedInText = 10;

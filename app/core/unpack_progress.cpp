@@ -1,7 +1,7 @@
 #include "app/core/unpack_progress.h"
 
 #include "app/core/application_title.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 
 UnpackProgress::UnpackProgress(WindowFace& face, const GridCells& cells, std::int64_t fileCount,
                                std::uint64_t bytesTotal)

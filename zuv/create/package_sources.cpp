@@ -4,7 +4,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/io/native_file.h"
 #include "zuv/unpack/output_paths.h"
 #include "zuv/create/package_writer.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/common/errors.h"
 #include "zuv/io/file_fault_seam.h"
 #include "zuv/io/native_file.h"

@@ -1,4 +1,4 @@
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 
 #include <algorithm>
 #include <array>
