@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "zuv/unpack/output_paths.h"
+#include "zuv/read/stored_name.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "zuv/io/ansi_text.h"
 #include "zuv/io/native_file.h"
-#include "zuv/unpack/output_paths.h"
+#include "zuv/read/stored_name.h"
 #include "zuv/create/package_writer.h"
 
 namespace zuv {

@@ -7,7 +7,7 @@
 
 #include "zuv/create/deflate_pieces.h"
 #include "zuv/io/output_file.h"
-#include "zuv/unpack/output_paths.h"
+#include "zuv/read/stored_name.h"
 #include "zuv/read/package_header.h"
 
 namespace zuv {

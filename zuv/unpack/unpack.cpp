@@ -17,6 +17,7 @@
 #include "zuv/io/native_file.h"
 #include "zuv/io/output_file.h"
 #include "zuv/unpack/output_paths.h"
+#include "zuv/read/stored_name.h"
 #include "zuv/unpack/unpack_target.h"
 #include "zuv/common/worker_pool.h"
 

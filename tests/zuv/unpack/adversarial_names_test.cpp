@@ -20,6 +20,7 @@
 #include "zuv/read/directory_walk.h"
 #include "zuv/io/native_file.h"
 #include "zuv/unpack/output_paths.h"
+#include "zuv/read/stored_name.h"
 #include "zuv/unpack/unpack.h"
 
 namespace zuv {

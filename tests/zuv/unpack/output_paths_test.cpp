@@ -1,4 +1,4 @@
-// Where stored files go: the package folder name, the split of stored names, and unsafe names.
+// Where stored files go: the package folder name and the split of stored names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,16 +18,6 @@ TEST(PackageFolderName, CutsAtTheLastDot) {
     };
     for (auto [package, folder] : cases) EXPECT_EQ(PackageFolderName(package), fs::path(folder)) << package;
     EXPECT_EQ(PackageFolder("/out", "/in/data.zuv"), fs::path("/out/data"));
-}
-
-TEST(IsUnsafeName, RefusesNamesThatLeaveThePackageFolder) {
-    for (const std::string& name : std::vector<std::string>{"../x", "..", "/x", "\\x", "C:/x", "c:x", "a/../../x", "..\\x", "a\\..\\..\\x",
-                             "a/..", "a/... /x", "a/.. /x", "a/C:/x", "a\\d:", std::string("a\0b", 3)}) {
-        EXPECT_TRUE(IsUnsafeName(name)) << name;
-    }
-    for (const std::string& name : std::vector<std::string>{"x", "a/b/c.txt", "a\\b", "..x", "x..", "./a/ . /b", "...x", "a/..b/c", "./a", "", "dir/", "1:x"}) {
-        EXPECT_FALSE(IsUnsafeName(name)) << name;
-    }
 }
 
 TEST(EntryOutputPaths, EverySlashAndBackslashSeparatesFolders) {
