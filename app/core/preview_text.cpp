@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "zuv/io/ansi_text.h"
+#include "zuv/common/windows_1252.h"
 
 namespace {
 

@@ -116,9 +116,6 @@ inline constexpr const char* StoredTextCodePage = "Windows-1252";
 int IoCodeOfOpenFailure(const std::filesystem::path& path, int osError);
 int IoCodeOfReadFailure(int osError);
 
-// The system's description of an error, without a trailing full stop or white space, in UTF-8.
-std::string ErrorText(int osError);
-
 // Stored 8-bit text as UTF-8: through the ANSI code page on Windows, as Windows-1252 elsewhere.
 std::string AnsiCodePageToUtf8(std::string_view storedText);
 
