@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_data_internal.h"
 
 namespace zuv::cli {
 

@@ -14,8 +14,8 @@
 #include <unordered_set>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
-#include "zuv/read/access_points.h"
+#include "zuv/io/input_file_internal.h"
+#include "zuv/read/access_points_internal.h"
 #include "zuv/read/entry_table.h"
 
 namespace zuv::mount {

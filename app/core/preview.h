@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "zuv/read/entry_bytes.h"
+#include "zuv/read/entry_bytes_internal.h"
 #include "zuv/read/entry_table.h"
 
 namespace preview_limits {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 inline zuv::Error NoApplicationFailure(const std::filesystem::path& file) {
     return zuv::Error(zuv::ErrorKind::CannotOpenFile,

@@ -8,7 +8,7 @@
 #include "app/core/package_extension.h"
 #include "app/core/run_risk.h"
 #include "app/core/unpack_progress.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 #include "zuv/io/ansi_text.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/unpack.h"

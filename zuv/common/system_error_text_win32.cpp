@@ -8,7 +8,7 @@
 
 #include <cwctype>
 
-#include "zuv/common/utf16_text.h"
+#include "zuv/common/utf16_text_internal.h"
 
 namespace zuv {
 

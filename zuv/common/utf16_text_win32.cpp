@@ -1,4 +1,4 @@
-#include "zuv/common/utf16_text.h"
+#include "zuv/common/utf16_text_internal.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

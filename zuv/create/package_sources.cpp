@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "zuv/io/ansi_text.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 #include "zuv/read/stored_name.h"
 #include "zuv/create/package_writer.h"
 

@@ -1,6 +1,6 @@
 #include "zuv/io/ansi_text.h"
 
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv {
 

@@ -14,8 +14,8 @@
 
 #include "zuv/common/windows_1252.h"
 #include "zuv/common/errors.h"
-#include "zuv/io/file_fault_seam.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/file_fault_seam_internal.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv::native {
 

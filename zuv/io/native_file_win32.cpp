@@ -10,9 +10,9 @@
 #include <climits>
 #include <string>
 
-#include "zuv/common/utf16_text.h"
-#include "zuv/io/file_fault_seam.h"
-#include "zuv/io/native_file.h"
+#include "zuv/common/utf16_text_internal.h"
+#include "zuv/io/file_fault_seam_internal.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv::native {
 

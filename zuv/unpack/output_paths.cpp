@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
-#include "zuv/io/output_file.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/io/output_file_internal.h"
 #include "zuv/read/stored_name.h"
 
 namespace zuv {

@@ -11,10 +11,10 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/directory_walk.h"
-#include "zuv/read/entry_data.h"
-#include "zuv/io/input_file.h"
+#include "zuv/read/entry_data_internal.h"
+#include "zuv/io/input_file_internal.h"
 #include "zuv/create/package_writer.h"
-#include "zuv/create/deflate_pieces.h"
+#include "zuv/create/deflate_pieces_internal.h"
 
 namespace zuv {
 namespace {

@@ -10,9 +10,9 @@
 #include "tests/support/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/read/access_points.h"
+#include "zuv/read/access_points_internal.h"
 #include "zuv/read/directory_walk.h"
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_data_internal.h"
 
 namespace zuv {
 namespace {

@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 #include "tests/support/unpack_fixture.h"
-#include "zuv/read/entry_bytes.h"
+#include "zuv/read/entry_bytes_internal.h"
 
 namespace zuv {
 namespace {

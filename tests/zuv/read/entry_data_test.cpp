@@ -6,7 +6,7 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_data_internal.h"
 #include "zuv/common/errors.h"
 
 namespace zuv {

@@ -18,7 +18,7 @@
 #include "tests/support/test_dir.h"
 #include "tests/support/unpack_audit.h"
 #include "zuv/read/directory_walk.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 #include "zuv/unpack/output_paths.h"
 #include "zuv/read/stored_name.h"
 #include "zuv/unpack/unpack.h"

@@ -21,7 +21,7 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/unpack_audit.h"
 #include "zuv/read/directory_walk.h"
-#include "zuv/read/inflate_stream.h"
+#include "zuv/read/inflate_stream_internal.h"
 #include "zuv/unpack/unpack.h"
 
 namespace zuv {

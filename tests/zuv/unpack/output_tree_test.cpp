@@ -5,7 +5,7 @@
 #include <map>
 
 #include "tests/support/unpack_fixture.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 #include "zuv/unpack/output_tree.h"
 
 namespace zuv {

@@ -1,6 +1,6 @@
 // The engine's set of path texts against std::set, over enough texts to grow its table many times and
 // to fill several of its blocks, with texts that share prefixes, differ in one character, or are empty.
-#include "zuv/unpack/path_text_set.h"
+#include "zuv/unpack/path_text_set_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "tests/support/links.h"
 #include "tests/support/system_errors.h"
 #include "tests/support/file_faults.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv {
 namespace {

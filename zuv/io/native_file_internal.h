@@ -2,7 +2,7 @@
 // native_file_win32.cpp. Everything above this layer is the same on every platform.
 //
 // Error codes are the system's own (errno on POSIX, GetLastError() on Windows). Every call that can fail
-// passes the test seam of file_fault_seam.h first.
+// passes the test seam of file_fault_seam_internal.h first.
 #pragma once
 
 #include <cstddef>

@@ -14,8 +14,8 @@
 #include <optional>
 #include <span>
 
-#include "zuv/read/entry_data.h"
-#include "zuv/read/inflate_stream.h"
+#include "zuv/read/entry_data_internal.h"
+#include "zuv/read/inflate_stream_internal.h"
 
 namespace zuv {
 
@@ -37,7 +37,7 @@ FastInflateResult FastInflate(const InputFile& package, const PackageEntry& entr
 struct FastInflateUndecided {};
 
 // The fast decoder as a stream read forward, to be kept at any output position and resumed there
-// (access_points.h). It decides only a stream that ends, trailer compared and matching, after exactly
+// (access_points_internal.h). It decides only a stream that ends, trailer compared and matching, after exactly
 // Size bytes; anything else throws FastInflateUndecided. Only where FastInflateAvailable().
 class FastInflateStream {
 public:

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "zuv/common/entry_notices.h"
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 #include "zuv/read/package_entry.h"
 
 namespace zuv {
@@ -21,7 +21,7 @@ struct InflateOutcome {
     std::optional<ToleratedDamage> damage;
 };
 
-// Which decoder inflates: zlib decides every outcome, and the fast decoder (fast_inflate.h) carries the
+// Which decoder inflates: zlib decides every outcome, and the fast decoder (fast_inflate_internal.h) carries the
 // streams on which it is sure to agree with zlib. ZlibOnly is for holding the two against each other.
 enum class InflateDecoders { Fastest, ZlibOnly };
 

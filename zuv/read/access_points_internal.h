@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 #include "zuv/read/entry_table.h"
-#include "zuv/read/fast_inflate.h"
-#include "zuv/read/inflate_stream.h"
+#include "zuv/read/fast_inflate_internal.h"
+#include "zuv/read/inflate_stream_internal.h"
 
 namespace zuv {
 
