@@ -1,6 +1,6 @@
 // What the engine tells of an entry besides writing it or failing on it: why it passed an entry over,
 // and what damage a check found that unpacking tolerates. The texts are the system's own, shared by
-// every face.
+// every program that shows them.
 #pragma once
 
 #include <string>

@@ -17,7 +17,7 @@
 
 namespace zuv {
 
-// What a face hears while a package is made; every call comes from the thread that called
+// What the caller hears while a package is made; every call comes from the thread that called
 // CreatePackage, in the sources' order.
 class CreateObserver {
 public:

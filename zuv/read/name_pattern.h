@@ -1,4 +1,4 @@
-// The shell patterns that select stored names (`zuv extract`, the window's filter), matched the same way
+// The shell patterns that select stored names (an extract's selection, a listing's filter), matched the same way
 // on every system.
 //
 // The rules are those of POSIX fnmatch() without flags, over characters rather than bytes (UTF-8 text):

@@ -71,7 +71,7 @@ std::optional<Error> OutputPathFailure(const EntryPathText& paths);
 // Why unpacking passes an entry over for its stored name alone, whatever the destination holds, in the
 // order the engine asks: an unsafe name; on Windows, a name that Windows cannot hold; the name of
 // unpacking's own temporary files. Nullopt for a name that is written (unless a link on its path, or
-// an existing file kept, stops it there). For a viewer that tells what an unpack would do.
+// an existing file kept, stops it there). For a program that tells what an unpack would do.
 std::optional<SkipReason> NameSkipReason(std::string_view storedName);
 // The same for a name whose unsafety and output paths are known: the engine's own decision, which the
 // overload above makes too. `paths` is not looked at when `unsafe`.

@@ -17,16 +17,16 @@
 
 namespace zuv {
 
-// What a face hears while the engine works: the one account of a run. Every call comes from the
+// What the caller hears while the engine works: the one account of a run. Every call comes from the
 // thread that called Unpack.
 class UnpackObserver {
 public:
     virtual ~UnpackObserver() = default;
     // Once, before any entry: the folder that the entries go below.
     virtual void PackageFolderReady(const std::filesystem::path& packageFolder) { (void)packageFolder; }
-    // Before an entry's data is read (and before its empty file is made): the window shows the name,
-    // moves the grid and, for an entry with data, lets its messages run. With several threads, when
-    // the entry's turn comes in table order, its data perhaps already written.
+    // Before an entry's data is read (and before its empty file is made), so that the caller can show
+    // which entry is being written. With several threads, when the entry's turn comes in table order,
+    // its data perhaps already written.
     virtual void EntryStarting(std::int32_t index, const PackageEntry& entry) { (void)index, (void)entry; }
     // After each piece of inflated data has been written; with several threads, the bytes that all of
     // them have written since the last call.
@@ -101,7 +101,7 @@ UnpackOutcome Unpack(const std::filesystem::path& package, std::span<const Packa
                      std::int32_t entryCount, const std::filesystem::path& destination,
                      UnpackObserver* observer = nullptr, const UnpackOptions& options = {});
 
-// The same over the compact table that the window keeps.
+// The same over the compact table (entry_table.h).
 UnpackOutcome Unpack(const std::filesystem::path& package, const EntryTable& entries, std::int32_t entryCount,
                      const std::filesystem::path& destination, UnpackObserver* observer = nullptr,
                      const UnpackOptions& options = {});
