@@ -60,7 +60,8 @@ private:
     std::string detail_;
 };
 
-// Builders: the only places that know the message texts.
+// Builders: the only places that know the message texts. Each returns the failure for the caller to
+// throw; none throws itself.
 Error IoError(int code);
 Error CannotOpenFile(const std::string& fullPath, int osError);
 Error CannotCreateFile(const std::string& fullPath, int osError);

@@ -14,6 +14,8 @@
 
 namespace zuv {
 
+// Returns whether `name` (UTF-8) matches `pattern` whole. Never throws; bytes that are not UTF-8 match
+// only themselves.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
 }  // namespace zuv

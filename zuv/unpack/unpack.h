@@ -96,7 +96,8 @@ enum class UnpackOutcome { Completed, Stopped };
 //                                   that names a folder, a name too long, access denied).
 // Entries without data become empty files, emptying a file that stood there. Names that would leave
 // the package folder, and entries below a link, are skipped and told to the observer. Files written
-// before a failure or a stop stay; the failing entry leaves nothing.
+// before a failure or a stop stay; the failing entry leaves nothing. Returns Stopped when stopRequested
+// ended the run, otherwise Completed; the observer is the caller's and must outlive the call.
 UnpackOutcome Unpack(const std::filesystem::path& package, std::span<const PackageEntry> entries,
                      std::int32_t entryCount, const std::filesystem::path& destination,
                      UnpackObserver* observer = nullptr, const UnpackOptions& options = {});
@@ -118,7 +119,8 @@ std::optional<UnpackOutcome> UnpackPackage(const std::filesystem::path& package,
                                            const std::filesystem::path& destination, UnpackObserver* observer,
                                            const UnpackOptions& options, const PackageWalked& walked = {});
 
-// Bytes the engine would write for these entries (sum of Size over entries with data), for progress.
+// Returns the bytes the engine would write for these entries (the sum of Size over the selected entries
+// with data and a safe name), for progress. Never throws.
 std::uint64_t UnpackTotalBytes(std::span<const PackageEntry> entries, std::int32_t entryCount,
                                const UnpackOptions& options = {});
 
