@@ -11,30 +11,53 @@ UnpackProgress::UnpackProgress(WindowFace& face, const GridCells& cells, std::in
 }
 
 void UnpackProgress::Tell(bool running) {
+    if (!running && !currentDrawn_) Draw();
+    ShowProgress(running);
+}
+
+void UnpackProgress::ShowProgress(bool running) {
     progress_.running = running;
     progress_.permille = Permille(progress_.bytesWritten, progress_.bytesTotal);
     face_.ShowRunProgress(progress_);
 }
 
 void UnpackProgress::EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) {
-    progress_.counterText = CounterText(++passed_, fileCount_);
-    Tell(true);
-    face_.SetStatusText(ExtractingText + zuv::AnsiToUtf8(entry.Name));
-    // A row the filter hides is not shown, so no row becomes current for it.
-    if (const auto row = cells_.RowOf(index)) face_.SelectRow(*row);
-    entryLeft_ = entry.HasData() ? entry.Size : 0;
-    // Once per file with data, so that the window repaints and can be moved; an empty file is made at
-    // once and lets nothing in. The window holds its commands and drops off meanwhile.
-    if (entry.HasData()) face_.ProcessMessages();
+    ++passed_;
+    current_ = index;
+    currentName_ = entry.Name;
+    currentDrawn_ = false;
+    Moment();
 }
 
 void UnpackProgress::BytesWritten(std::uint64_t count) {
     progress_.bytesWritten += count;
-    Tell(true);
-    entryLeft_ -= std::min(entryLeft_, count);
-    // And after each piece of a file, so that the window answers during a large one; after its last
-    // piece the next file's announcement, or the run's end, lets the messages in.
-    if (entryLeft_ > 0) face_.ProcessMessages();
+    Moment();
+}
+
+void UnpackProgress::StillWaiting() {
+    Moment();
+}
+
+void UnpackProgress::Moment() {
+    // The engine calls at least every zuv::WaitingInterval (or after every piece of a file), well within
+    // MessagesInterval; the window's thread never waits longer than that for its messages.
+    static_assert(zuv::WaitingInterval + FrameInterval <= MessagesInterval);
+    const auto now = face_.Now();
+    if (lastMoment_ && now - *lastMoment_ < FrameInterval) return;
+    lastMoment_ = now;
+    Draw();
+    // The window repaints and can be moved; it holds its commands and drops off meanwhile.
+    face_.ProcessMessages();
+}
+
+void UnpackProgress::Draw() {
+    progress_.counterText = CounterText(passed_, fileCount_);
+    ShowProgress(true);
+    if (currentDrawn_) return;
+    currentDrawn_ = true;
+    face_.SetStatusText(ExtractingText + zuv::AnsiToUtf8(currentName_));
+    // A row the filter hides is not shown, so no row becomes current for it.
+    if (const auto row = cells_.RowOf(current_)) face_.SelectRow(*row);
 }
 
 void UnpackProgress::EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) {

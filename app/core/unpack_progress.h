@@ -2,10 +2,18 @@
 // its row as the grid's current row (found by its entry, whatever the filter and the order), the bytes
 // written out of the run's total and "K of N" files; and what it gathers for the end: the entries passed
 // over, the files written.
+//
+// The engine writes on its own threads and tells every file, in table order, on the window's thread.
+// What a person can see is paced by time instead: the window shows the file being written, and lets its
+// messages in, at most once every FrameInterval and never more than MessagesInterval after the last
+// time, inside a large file too. A file that starts and ends between two such moments is never drawn;
+// when the run ends, the last file it started is drawn (its row stays the current one).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/core/grid_cells.h"
@@ -13,6 +21,9 @@
 #include "app/core/skipped_names_notice.h"
 #include "app/core/window_face.h"
 #include "zuv/unpack/unpack.h"
+
+inline constexpr std::chrono::milliseconds FrameInterval{16};
+inline constexpr std::chrono::milliseconds MessagesInterval{50};
 
 class UnpackProgress : public zuv::UnpackObserver {
 public:
@@ -22,6 +33,7 @@ public:
 
     void EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) override;
     void BytesWritten(std::uint64_t count) override;
+    void StillWaiting() override;
     void EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) override;
     void EntryWritten(std::int32_t index, const zuv::PackageEntry& entry,
                       const std::filesystem::path& file) override;
@@ -32,17 +44,28 @@ public:
     std::int64_t FileCount() const { return fileCount_; }
     // The output file of the entry written last; empty before the first.
     const std::filesystem::path& LastFile() const { return lastFile_; }
-    // Shows the progress of the run (`running`) or hides it.
+    // Shows the progress of the run (`running`) or hides it; hiding it first draws the last file started,
+    // when it was not drawn yet.
     void Tell(bool running);
 
 private:
+    // A moment of the run: draws and lets the messages in when FrameInterval has passed since the last.
+    void Moment();
+    // The file being written now: its name, its row, the progress.
+    void Draw();
+    void ShowProgress(bool running);
+
     WindowFace& face_;
     const GridCells& cells_;
     RunProgress progress_;
     std::int64_t fileCount_;
     std::int64_t passed_ = 0;  // entries started or skipped
     std::int64_t written_ = 0;
-    std::uint64_t entryLeft_ = 0;  // bytes of the entry being written still to come
     std::vector<SkippedName> skipped_;
     std::filesystem::path lastFile_;
+    // The entry started last, its name, and whether the window shows it.
+    std::int32_t current_ = -1;
+    std::string currentName_;
+    bool currentDrawn_ = true;
+    std::optional<std::chrono::steady_clock::time_point> lastMoment_;
 };

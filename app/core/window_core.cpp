@@ -1,6 +1,8 @@
 #include "app/core/window_core.h"
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "app/core/application_title.h"
 #include "app/core/command_line.h"
@@ -383,7 +385,10 @@ WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const Entr
     };
     zuv::UnpackOptions options;
     options.selects = selection.Selects();
-    options.stopRequested = [this] { return stopRequested_; };
+    options.stopRequested = [this] { return stopRequested_.load(std::memory_order_relaxed); };
+    // As many threads as `zuv extract` takes by default. The core still hears of each file on this
+    // thread, in table order, and lets the window's messages in by time (unpack_progress.h).
+    options.threads = unpackThreads_ != 0 ? unpackThreads_ : std::max(1u, std::thread::hardware_concurrency());
     RunEnd end;
     try {
         HoldCommandsOff holdCommandsOff(*this, progress);

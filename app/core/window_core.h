@@ -7,6 +7,7 @@
 // the face's failure box, after which the window carries on. The commands themselves catch nothing.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     // F3, Space on the grid, the context menu's "Preview": shows or hides the pane.
     void PreviewToggled();
 
+    // How many threads the engine unpacks with; 0, the default, takes as many as `zuv extract` does.
+    void SetUnpackThreads(unsigned threads) { unpackThreads_ = threads; }
+
     // The entry index shown in row `row`, nullopt for a row without an entry.
     std::optional<std::int32_t> EntryAt(std::int32_t row) const;
     const NameFilter& Filter() const { return cells_.Filter(); }
@@ -143,7 +147,9 @@ private:
     PreviewPane* preview_ = nullptr;
     PrivateFolder privateFolder_;
     std::optional<std::string> stoppedText_;  // shown instead of the idle text until the next command
-    bool stopRequested_ = false;
+    // Read by the engine's threads as well.
+    std::atomic<bool> stopRequested_ = false;
+    unsigned unpackThreads_ = 0;
     bool unpackOffered_ = false;
     bool unpacking_ = false;
     bool closeKept_ = false;

@@ -2,6 +2,7 @@
 // its own controls; the core decides what they show and when. Texts are UTF-8, paths the system's own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     virtual void SelectRow(std::int32_t row) = 0;
     // Lets the window handle the messages that wait: repaint, move, resize, scroll, and ask to close.
     virtual void ProcessMessages() = 0;
+    // The time by which the core paces what it shows (the system's steady clock; a test's own).
+    virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
     // Starts the Open command the way a click on "Open ZUV" starts it.
     virtual void ClickOpenButton() = 0;
     // Closes the window, carrying out a close that was kept while an unpack ran.

@@ -45,9 +45,10 @@ public:
         if (wake) wake_.notify_one();
     }
 
-    // Waits until `item` is done; `meanwhile`, where given, is called every 100 ms while it waits. One
+    // Waits until `item` is done; `meanwhile`, where given, is called every `every` while it waits. One
     // thread awaits at a time: the one that posts.
-    void Await(Item& item, const std::function<void()>& meanwhile = {}) {
+    void Await(Item& item, const std::function<void()>& meanwhile = {},
+               std::chrono::milliseconds every = std::chrono::milliseconds(100)) {
         std::unique_lock lock(mutex_);
         while (!item.done) {
             awaited_ = &item;
@@ -55,12 +56,21 @@ public:
                 done_.wait(lock, [&item] { return item.done; });
                 break;
             }
-            done_.wait_for(lock, std::chrono::milliseconds(100));
+            done_.wait_for(lock, every);
             lock.unlock();
             meanwhile();
             lock.lock();
         }
         awaited_ = nullptr;
+    }
+
+    // Waits until `item` is done, or for `limit` at most: whether it is done.
+    bool AwaitFor(Item& item, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        awaited_ = &item;
+        const bool done = done_.wait_for(lock, limit, [&item] { return item.done; });
+        awaited_ = nullptr;
+        return done;
     }
 
 private:

@@ -310,8 +310,14 @@ private:
         if (workers_) {
             // The entry starts when its turn comes; the bytes written meanwhile are told after it.
             if (slot.produced && observer_) observer_->EntryStarting(slot.index, entry);
-            if (alsoAwait) workers_->Await(*alsoAwait, [this] { TellBytesWritten(); });
-            workers_->Await(slot, [this] { TellBytesWritten(); });
+            const auto meanwhile = [this] {
+                TellBytesWritten();
+                if (observer_) observer_->StillWaiting();
+            };
+            // A run that is not done within WaitingInterval holds a large file: its entries are then
+            // awaited one by one, so that the observer hears of the one being written.
+            if (alsoAwait && !workers_->AwaitFor(*alsoAwait, WaitingInterval)) meanwhile();
+            workers_->Await(slot, meanwhile, WaitingInterval);
             TellBytesWritten();
             if (slot.produced) unplaced_.erase(unplaced_.find(native::PathKey(NativeView(slot.paths.file))));
         }

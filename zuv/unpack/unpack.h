@@ -2,6 +2,7 @@
 // check of the same run, which decides every entry exactly so and writes nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -54,9 +55,16 @@ public:
     virtual void DamageTolerated(std::int32_t index, const PackageEntry& entry, ToleratedDamage damage) {
         (void)index, (void)entry, (void)damage;
     }
+    // With several threads, while the run's thread waits for the others (a large file, a slow disk):
+    // called every WaitingInterval meanwhile, so that a face lets its messages in on time however long
+    // one file takes. On one thread BytesWritten comes after every piece instead.
+    virtual void StillWaiting() {}
     // The run was asked to stop and has stopped: the entry it was writing left nothing.
     virtual void Stopped() {}
 };
+
+// How often StillWaiting is called while the run's thread waits.
+inline constexpr std::chrono::milliseconds WaitingInterval{10};
 
 enum class UnpackMode {
     Write,  // write the files

@@ -203,6 +203,9 @@ TEST(Browser, StopEndsTheRunInsideALargeFileWhichLeavesNothing) {
         package.Add(StoredFile("last.txt", "last"));
         FakeFace face;
         Open(face, package.WriteTo(dir / "pkg.zuv"));
+        // On one thread the moments inside the file come after each of its pieces, so that the stop
+        // lands inside it whatever the machine's speed.
+        face.core.SetUnpackThreads(1);
 
         int roundsInBig = 0;
         face.onMessages = [&] {
@@ -245,6 +248,8 @@ TEST(Browser, ACloseDuringAnExtractWaitsAndStopEndsItSooner) {
     package.Add(StoredFile("big.bin", NoisyBytes(2 << 20))).Add(StoredFile("last.txt", "last"));
     FakeFace face;
     Open(face, package.WriteTo(dir / "pkg.zuv"));
+    // On one thread the file's first moment comes before its data, so the stop lands in it.
+    face.core.SetUnpackThreads(1);
     face.onMessages = [&] {
         EXPECT_FALSE(face.core.CloseRequested());
         face.core.StopClicked();

@@ -69,6 +69,11 @@ void FakeFace::ProcessMessages() {
     if (onMessages) onMessages();
 }
 
+std::chrono::steady_clock::time_point FakeFace::Now() const {
+    now_ += clockStep;
+    return now_;
+}
+
 void FakeFace::ClickOpenButton() {
     core.OpenClicked();
 }

@@ -2,6 +2,7 @@
 // and runs a test's own code where the window would let its messages in.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,10 @@ public:
     // Runs each time the core lets messages in.
     std::function<void()> onMessages;
     int messageRounds = 0;
+    // The face's clock goes on by this much each time the core reads it: by default every moment of an
+    // unpack is far enough from the last to be drawn; zero stops the clock.
+    std::chrono::milliseconds clockStep{1000};
+    std::chrono::steady_clock::time_point Now() const override;
     // The browser's calls.
     std::vector<RunProgress> progress;
     std::vector<std::pair<int, bool>> sortMarks;
@@ -68,5 +73,6 @@ public:
     bool AskRiskQuestion(const std::string& text) override;
 
 private:
+    mutable std::chrono::steady_clock::time_point now_;
     std::deque<std::optional<std::filesystem::path>> answers_;
 };

@@ -166,14 +166,36 @@ TEST(WindowCore, UnpackTellsEachFileHoldsCommandsOffAndEndsReady) {
     EXPECT_EQ(statuses, (std::vector<std::string>{"Extracting File: maps/a.map", "Extracting File: empty.txt",
                                                   "Extracting File: b.txt", "Ready"}));
     EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{0, 1, 2}));
-    // Messages run once per file with data: not for the empty one.
-    EXPECT_EQ(face.messageRounds, 2);
-    EXPECT_EQ(statesWhileUnpacking, (std::vector<std::pair<bool, bool>>(2, {false, false})));
+    // Each moment of the run let the messages in, with the commands held off.
+    ASSERT_GE(statesWhileUnpacking.size(), 3u);
+    EXPECT_EQ(statesWhileUnpacking, (std::vector<std::pair<bool, bool>>(statesWhileUnpacking.size(), {false, false})));
     EXPECT_TRUE(face.openEnabled);
     EXPECT_TRUE(face.unpackEnabled);
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "maps" / "a.map"), "hello world");
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
     EXPECT_EQ(face.core.OpenDialog2Files, std::vector<fs::path>{dir / "out" / "just_select_the_directory"});
+}
+
+TEST(WindowCore, FilesBetweenTwoMomentsAreNeverDrawnButTheLastIs) {
+    TestDir dir;
+    fs::create_directory(dir / "out");
+    FakeFace face;
+    Open(face, ThreeEntries().WriteTo(dir / "three.zuv"));
+    // The clock stands still: after the first moment, none is far enough from the last to be drawn.
+    face.clockStep = std::chrono::milliseconds(0);
+    const std::size_t statusBefore = face.statusTexts.size();
+    face.rowsSelected.clear();
+    face.Choose(dir / "out" / "x");
+    face.core.UnpackClicked();
+
+    const std::vector<std::string> statuses(face.statusTexts.begin() + static_cast<std::ptrdiff_t>(statusBefore),
+                                            face.statusTexts.end());
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Extracting File: maps/a.map", "Extracting File: b.txt", "Ready"}));
+    EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(face.messageRounds, 1);
+    EXPECT_EQ(face.progress.back().counterText, "3 of 3");
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
 }
 
 TEST(WindowCore, AFailedUnpackTellsSkippedNamesFirstThenItsFailureAndEndsReady) {
@@ -220,7 +242,8 @@ TEST(WindowCore, ACloseAskedForDuringAnUnpackIsCarriedOutWhenItEnds) {
     };
     face.Choose(dir / "out" / "x");
     face.core.UnpackClicked();
-    EXPECT_EQ(mayClose, (std::vector<bool>{false, false}));
+    ASSERT_FALSE(mayClose.empty());
+    EXPECT_EQ(mayClose, std::vector<bool>(mayClose.size(), false));
     // Every file was written, then the window closed, once.
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
     EXPECT_EQ(face.closes, 1);

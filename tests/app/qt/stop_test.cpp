@@ -79,13 +79,14 @@ private slots:
         });
         QCOMPARE(UnpackInto(window, dir / "out"), QStringList());
 
+        // The first file is drawn at once; the last at the latest when the run ends.
         QCOMPARE(moments.size(), 3);
         QCOMPARE(moments.at(0).status, QStringLiteral("Extracting File: one.bin"));
         QCOMPARE(moments.at(0).counter, QStringLiteral("1 of 2"));
         QCOMPARE(moments.at(1).status, QStringLiteral("Extracting File: two.bin"));
         QCOMPARE(moments.at(1).counter, QStringLiteral("2 of 2"));
-        // The first file is 3000 of the run's 4000 bytes.
-        QCOMPARE(moments.at(1).progress, 750);
+        // The first file is 3000 of the run's 4000 bytes: written by the time the second is drawn.
+        QVERIFY2(moments.at(1).progress >= 750, qPrintable(QString::number(moments.at(1).progress)));
         for (int i = 0; i < 2; ++i) {
             QVERIFY(moments.at(i).partsShown);
             // A screen reader reads what the bar shows.
@@ -107,7 +108,8 @@ private slots:
         QFETCH(bool, byEscape);
         TestDir dir;
         FixturePackage package;
-        package.Add(StoredFile("1.txt", "one")).Add(StoredFile("2.txt", "two")).Add(StoredFile("3.txt", "three"));
+        // The third file is large enough that frames fall while it is written, whatever the threads.
+        package.Add(StoredFile("1.txt", "one")).Add(StoredFile("2.txt", "two")).Add(StoredFile("3.txt", Bytes(64u << 20)));
         fs::create_directory(dir / "out");
         Window window;
         Open(window, package.WriteTo(dir / "data.zuv"));
@@ -138,7 +140,7 @@ private slots:
     void TheWindowAnswersInsideALargeFileAndStopsThere() {
         TestDir dir;
         FixturePackage package;
-        package.Add(StoredFile("small.txt", "small")).Add(StoredFile("large.bin", Bytes(8u << 20)));
+        package.Add(StoredFile("small.txt", "small")).Add(StoredFile("large.bin", Bytes(64u << 20)));
         fs::create_directory(dir / "out");
         Window window;
         Open(window, package.WriteTo(dir / "data.zuv"));

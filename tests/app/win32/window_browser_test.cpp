@@ -411,16 +411,20 @@ TEST(WindowBrowser, UnpackShowsCountProgressAndStopThenHidesThem) {
     window.Click(ToolButton3);
     window.Pump();
     const auto& moments = watch.Moments();
-    ASSERT_EQ(moments.size(), 4u);
-    for (std::size_t file = 0; file < 3; ++file) {
-        SCOPED_TRACE(file);
-        EXPECT_TRUE(moments[file].runShown);
-        EXPECT_EQ(moments[file].count, std::to_wstring(file + 1) + L" of 3");
-        EXPECT_EQ(moments[file].statusWindowText, moments[file].status);
-        EXPECT_GE(moments[file].progress, static_cast<int>(file) * 333 - 1);
+    // The files drawn (the first and the last at least), each with its own count.
+    ASSERT_GE(moments.size(), 3u);
+    EXPECT_EQ(moments.front().status, L"Extracting File: a.txt");
+    EXPECT_EQ(moments[moments.size() - 2].status, L"Extracting File: c.txt");
+    for (std::size_t moment = 0; moment + 1 < moments.size(); ++moment) {
+        SCOPED_TRACE(moment);
+        const std::size_t file = static_cast<std::size_t>(moments[moment].status[moments[moment].status.size() - 5] - L'a');
+        EXPECT_TRUE(moments[moment].runShown);
+        EXPECT_EQ(moments[moment].count, std::to_wstring(file + 1) + L" of 3");
+        EXPECT_EQ(moments[moment].statusWindowText, moments[moment].status);
+        EXPECT_GE(moments[moment].progress, static_cast<int>(file) * 333 - 1);
     }
-    EXPECT_FALSE(moments[3].runShown);
-    EXPECT_EQ(moments[3].statusWindowText, L"Ready");
+    EXPECT_FALSE(moments.back().runShown);
+    EXPECT_EQ(moments.back().statusWindowText, L"Ready");
     EXPECT_FALSE(::IsWindowVisible(window->Run->Progress()));
     EXPECT_TRUE(::SendMessageW(window->StatusBar1, SB_ISSIMPLE, 0, 0));
 
@@ -450,7 +454,8 @@ TEST(WindowBrowser, StopButtonAndEscEndTheRunAndSaySo) {
         TestDir dir;
         Window window;
         FixturePackage package;
-        package.Add(StoredFile("1.txt", "one")).Add(StoredFile("2.txt", "two")).Add(StoredFile("3.txt", "three"));
+        // The third file is large enough to be still on its way when the stop comes, whatever the threads.
+        package.Add(StoredFile("1.txt", "one")).Add(StoredFile("2.txt", "two")).Add(StoredFile("3.txt", std::string(64u << 20, 't')));
         OpenPackage(window, package.WriteTo(dir / "run.zuv"));
         fs::create_directory(dir / "out");
 
@@ -513,7 +518,7 @@ TEST(WindowBrowser, StatusBarWindowTextIsTheTextItShows) {
     answers.Choose(dir / "out" / "just_select_the_directory");
     window.Click(ToolButton3);
     window.Pump();
-    ASSERT_EQ(watch.Moments().size(), 6u);
+    ASSERT_GE(watch.Moments().size(), 3u);
     EXPECT_EQ(watch.Moments()[0].statusWindowText, L"Extracting File: maps/world/b.map");
     for (const Moment& moment : watch.Moments()) EXPECT_EQ(moment.statusWindowText, moment.status);
 }

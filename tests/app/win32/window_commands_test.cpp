@@ -166,16 +166,22 @@ TEST(WindowCommands, UnpackShowsEachFileAndItsRowThenTheIdleText) {
 
     const std::vector<std::wstring> names = {L"maps/world/a.map", L"docs/b.txt", L"readme.txt"};
     const auto& moments = watch.Moments();
-    ASSERT_EQ(moments.size(), 4u);
-    for (std::size_t file = 0; file < 3; ++file) {
-        EXPECT_EQ(moments[file].status, L"Extracting File: " + names[file]);
-        EXPECT_EQ(moments[file].selectedRow, static_cast<int>(file));
-        EXPECT_FALSE(moments[file].openEnabled);
-        EXPECT_FALSE(moments[file].unpackEnabled);
+    // The first file is drawn at once and the last when the run ends; one between only where a frame
+    // fell while it was written. Each drawn file has its row.
+    ASSERT_GE(moments.size(), 3u);
+    ASSERT_LE(moments.size(), 4u);
+    EXPECT_EQ(moments.front().status, L"Extracting File: " + names.front());
+    EXPECT_EQ(moments[moments.size() - 2].status, L"Extracting File: " + names.back());
+    for (std::size_t moment = 0; moment + 1 < moments.size(); ++moment) {
+        const std::size_t file = moments.size() == 4 ? moment : (moment == 0 ? 0 : 2);
+        EXPECT_EQ(moments[moment].status, L"Extracting File: " + names[file]);
+        EXPECT_EQ(moments[moment].selectedRow, static_cast<int>(file));
+        EXPECT_FALSE(moments[moment].openEnabled);
+        EXPECT_FALSE(moments[moment].unpackEnabled);
     }
-    EXPECT_EQ(moments[3].status, L"Ready");
-    EXPECT_TRUE(moments[3].openEnabled);
-    EXPECT_TRUE(moments[3].unpackEnabled);
+    EXPECT_EQ(moments.back().status, L"Ready");
+    EXPECT_TRUE(moments.back().openEnabled);
+    EXPECT_TRUE(moments.back().unpackEnabled);
     EXPECT_EQ(window.SelectedRow(), 2);
 
     EXPECT_EQ(ReadFileBytes(dir / "out" / "data" / "maps" / "world" / "a.map"), "map data");
