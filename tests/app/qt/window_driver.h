@@ -13,7 +13,7 @@
 #include <QVector>
 #include <filesystem>
 
-#include "app/qt/Unit1.h"
+#include "app/qt/main_window.h"
 
 namespace window_test {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/win32/Unit1.h"
+#include "app/win32/main_window.h"
 
 namespace win32_test {
 

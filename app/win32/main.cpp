@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "app/core/program_state.h"
-#include "app/win32/Unit1.h"
+#include "app/win32/main_window.h"
 #include "app/win32/shell_calls.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {

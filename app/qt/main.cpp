@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/core/application_title.h"
-#include "app/qt/Unit1.h"
+#include "app/qt/main_window.h"
 #include "app/qt/native_path.h"
 
 namespace {
