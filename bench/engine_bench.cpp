@@ -64,7 +64,6 @@ public:
     void GridChanged() override {}
     void SelectRow(std::int32_t) override {}
     void ProcessMessages() override {}
-    void ClickOpenButton() override {}
     void CloseWindow() override {}
 
     std::optional<std::string> failure;

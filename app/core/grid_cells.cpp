@@ -11,7 +11,7 @@ constexpr int BodyColumns = GridCells::ColumnCount - 1;
 
 GridCells::GridCells() {
     auto first = std::make_shared<Listing>();
-    first->table = std::make_shared<const EntryTable>();
+    first->table = std::make_shared<const zuv::EntryTable>();
     first->rows = 1;
     top_ = std::move(first);
     shown_.Show(*top_->table, top_->rows, filter_, order_);
@@ -36,7 +36,7 @@ std::optional<std::uint32_t> GridCells::NumberIn(const zuv::EntryRow& entry, int
     }
 }
 
-void GridCells::List(std::shared_ptr<const EntryTable> table, std::int32_t rowCount) {
+void GridCells::List(std::shared_ptr<const zuv::EntryTable> table, std::int32_t rowCount) {
     auto listing = std::make_shared<Listing>();
     listing->table = std::move(table);
     listing->rows = rowCount > 0 ? rowCount : 0;

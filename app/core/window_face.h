@@ -14,8 +14,8 @@
 class WindowFace {
 public:
     enum class Dialog {
-        OpenDialog1,  // chooses the package: "Orvane Package Files|*.zuv", existing files only
-        OpenDialog2,  // chooses the destination: starts at "just_select_the_directory", its folder must exist
+        Package,      // chooses the package (design name OpenDialog1): existing files only
+        Destination,  // chooses the destination (OpenDialog2): any name in a folder that exists
     };
 
     virtual ~WindowFace() = default;
@@ -41,8 +41,6 @@ public:
     virtual void ProcessMessages() = 0;
     // The time by which the core paces what it shows (the system's steady clock; a test's own).
     virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
-    // Starts the Open command the way a click on "Open ZUV" starts it.
-    virtual void ClickOpenButton() = 0;
     // Closes the window, carrying out a close that was kept while an unpack ran.
     virtual void CloseWindow() = 0;
 

@@ -39,14 +39,11 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(programIcon);
     const std::vector<std::filesystem::path> arguments = ProgramArguments(argc, argv);
 
-    new TForm1;
-    Form1->show();
+    MainWindow window;
+    window.show();
     // From inside the message loop, so that a window the command line closes ends the loop.
-    QTimer::singleShot(0, Form1, [&arguments] { Form1->Start(arguments); });
+    QTimer::singleShot(0, &window, [&window, &arguments] { window.Start(arguments); });
     QApplication::exec();
-
-    delete Form1;
-    ReleaseProgramState();
     // The program always ends with exit code 0.
     return 0;
 }

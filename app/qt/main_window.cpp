@@ -29,6 +29,8 @@
 #include <QUrl>
 
 #include "app/core/application_title.h"
+#include "app/core/design_names.h"
+#include "app/core/window_design.h"
 #include "app/core/system_application.h"
 #include "app/qt/entry_grid.h"
 #include "app/qt/grid_header.h"
@@ -39,24 +41,18 @@
 #include "app/qt/native_path.h"
 #include "app/qt/open_file_dialog.h"
 #include "app/qt/tool_bar_style.h"
-
-TForm1* Form1 = nullptr;
+#include "zuv/common/scope_guard_internal.h"
 
 namespace {
 
-constexpr QPoint DesignedPosition{348, 192};
-constexpr QSize DesignedOuterSize{500, 500};
+using namespace design;
+
+constexpr QPoint DesignedPosition{WindowLeft, WindowTop};
+constexpr QSize DesignedOuterSize{WindowWidth, WindowHeight};
 // The client area the design's frame leaves of the outer size, used until the real frame is known.
 constexpr QSize DesignedClientSize{492, 466};
-constexpr QSize ButtonSize{57, 36};
-constexpr int SeparatorWidth = 8;
-constexpr int ToolBarHeight = 38;
-constexpr int RowHeight = 20;
-constexpr int NumberColumnWidth = 30;
-constexpr int ColumnWidth = 64;
-constexpr int DesignFontPixels = 11;
+constexpr QSize ButtonSize{ButtonWidth, ButtonHeight};
 constexpr int CaptionAir = 2;
-constexpr int FilterWidth = 160;
 constexpr int ProgressWidth = 120;
 // The status bar's parts during an unpack stay within its designed height.
 constexpr int StatusPartHeight = 16;
@@ -90,24 +86,21 @@ QToolButton* MakeToolButton(const char* name, const QString& caption, int image,
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), core_(*this) {
-    // Code that runs while the window is built may already reach it through Form1.
-    Form1 = this;
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), core_(*this) {
     BuildDesign();
     core_.RunCommand([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The grid and its model read the core's cells, which go before the window's children: they go first.
-    delete StringGrid1;
+    delete grid;
     delete cells_;
     // The pane's last events must not reach the half-destroyed window.
-    delete dckPreview;
-    if (Form1 == this) Form1 = nullptr;
+    delete previewDock;
 }
 
-void TForm1::BuildDesign() {
-    setObjectName(QStringLiteral("Form1"));
+void MainWindow::BuildDesign() {
+    setObjectName(QString::fromLatin1(design_names::MainWindow));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     QIcon programIcon;
     programIcon.addFile(QStringLiteral(":/pictures/program_icon_32.png"));
@@ -120,171 +113,171 @@ void TForm1::BuildDesign() {
     QFont designFont;
     designFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                             QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
-    designFont.setPixelSize(DesignFontPixels);
+    designFont.setPixelSize(FontPixels);
     setFont(designFont);
     // No menu of tool bars to hide: the window's design is fixed.
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    imglstPackTbar = new ImageList({QStringLiteral(":/pictures/folder_plus.png"),
+    pictures = new ImageList({QStringLiteral(":/pictures/folder_plus.png"),
                                     QStringLiteral(":/pictures/folder_minus.png"),
                                     QStringLiteral(":/pictures/tray_rays.png")},
                                    this);
-    imglstPackTbar->setObjectName(QStringLiteral("imglstPackTbar"));
-    imglstPackTbarDis = new ImageList({QStringLiteral(":/pictures/folder_plus_grey.png"),
+    pictures->setObjectName(QString::fromLatin1(design_names::Pictures));
+    disabledPictures = new ImageList({QStringLiteral(":/pictures/folder_plus_grey.png"),
                                        QStringLiteral(":/pictures/folder_minus_grey.png"),
                                        QStringLiteral(":/pictures/tray_rays_grey.png")},
                                       this);
-    imglstPackTbarDis->setObjectName(QStringLiteral("imglstPackTbarDis"));
+    disabledPictures->setObjectName(QString::fromLatin1(design_names::DisabledPictures));
 
-    OpenDialog1 = new OpenFileDialog(QStringLiteral("OpenDialog1"), OpenFileDialog::Accepts::ExistingFile, this);
-    OpenDialog1->Filter = QStringLiteral("Orvane Package Files|*.zuv");
+    packageDialog = new OpenFileDialog(QString::fromLatin1(design_names::PackageDialog), OpenFileDialog::Accepts::ExistingFile, this);
+    packageDialog->Filter = QString::fromUtf8(PackageDialogFilter);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    windowStatusBar = new QStatusBar(this);
+    windowStatusBar->setObjectName(QString::fromLatin1(design_names::StatusBar));
     // Named by the text it shows from the first SetStatusText on.
-    StatusBar1->setAccessibleName(tr("Status"));
-    StatusBar1->setSizeGripEnabled(true);
-    if (auto* grip = StatusBar1->findChild<QSizeGrip*>()) grip->setAccessibleName(tr("Size grip"));
-    StatusBar1->setFont(QApplication::font(StatusBar1));
-    setStatusBar(StatusBar1);
+    windowStatusBar->setAccessibleName(tr("Status"));
+    windowStatusBar->setSizeGripEnabled(true);
+    if (auto* grip = windowStatusBar->findChild<QSizeGrip*>()) grip->setAccessibleName(tr("Size grip"));
+    windowStatusBar->setFont(QApplication::font(windowStatusBar));
+    setStatusBar(windowStatusBar);
     // Beside the status text, shown only while an unpack runs.
-    lblFiles = new QLabel(StatusBar1);
-    lblFiles->setObjectName(QStringLiteral("lblFiles"));
-    lblFiles->setAccessibleName(tr("Files"));
-    prgUnpack = new QProgressBar(StatusBar1);
-    prgUnpack->setObjectName(QStringLiteral("prgUnpack"));
-    prgUnpack->setAccessibleName(QString::fromUtf8(ProgressName));
-    prgUnpack->setRange(0, 1000);
-    prgUnpack->setTextVisible(false);
-    prgUnpack->setFixedSize(ProgressWidth, StatusPartHeight);
-    btnStop = new QToolButton(StatusBar1);
-    btnStop->setObjectName(QStringLiteral("btnStop"));
-    btnStop->setText(QString::fromUtf8(StopCaption));
-    btnStop->setAccessibleName(QString::fromUtf8(StopCaption));
-    btnStop->setToolTip(tr("Stop (Esc)"));
-    btnStop->setFocusPolicy(Qt::NoFocus);
-    btnStop->setFixedHeight(StatusPartHeight);
-    for (QWidget* part : std::initializer_list<QWidget*>{lblFiles, prgUnpack, btnStop}) {
-        StatusBar1->addPermanentWidget(part);
+    fileCount = new QLabel(windowStatusBar);
+    fileCount->setObjectName(QString::fromLatin1(design_names::FileCount));
+    fileCount->setAccessibleName(tr("Files"));
+    progressBar = new QProgressBar(windowStatusBar);
+    progressBar->setObjectName(QString::fromLatin1(design_names::Progress));
+    progressBar->setAccessibleName(QString::fromUtf8(ProgressName));
+    progressBar->setRange(0, 1000);
+    progressBar->setTextVisible(false);
+    progressBar->setFixedSize(ProgressWidth, StatusPartHeight);
+    stopButton = new QToolButton(windowStatusBar);
+    stopButton->setObjectName(QString::fromLatin1(design_names::StopButton));
+    stopButton->setText(QString::fromUtf8(StopCaption));
+    stopButton->setAccessibleName(QString::fromUtf8(StopCaption));
+    stopButton->setToolTip(tr("Stop (Esc)"));
+    stopButton->setFocusPolicy(Qt::NoFocus);
+    stopButton->setFixedHeight(StatusPartHeight);
+    for (QWidget* part : std::initializer_list<QWidget*>{fileCount, progressBar, stopButton}) {
+        windowStatusBar->addPermanentWidget(part);
         part->hide();
     }
 
-    tbarPack = new QToolBar(this);
-    tbarPack->setObjectName(QStringLiteral("tbarPack"));
-    tbarPack->setAccessibleName(tr("Commands"));
-    tbarPack->setMovable(false);
-    tbarPack->setFloatable(false);
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QString::fromLatin1(design_names::ToolBar));
+    toolBar->setAccessibleName(tr("Commands"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
     auto* toolBarStyle = new ToolBarStyle;
-    toolBarStyle->setParent(tbarPack);
-    tbarPack->setStyle(toolBarStyle);
-    tbarPack->setIconSize({16, 16});
-    tbarPack->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbarPack->setFixedHeight(ToolBarHeight);
-    addToolBar(Qt::TopToolBarArea, tbarPack);
+    toolBarStyle->setParent(toolBar);
+    toolBar->setStyle(toolBarStyle);
+    toolBar->setIconSize({16, 16});
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setFixedHeight(ToolBarHeight);
+    addToolBar(Qt::TopToolBarArea, toolBar);
 
-    btnAdd = MakeToolButton("btnAdd", tr("Open ZUV"), 0, *imglstPackTbar, *imglstPackTbarDis, tbarPack);
-    btnPack = new QFrame(tbarPack);
-    btnPack->setObjectName(QStringLiteral("btnPack"));
-    btnPack->setAccessibleName(tr("Separator"));
-    btnPack->setFrameShape(QFrame::VLine);
-    btnPack->setFrameShadow(QFrame::Sunken);
-    btnPack->setFixedSize(SeparatorWidth, ButtonSize.height());
-    ToolButton3 = MakeToolButton("ToolButton3", tr("Unpack!"), 2, *imglstPackTbar, *imglstPackTbarDis, tbarPack);
-    ToolButton3->setEnabled(false);
-    tbarPack->addWidget(btnAdd);
-    tbarPack->addWidget(btnPack);
-    tbarPack->addWidget(ToolButton3);
-    edtFilter = new QLineEdit(tbarPack);
-    edtFilter->setObjectName(QStringLiteral("edtFilter"));
-    edtFilter->setAccessibleName(QString::fromUtf8(FilterName));
-    edtFilter->setPlaceholderText(QString::fromUtf8(FilterPlaceholder));
-    edtFilter->setClearButtonEnabled(true);
+    openButton = MakeToolButton(design_names::OpenButton, tr(OpenCaption), 0, *pictures, *disabledPictures, toolBar);
+    separator = new QFrame(toolBar);
+    separator->setObjectName(QString::fromLatin1(design_names::Separator));
+    separator->setAccessibleName(tr("Separator"));
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFixedSize(SeparatorWidth, ButtonSize.height());
+    unpackButton = MakeToolButton(design_names::UnpackButton, tr(UnpackCaption), 2, *pictures, *disabledPictures, toolBar);
+    unpackButton->setEnabled(false);
+    toolBar->addWidget(openButton);
+    toolBar->addWidget(separator);
+    toolBar->addWidget(unpackButton);
+    filterField = new QLineEdit(toolBar);
+    filterField->setObjectName(QString::fromLatin1(design_names::Filter));
+    filterField->setAccessibleName(QString::fromUtf8(FilterName));
+    filterField->setPlaceholderText(QString::fromUtf8(FilterPlaceholder));
+    filterField->setClearButtonEnabled(true);
     // Set off from the buttons by a separator's width, inside its own margin.
-    edtFilter->setContentsMargins(SeparatorWidth, 0, 0, 0);
-    edtFilter->setFixedWidth(SeparatorWidth + FilterWidth);
-    for (QToolButton* clear : edtFilter->findChildren<QToolButton*>()) clear->setAccessibleName(tr("Clear filter"));
-    tbarPack->addWidget(edtFilter);
+    filterField->setContentsMargins(SeparatorWidth, 0, 0, 0);
+    filterField->setFixedWidth(SeparatorWidth + FilterWidth);
+    for (QToolButton* clear : filterField->findChildren<QToolButton*>()) clear->setAccessibleName(tr("Clear filter"));
+    toolBar->addWidget(filterField);
     // The bar's own button for buttons that do not fit; screen readers list it even while hidden.
-    if (auto* more = tbarPack->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(tr("More commands"));
 
-    StringGrid1 = new EntryGrid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setAccessibleName(tr("Package contents"));
-    header_ = new GridHeader(RowHeight, StringGrid1);
-    StringGrid1->setHorizontalHeader(header_);
+    grid = new EntryGrid(this);
+    grid->setObjectName(QString::fromLatin1(design_names::Grid));
+    grid->setAccessibleName(tr("Package contents"));
+    header_ = new GridHeader(RowHeight, grid);
+    grid->setHorizontalHeader(header_);
     cells_ = new EntryTableModel(core_.Cells(), this);
-    StringGrid1->setModel(cells_);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setCornerButtonEnabled(false);
-    StringGrid1->setWordWrap(false);
-    QHeaderView* rows = StringGrid1->verticalHeader();
+    grid->setModel(cells_);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setCornerButtonEnabled(false);
+    grid->setWordWrap(false);
+    QHeaderView* rows = grid->verticalHeader();
     rows->hide();
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(RowHeight);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* columns = StringGrid1->horizontalHeader();
+    QHeaderView* columns = grid->horizontalHeader();
     columns->setMinimumSectionSize(1);
     columns->setDefaultSectionSize(ColumnWidth);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionsMovable(false);
     // A click on a heading sorts by its column; it never selects the column: only single cells are selected.
     columns->setSectionsClickable(true);
-    disconnect(columns, &QHeaderView::sectionPressed, StringGrid1, nullptr);
-    disconnect(columns, &QHeaderView::sectionEntered, StringGrid1, nullptr);
+    disconnect(columns, &QHeaderView::sectionPressed, grid, nullptr);
+    disconnect(columns, &QHeaderView::sectionEntered, grid, nullptr);
     columns->setHighlightSections(false);
     columns->setStretchLastSection(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The view follows a dragged scroll box once it is released.
-    StringGrid1->verticalScrollBar()->setTracking(false);
-    StringGrid1->horizontalScrollBar()->setTracking(false);
-    setCentralWidget(StringGrid1);
-    StringGrid1->setCurrentIndex(cells_->index(0, 1));
-    StringGrid1->setFocus();
+    grid->verticalScrollBar()->setTracking(false);
+    grid->horizontalScrollBar()->setTracking(false);
+    setCentralWidget(grid);
+    grid->setCurrentIndex(cells_->index(0, 1));
+    grid->setFocus();
 
     // In a dock rather than a splitter, so the grid stays the window's central widget; its border drags
     // like a splitter's. The dock follows the pane, which the core shows and hides.
-    pnlPreview = new PreviewPaneView;
-    dckPreview = new QDockWidget(this);
-    dckPreview->setObjectName(QStringLiteral("dckPreview"));
-    dckPreview->setAccessibleName(tr("Preview pane"));
-    dckPreview->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    dckPreview->setAllowedAreas(Qt::RightDockWidgetArea);
-    dckPreview->setWindowTitle(tr("Preview"));
-    auto* noTitle = new QWidget(dckPreview);
+    previewView = new PreviewPaneView;
+    previewDock = new QDockWidget(this);
+    previewDock->setObjectName(QString::fromLatin1(design_names::PreviewDock));
+    previewDock->setAccessibleName(tr("Preview pane"));
+    previewDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    previewDock->setAllowedAreas(Qt::RightDockWidgetArea);
+    previewDock->setWindowTitle(tr("Preview"));
+    auto* noTitle = new QWidget(previewDock);
     noTitle->setAccessibleName(tr("Preview"));
-    dckPreview->setTitleBarWidget(noTitle);
-    dckPreview->setWidget(pnlPreview);
-    addDockWidget(Qt::RightDockWidgetArea, dckPreview);
-    pnlPreview->installEventFilter(this);
+    previewDock->setTitleBarWidget(noTitle);
+    previewDock->setWidget(previewView);
+    addDockWidget(Qt::RightDockWidgetArea, previewDock);
+    previewView->installEventFilter(this);
     // Hidden at start, as the core's pane is; the dock shows the pane once the core shows it.
-    pnlPreview->hide();
-    dckPreview->hide();
+    previewView->hide();
+    previewDock->hide();
 
-    OpenDialog2 = new OpenFileDialog(QStringLiteral("OpenDialog2"), OpenFileDialog::Accepts::NameInExistingFolder, this);
-    OpenDialog2->FileName = QStringLiteral("just_select_the_directory");
+    destinationDialog = new OpenFileDialog(QString::fromLatin1(design_names::DestinationDialog), OpenFileDialog::Accepts::NameInExistingFolder, this);
+    destinationDialog->FileName = QString::fromUtf8(DestinationDialogFileName);
 
-    connect(btnAdd, &QToolButton::clicked, this, [this] { btnAddClick(); });
-    connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
+    connect(openButton, &QToolButton::clicked, this, [this] { OnOpenClicked(); });
+    connect(unpackButton, &QToolButton::clicked, this, [this] { OnUnpackClicked(); });
     // Typing, the clear button and undo alike; SetFilterText's own changes are not echoed back.
-    connect(edtFilter, &QLineEdit::textChanged, this,
+    connect(filterField, &QLineEdit::textChanged, this,
             [this](const QString& text) { core_.FilterChanged(text.toStdString()); });
     connect(columns, &QHeaderView::sectionClicked, this, [this](int column) { core_.HeaderClicked(column); });
-    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!gridChanging_ && current.isValid()) core_.CurrentRowChanged(current.row());
             });
-    connect(StringGrid1, &EntryGrid::ContextMenuAsked, this, &TForm1::ShowContextMenu);
-    connect(StringGrid1, &EntryGrid::DragOutAsked, this, &TForm1::DragOut);
-    connect(StringGrid1, &EntryGrid::PreviewKeyPressed, this, [this] { core_.PreviewToggled(); });
-    connect(btnStop, &QToolButton::clicked, this, [this] { core_.StopClicked(); });
+    connect(grid, &EntryGrid::ContextMenuAsked, this, &MainWindow::ShowContextMenu);
+    connect(grid, &EntryGrid::DragOutAsked, this, &MainWindow::DragOut);
+    connect(grid, &EntryGrid::PreviewKeyPressed, this, [this] { core_.PreviewToggled(); });
+    connect(stopButton, &QToolButton::clicked, this, [this] { core_.StopClicked(); });
 
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
-        edtFilter->setFocus(Qt::ShortcutFocusReason);
-        edtFilter->selectAll();
+        filterField->setFocus(Qt::ShortcutFocusReason);
+        filterField->selectAll();
     });
     auto* preview = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(preview, &QShortcut::activated, this, [this] { core_.PreviewToggled(); });
@@ -293,70 +286,70 @@ void TForm1::BuildDesign() {
     connect(escape, &QShortcut::activated, this, [this] { core_.EscapePressed(); });
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     setAcceptDrops(true);
-    StringGrid1->horizontalHeader()->resizeSection(0, NumberColumnWidth);
+    grid->horizontalHeader()->resizeSection(0, NumberColumnWidth);
     core_.FormCreate();
     // Once the header texts are written: "Compressed" is shown whole.
     header_->FitTexts(1);
-    core_.AttachPreview(&pnlPreview->Core());
+    core_.AttachPreview(&previewView->Core());
 }
 
-void TForm1::btnAddClick() {
+void MainWindow::OnOpenClicked() {
     core_.OpenClicked();
 }
 
-void TForm1::ToolButton3Click() {
+void MainWindow::OnUnpackClicked() {
     core_.UnpackClicked();
 }
 
-void TForm1::WMDropFiles(const QString& firstFile) {
+void MainWindow::OnFileDropped(const QString& firstFile) {
     core_.FilesDropped(ToPath(firstFile));
 }
 
-void TForm1::Start(const std::vector<std::filesystem::path>& arguments) {
+void MainWindow::Start(const std::vector<std::filesystem::path>& arguments) {
     core_.Start(arguments);
 }
 
-std::optional<std::filesystem::path> TForm1::ShowOpenDialog(Dialog dialog) {
-    OpenFileDialog* shown = dialog == Dialog::OpenDialog1 ? OpenDialog1 : OpenDialog2;
+std::optional<std::filesystem::path> MainWindow::ShowOpenDialog(Dialog dialog) {
+    OpenFileDialog* shown = dialog == Dialog::Package ? packageDialog : destinationDialog;
     const std::optional<QString> chosen = shown->Execute(this);
     if (!chosen) return std::nullopt;
     return ToPath(*chosen);
 }
 
-void TForm1::ShowFailureBox(const std::string& text) {
+void MainWindow::ShowFailureBox(const std::string& text) {
     ::ShowFailureBox(this, QString::fromStdString(text));
 }
 
-void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
+void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
     ShowWarningBox(this, QString::fromStdString(notice.text), QString::fromStdString(notice.details));
 }
 
-void TForm1::SetStatusText(const std::string& text) {
+void MainWindow::SetStatusText(const std::string& text) {
     const QString shown = QString::fromStdString(text);
     // A screen reader reads the bar by its name: the name is the text it shows.
-    StatusBar1->setAccessibleName(shown);
-    StatusBar1->showMessage(shown);
+    windowStatusBar->setAccessibleName(shown);
+    windowStatusBar->showMessage(shown);
 }
 
-void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
-    btnAdd->setEnabled(openEnabled);
-    ToolButton3->setEnabled(unpackEnabled);
+void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
+    openButton->setEnabled(openEnabled);
+    unpackButton->setEnabled(unpackEnabled);
 }
 
-void TForm1::GridChanging() {
+void MainWindow::GridChanging() {
     gridChanging_ = true;
-    const QModelIndex current = StringGrid1->currentIndex();
+    const QModelIndex current = grid->currentIndex();
     if (current.isValid()) currentColumn_ = current.column();
     cells_->BeginChange();
 }
 
-void TForm1::GridChanged() {
+void MainWindow::GridChanged() {
     cells_->EndChange();
     // The reset forgets the current cell; its column stays for the row the core selects next.
-    if (!StringGrid1->currentIndex().isValid() && cells_->rowCount() > 0)
-        StringGrid1->setCurrentIndex(cells_->index(0, currentColumn_));
+    if (!grid->currentIndex().isValid() && cells_->rowCount() > 0)
+        grid->setCurrentIndex(cells_->index(0, currentColumn_));
     gridChanging_ = false;
     FitNumberColumn();
     // Once the core has moved the current cell to its entry, if it did: the core (and the preview that
@@ -364,119 +357,111 @@ void TForm1::GridChanged() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            const QModelIndex current = StringGrid1->currentIndex();
+            const QModelIndex current = grid->currentIndex();
             if (current.isValid()) core_.CurrentRowChanged(current.row());
         },
         Qt::QueuedConnection);
 }
 
-void TForm1::FitNumberColumn() {
+void MainWindow::FitNumberColumn() {
     // The highest number of the listing ("100000.") is shown whole; the column never narrows.
     const QString widest = QString::number(qMax(1, core_.Cells().ListedRows())) + QLatin1Char('.');
-    const int margin = StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
-    const int needed = StringGrid1->fontMetrics().horizontalAdvance(widest) + 2 * margin + 1;
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int needed = grid->fontMetrics().horizontalAdvance(widest) + 2 * margin + 1;
     if (needed > header_->sectionSize(0)) header_->resizeSection(0, needed);
 }
 
-void TForm1::SelectRow(std::int32_t row) {
+void MainWindow::SelectRow(std::int32_t row) {
     // The current cell moves to the row and stays in its column.
-    const QModelIndex current = StringGrid1->currentIndex();
+    const QModelIndex current = grid->currentIndex();
     const int column = current.isValid() ? current.column() : 1;
     const QModelIndex target = cells_->index(row, column);
-    StringGrid1->setCurrentIndex(target);
-    StringGrid1->scrollTo(target);
+    grid->setCurrentIndex(target);
+    grid->scrollTo(target);
 }
 
-void TForm1::ProcessMessages() {
+void MainWindow::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
-void TForm1::ClickOpenButton() {
-    btnAdd->click();
-}
-
-void TForm1::CloseWindow() {
+void MainWindow::CloseWindow() {
     close();
 }
 
-void TForm1::ShowRunProgress(const RunProgress& progress) {
+void MainWindow::ShowRunProgress(const RunProgress& progress) {
     if (progress.running) {
-        prgUnpack->setValue(progress.permille);
+        progressBar->setValue(progress.permille);
         const QString counter = QString::fromStdString(progress.counterText);
-        lblFiles->setText(counter);
-        lblFiles->setAccessibleName(counter);
+        fileCount->setText(counter);
+        fileCount->setAccessibleName(counter);
     }
-    for (QWidget* part : std::initializer_list<QWidget*>{lblFiles, prgUnpack, btnStop}) part->setVisible(progress.running);
+    for (QWidget* part : std::initializer_list<QWidget*>{fileCount, progressBar, stopButton}) part->setVisible(progress.running);
 }
 
-void TForm1::ShowSortOrder(int column, bool descending) {
+void MainWindow::ShowSortOrder(int column, bool descending) {
     header_->setSortIndicatorShown(column != 0);
     header_->setSortIndicator(column == 0 ? -1 : column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     // The sorted column's text stays whole beside its mark.
     if (column != 0) header_->FitText(column);
 }
 
-void TForm1::SetFilterText(const std::string& text) {
-    const QSignalBlocker quiet(edtFilter);
-    edtFilter->setText(QString::fromStdString(text));
+void MainWindow::SetFilterText(const std::string& text) {
+    const QSignalBlocker quiet(filterField);
+    filterField->setText(QString::fromStdString(text));
 }
 
-void TForm1::CopyToClipboard(const std::string& text) {
+void MainWindow::CopyToClipboard(const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-void TForm1::OpenWithSystemApplication(const std::filesystem::path& file) {
+void MainWindow::OpenWithSystemApplication(const std::filesystem::path& file) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file)))) throw NoApplicationFailure(file);
 }
 
-bool TForm1::AskRiskQuestion(const std::string& text) {
+bool MainWindow::AskRiskQuestion(const std::string& text) {
     return AskWarningQuestion(this, QString::fromStdString(text));
 }
 
-void TForm1::ShowContextMenu(int row, QPoint globalPosition) {
+void MainWindow::ShowContextMenu(int row, QPoint globalPosition) {
     const std::optional<MenuCommand> chosen = ShowGridMenu(this, core_.ContextMenu(row), globalPosition);
     if (chosen) core_.ContextMenuChosen(*chosen, row);
 }
 
-void TForm1::DragOut(int row) {
+void MainWindow::DragOut(int row) {
     const std::optional<std::filesystem::path> file = core_.DragOutFile(row);
     if (!file) return;
     auto* offered = new QMimeData;
     offered->setUrls({QUrl::fromLocalFile(FromPath(*file))});
     // On the heap, as Qt's drag manager may still refer to it while the drop ends.
-    auto* drag = new QDrag(StringGrid1);
+    auto* drag = new QDrag(grid);
     drag->setMimeData(offered);
     draggingOut_ = true;
-    const struct EndDrag {
-        bool& flag;
-        QDrag* drag;
-        ~EndDrag() {
-            flag = false;
-            drag->deleteLater();
-        }
-    } endDrag{draggingOut_, drag};
+    const zuv::ScopeGuard endDrag([this, drag] {
+        draggingOut_ = false;
+        drag->deleteLater();
+    });
     emit FileDragStarting(drag);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
-bool TForm1::TakesDrag(const QDropEvent& event) const {
+bool MainWindow::TakesDrag(const QDropEvent& event) const {
     // A file of this window's own drag is in the private folder; dropped back, it opens nothing.
     return !draggingOut_ && event.source() == nullptr && event.mimeData()->hasUrls();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnlPreview && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == previewView && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         const bool shown = event->type() == QEvent::ShowToParent;
-        dckPreview->setVisible(shown);
+        previewDock->setVisible(shown);
         if (shown && !previewSizeSet_) {
             previewSizeSet_ = true;
-            resizeDocks({dckPreview}, {width() * 2 / 5}, Qt::Horizontal);
+            resizeDocks({previewDock}, {width() * 2 / 5}, Qt::Horizontal);
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (outerSizeSet_) return;
     outerSizeSet_ = true;
@@ -490,7 +475,7 @@ void TForm1::showEvent(QShowEvent* event) {
         Qt::QueuedConnection);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // While an unpack runs, the core keeps the request and closes the window when it has ended.
     if (!core_.CloseRequested()) {
         event->ignore();
@@ -500,15 +485,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
     core_.WindowClosed();
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (TakesDrag(*event)) event->acceptProposedAction();
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
     if (TakesDrag(*event)) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     // The table and the package path stay as they are while an unpack reads them.
     if (core_.Unpacking() || !TakesDrag(*event)) {
         event->ignore();
@@ -533,7 +518,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this, firstFile] {
-            WMDropFiles(firstFile);
+            OnFileDropped(firstFile);
         },
         Qt::QueuedConnection);
 }

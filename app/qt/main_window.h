@@ -4,7 +4,6 @@
 
 #include <QMainWindow>
 
-#include "app/core/program_state.h"
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
 #include "app/qt/entry_grid.h"
@@ -25,47 +24,41 @@ class QTableView;
 class QToolBar;
 class QToolButton;
 
-class TForm1;
-
-// The one main window.
-extern TForm1* Form1;
-
-class TForm1 : public QMainWindow, private WindowFace {
+class MainWindow : public QMainWindow, private WindowFace {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    ImageList* imglstPackTbar;
-    ImageList* imglstPackTbarDis;
-    OpenFileDialog* OpenDialog1;
-    QStatusBar* StatusBar1;
-    QToolBar* tbarPack;
-    QToolButton* btnAdd;
-    QFrame* btnPack;
-    QToolButton* ToolButton3;
-    EntryGrid* StringGrid1;
-    OpenFileDialog* OpenDialog2;
+    ImageList* pictures;
+    ImageList* disabledPictures;
+    OpenFileDialog* packageDialog;
+    QStatusBar* windowStatusBar;
+    QToolBar* toolBar;
+    QToolButton* openButton;
+    QFrame* separator;
+    QToolButton* unpackButton;
+    EntryGrid* grid;
+    OpenFileDialog* destinationDialog;
 
     // The browser's controls: the filter after the tool bar's buttons, and in the status bar, while an
     // unpack runs, its progress in bytes, the "K of N" counter and the Stop button.
-    QLineEdit* edtFilter;
-    QProgressBar* prgUnpack;
-    QLabel* lblFiles;
-    QToolButton* btnStop;
+    QLineEdit* filterField;
+    QProgressBar* progressBar;
+    QLabel* fileCount;
+    QToolButton* stopButton;
     // The preview of the current stored file, right of the grid, shown and hidden by the core.
-    QDockWidget* dckPreview;
-    PreviewPaneView* pnlPreview;
+    QDockWidget* previewDock;
+    PreviewPaneView* previewView;
 
     // Makes the window a drop target, sets the numbering column's width and writes the header row.
     void FormCreate();
-    // The Open command: chooses a package (the dialog, or the path a drop left), reads its directory
-    // and lists it.
-    void btnAddClick();
-    // The Unpack command: every stored file of the listed package into a folder named after it.
-    void ToolButton3Click();
+    // A click on "Open ZUV": the core's Open command, through the package dialog.
+    void OnOpenClicked();
+    // A click on "Unpack!": every stored file of the listed package into a folder named after it.
+    void OnUnpackClicked();
     // A drop whose first file is `firstFile`: a package name starts the Open command for it.
-    void WMDropFiles(const QString& firstFile);
+    void OnFileDropped(const QString& firstFile);
     // The command line's arguments after the program's name, handed to the core once the window shows.
     void Start(const std::vector<std::filesystem::path>& arguments);
 
@@ -95,7 +88,6 @@ private:
     void GridChanged() override;
     void SelectRow(std::int32_t row) override;
     void ProcessMessages() override;
-    void ClickOpenButton() override;
     void CloseWindow() override;
     void ShowRunProgress(const RunProgress& progress) override;
     void ShowSortOrder(int column, bool descending) override;

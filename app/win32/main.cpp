@@ -1,13 +1,12 @@
 // Start-up and shut-down of "ZUV Unpacker" on Windows: one main window, run until it is closed.
 #include <windows.h>
 
-#include "app/core/program_state.h"
 #include "app/win32/main_window.h"
 #include "app/win32/shell_calls.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     {
-        TForm1 form;
+        MainWindow form;
         form.Show(showCommand);
         // The package to open, read as wide characters: any name the file system holds.
         form.StartWith(ProgramArguments());
@@ -17,7 +16,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
             ::DispatchMessageW(&message);
         }
     }
-    ReleaseProgramState();
     // The program always ends with exit code 0.
     return 0;
 }

@@ -11,25 +11,26 @@
 
 #include "app/core/application_title.h"
 #include "app/core/failure_text.h"
+#include "app/core/window_design.h"
 #include "app/win32/file_drag.h"
+#include "app/win32/grid_menu.h"
 #include "app/win32/shell_calls.h"
 #include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
 #include "app/windows/tool_bar_pictures.h"
-
-TForm1* Form1 = nullptr;
+#include "zuv/common/scope_guard_internal.h"
 
 namespace {
 
 constexpr wchar_t WindowClassName[] = L"TForm1";
-constexpr int DesignedLeft = 348;
-constexpr int DesignedTop = 192;
-constexpr int DesignedWidth = 500;
-constexpr int DesignedHeight = 500;
+constexpr int DesignedLeft = design::WindowLeft;
+constexpr int DesignedTop = design::WindowTop;
+constexpr int DesignedWidth = design::WindowWidth;
+constexpr int DesignedHeight = design::WindowHeight;
 // "MS Sans Serif" with a character height of 11 pixels: 8 point at 96 pixels per inch.
-constexpr int DesignFontHeight = 11;
+constexpr int DesignFontHeight = design::FontPixels;
 
-enum ControlId : int { tbarPackId = 1, StringGrid1Id = 2, StatusBar1Id = 3, FilterId = 4, StopId = 5 };
+enum ControlId : int { ToolBarId = 1, GridId = 2, StatusBarId = 3, FilterId = 4, StopId = 5 };
 
 // The id of the window's key subclass on each control that takes the focus.
 constexpr UINT_PTR ShortcutsId = 0x4B45;
@@ -39,8 +40,6 @@ constexpr UINT_PTR ShortcutsId = 0x4B45;
 constexpr UINT WM_CLOSEKEPT = WM_APP + 1;
 // The command line is handed to the core once the window shows.
 constexpr UINT WM_STARTCOMMANDLINE = WM_APP + 2;
-// The context menu's items carry their index in the core's list, after this first id.
-constexpr UINT FirstMenuItemId = 1000;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
@@ -81,27 +80,27 @@ HFONT MakeStatusFont() {
     return font;
 }
 
-// A drop handle is given back to the shell however its reading ends.
-struct FinishDrop {
-    HDROP drop;
-    ~FinishDrop() { ::DragFinish(drop); }
-};
+// A filter "description|pattern" as the common dialogs take it: each part ended by a NUL.
+std::wstring DialogFilter(std::string_view filter) {
+    std::wstring wide = Utf8ToWide(filter);
+    std::replace(wide.begin(), wide.end(), L'|', L'\0');
+    wide.push_back(L'\0');
+    return wide;
+}
 
 }  // namespace
 
-TForm1::TForm1()
-    : imglstPackTbar({IDI_FOLDER_PLUS, IDI_FOLDER_MINUS, IDI_TRAY_RAYS}),
-      imglstPackTbarDis({IDI_FOLDER_PLUS_GREY, IDI_FOLDER_MINUS_GREY, IDI_TRAY_RAYS_GREY}),
-      OpenDialog1(std::wstring(L"Orvane Package Files\0*.zuv\0", 27),
+MainWindow::MainWindow()
+    : pictures({IDI_FOLDER_PLUS, IDI_FOLDER_MINUS, IDI_TRAY_RAYS}),
+      disabledPictures({IDI_FOLDER_PLUS_GREY, IDI_FOLDER_MINUS_GREY, IDI_TRAY_RAYS_GREY}),
+      packageDialog(DialogFilter(design::PackageDialogFilter),
                   OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING),
-      OpenDialog2(std::wstring(),
+      destinationDialog(std::wstring(),
                   OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_DONTADDTORECENT,
-                  L"just_select_the_directory"),
+                  Utf8ToWide(design::DestinationDialogFileName)),
       designFont_(MakeDesignFont()),
       statusFont_(MakeStatusFont()),
       core_(*this) {
-    // Code that runs while the window is built may already reach it through Form1.
-    Form1 = this;
     // OLE drags a file out of the grid; the thread keeps the apartment the dialogs need.
     oleStarted_ = SUCCEEDED(::OleInitialize(nullptr));
     INITCOMMONCONTROLSEX controls{};
@@ -109,7 +108,7 @@ TForm1::TForm1()
     controls.dwICC = ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
     ::InitCommonControlsEx(&controls);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    RegisterWindowClass(instance, &TForm1::WindowProcedure);
+    RegisterWindowClass(instance, &MainWindow::WindowProcedure);
     const std::wstring caption = Utf8ToWide(ApplicationTitle);
     // The designed position and outer size, used as they are.
     ::CreateWindowExW(0, WindowClassName, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DesignedLeft,
@@ -120,52 +119,51 @@ TForm1::TForm1()
     core_.RunCommand([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     if (handle_ && ::IsWindow(handle_)) {
         ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         ::DestroyWindow(handle_);
     }
-    if (Form1 == this) Form1 = nullptr;
     if (oleStarted_) ::OleUninitialize();
 }
 
-void TForm1::BuildDesign() {
-    tbarPack = MakeToolBar(handle_, tbarPackId, designFont_.get(), imglstPackTbar, imglstPackTbarDis);
-    StringGrid1 = std::make_unique<StringGrid>(handle_, StringGrid1Id, designFont_.get(), core_.Cells());
-    pnlPreview.Create(handle_, designFont_.get());
-    StatusBar1 = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
-                                   handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(StatusBar1Id)),
+void MainWindow::BuildDesign() {
+    toolBar = MakeToolBar(handle_, ToolBarId, designFont_.get(), pictures, disabledPictures);
+    grid = std::make_unique<StringGrid>(handle_, GridId, designFont_.get(), core_.Cells());
+    previewPane.Create(handle_, designFont_.get());
+    statusBar = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                   handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(StatusBarId)),
                                    ::GetModuleHandleW(nullptr), nullptr);
-    if (!StatusBar1) throw std::runtime_error("Cannot create the status bar");
-    ::SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
-    ::SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
-    Filter = std::make_unique<FilterBox>(tbarPack, FilterId, designFont_.get());
-    Run = std::make_unique<RunStatus>(StatusBar1, handle_, StopId, statusFont_.get());
-    for (HWND control : {StringGrid1->Handle(), Filter->Edit(), Run->Stop()})
-        ::SetWindowSubclass(control, &TForm1::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
-    focused_ = StringGrid1->Handle();
+    if (!statusBar) throw std::runtime_error("Cannot create the status bar");
+    ::SendMessageW(statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
+    ::SendMessageW(statusBar, SB_SIMPLE, TRUE, 0);
+    Filter = std::make_unique<FilterBox>(toolBar, FilterId, designFont_.get());
+    Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get());
+    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop()})
+        ::SetWindowSubclass(control, &MainWindow::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
+    focused_ = grid->Handle();
     LayOut();
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     ::DragAcceptFiles(handle_, TRUE);
-    StringGrid1->SetColumnWidth(0, StringGrid::NumberColumnWidth);
+    grid->SetColumnWidth(0, StringGrid::NumberColumnWidth);
     core_.FormCreate();
-    core_.AttachPreview(&pnlPreview.Core());
+    core_.AttachPreview(&previewPane.Core());
 }
 
-void TForm1::Show(int showCommand) {
+void MainWindow::Show(int showCommand) {
     ::ShowWindow(handle_, showCommand);
     ::UpdateWindow(handle_);
 }
 
-LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* form = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         form->handle_ = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
-    auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* form = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
     // An exception must not unwind through the system's code that called this procedure: a failure
     // of the face itself is shown like a command's.
@@ -177,7 +175,7 @@ LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wPara
     }
 }
 
-LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE:
             LayOut();
@@ -188,11 +186,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 HWND focus = ::GetFocus();
                 if (focus && ::IsChild(handle_, focus)) focused_ = focus;
             } else if (focused_) {
-                ::SetFocus(::IsWindowVisible(focused_) ? focused_ : StringGrid1->Handle());
+                ::SetFocus(::IsWindowVisible(focused_) ? focused_ : grid->Handle());
             }
             return 0;
         case WM_SETFOCUS:
-            if (focused_) ::SetFocus(::IsWindowVisible(focused_) ? focused_ : StringGrid1->Handle());
+            if (focused_) ::SetFocus(::IsWindowVisible(focused_) ? focused_ : grid->Handle());
             return 0;
         case WM_COMMAND:
             if (Filter && reinterpret_cast<HWND>(lParam) == Filter->Edit()) {
@@ -203,21 +201,21 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (HIWORD(wParam) == BN_CLICKED) core_.StopClicked();
                 return 0;
             }
-            if (reinterpret_cast<HWND>(lParam) == tbarPack) {
-                if (LOWORD(wParam) == btnAdd) core_.OpenClicked();
-                if (LOWORD(wParam) == ToolButton3) core_.UnpackClicked();
+            if (reinterpret_cast<HWND>(lParam) == toolBar) {
+                if (LOWORD(wParam) == OpenButtonId) core_.OpenClicked();
+                if (LOWORD(wParam) == UnpackButtonId) core_.UnpackClicked();
                 return 0;
             }
             break;
         case WM_NOTIFY:
-            if (StringGrid1) {
+            if (grid) {
                 const auto& notification = *reinterpret_cast<const NMHDR*>(lParam);
                 if (const auto result = GridNotify(notification)) return *result;
-                if (const auto result = StringGrid1->Notify(notification)) return *result;
+                if (const auto result = grid->Notify(notification)) return *result;
             }
             break;
         case WM_CONTEXTMENU:
-            if (StringGrid1 && reinterpret_cast<HWND>(wParam) == StringGrid1->Handle()) {
+            if (grid && reinterpret_cast<HWND>(wParam) == grid->Handle()) {
                 ShowContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 return 0;
             }
@@ -226,7 +224,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             core_.Start(arguments_);
             return 0;
         case WM_DROPFILES:
-            WMDropFiles(reinterpret_cast<HDROP>(wParam));
+            OnFilesDropped(reinterpret_cast<HDROP>(wParam));
             return 0;
         case WM_CLOSE:
             if (core_.CloseRequested()) ::DestroyWindow(handle_);
@@ -245,29 +243,30 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void TForm1::LayOut() {
+void MainWindow::LayOut() {
     // The window tells its size while it is created, before it has its controls.
-    if (!StringGrid1) return;
+    if (!grid) return;
     RECT client{};
     ::GetClientRect(handle_, &client);
     const int width = client.right - client.left;
     // The status bar places itself along the bottom edge when told of a new size.
-    ::SendMessageW(StatusBar1, WM_SIZE, 0, 0);
+    ::SendMessageW(statusBar, WM_SIZE, 0, 0);
     RECT status{};
-    ::GetWindowRect(StatusBar1, &status);
+    ::GetWindowRect(statusBar, &status);
     const int statusHeight = status.bottom - status.top;
-    ::MoveWindow(tbarPack, 0, 0, width, ToolBarHeight, TRUE);
+    ::MoveWindow(toolBar, 0, 0, width, ToolBarHeight, TRUE);
     Filter->Place();
     const int gridHeight = client.bottom - ToolBarHeight - statusHeight;
     // Between the bars, the preview takes its part on the right while shown; the grid has the rest.
-    const RECT grid = pnlPreview.Layout(RECT{0, ToolBarHeight, width, ToolBarHeight + (gridHeight > 0 ? gridHeight : 0)});
-    ::MoveWindow(StringGrid1->Handle(), grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top, TRUE);
+    const RECT gridPlace = previewPane.Layout(RECT{0, ToolBarHeight, width, ToolBarHeight + (gridHeight > 0 ? gridHeight : 0)});
+    ::MoveWindow(grid->Handle(), gridPlace.left, gridPlace.top, gridPlace.right - gridPlace.left, gridPlace.bottom - gridPlace.top, TRUE);
 }
 
-void TForm1::WMDropFiles(HDROP drop) {
+void MainWindow::OnFilesDropped(HDROP drop) {
     std::wstring name;
     {
-        FinishDrop finish{drop};
+        // The drop handle is given back to the shell however its reading ends.
+        const zuv::ScopeGuard finishDrop([drop] { ::DragFinish(drop); });
         // The whole path of the first file, however long.
         const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
         name.assign(length, L'\0');
@@ -276,11 +275,11 @@ void TForm1::WMDropFiles(HDROP drop) {
     core_.FilesDropped(std::filesystem::path(name));
 }
 
-std::optional<std::filesystem::path> TForm1::ShowOpenDialog(Dialog dialog) {
-    return (dialog == Dialog::OpenDialog1 ? OpenDialog1 : OpenDialog2).Execute(handle_);
+std::optional<std::filesystem::path> MainWindow::ShowOpenDialog(Dialog dialog) {
+    return (dialog == Dialog::Package ? packageDialog : destinationDialog).Execute(handle_);
 }
 
-void TForm1::ShowFailureBox(const std::string& text) {
+void MainWindow::ShowFailureBox(const std::string& text) {
     // A drag or a pressed button that the failure interrupted is abandoned.
     if (HWND capture = ::GetCapture()) {
         ::SendMessageW(capture, WM_CANCELMODE, 0, 0);
@@ -292,7 +291,7 @@ void TForm1::ShowFailureBox(const std::string& text) {
     ::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
 }
 
-void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
+void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
     // A message box has no details pane: the text itself tells how many names it does not list.
     const std::wstring wide = Utf8ToWide(notice.text);
     const std::wstring caption = Utf8ToWide(ApplicationTitle);
@@ -300,34 +299,34 @@ void TForm1::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
         throw std::runtime_error("Cannot show the names that were not written");
 }
 
-void TForm1::SetStatusText(const std::string& text) {
+void MainWindow::SetStatusText(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);
     // The simple part shows the text while no run goes on, the first part during a run, and the bar's
     // window text is what a screen reader reads: all three hold the text shown.
-    ::SendMessageW(StatusBar1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    ::SendMessageW(StatusBar1, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+    ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void TForm1::SetCommandStates(bool openEnabled, bool unpackEnabled) {
-    ::SendMessageW(tbarPack, TB_ENABLEBUTTON, btnAdd, MAKELPARAM(openEnabled ? TRUE : FALSE, 0));
-    ::SendMessageW(tbarPack, TB_ENABLEBUTTON, ToolButton3, MAKELPARAM(unpackEnabled ? TRUE : FALSE, 0));
+void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
+    ::SendMessageW(toolBar, TB_ENABLEBUTTON, OpenButtonId, MAKELPARAM(openEnabled ? TRUE : FALSE, 0));
+    ::SendMessageW(toolBar, TB_ENABLEBUTTON, UnpackButtonId, MAKELPARAM(unpackEnabled ? TRUE : FALSE, 0));
 }
 
-void TForm1::GridChanging() {
+void MainWindow::GridChanging() {
     // The control reads the cells as it draws; nothing is drawn until they are complete.
-    ::SendMessageW(StringGrid1->Handle(), WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(grid->Handle(), WM_SETREDRAW, FALSE, 0);
 }
 
-void TForm1::GridChanged() {
-    ::SendMessageW(StringGrid1->Handle(), WM_SETREDRAW, TRUE, 0);
-    StringGrid1->Refresh();
+void MainWindow::GridChanged() {
+    ::SendMessageW(grid->Handle(), WM_SETREDRAW, TRUE, 0);
+    grid->Refresh();
 }
 
-void TForm1::SelectRow(std::int32_t row) {
-    StringGrid1->SelectRow(row);
+void MainWindow::SelectRow(std::int32_t row) {
+    grid->SelectRow(row);
 }
 
-void TForm1::ProcessMessages() {
+void MainWindow::ProcessMessages() {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -340,16 +339,12 @@ void TForm1::ProcessMessages() {
     }
 }
 
-void TForm1::ClickOpenButton() {
-    ::SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(btnAdd, BN_CLICKED), reinterpret_cast<LPARAM>(tbarPack));
-}
-
-void TForm1::CloseWindow() {
+void MainWindow::CloseWindow() {
     ::PostMessageW(handle_, WM_CLOSEKEPT, 0, 0);
 }
 
-LRESULT CALLBACK TForm1::Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-    auto* form = reinterpret_cast<TForm1*>(self);
+LRESULT CALLBACK MainWindow::Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    auto* form = reinterpret_cast<MainWindow*>(self);
     try {
         if (form->Shortcut(control, message, wParam)) return 0;
     } catch (const std::exception& failure) {
@@ -359,10 +354,10 @@ LRESULT CALLBACK TForm1::Shortcuts(HWND control, UINT message, WPARAM wParam, LP
     return ::DefSubclassProc(control, message, wParam, lParam);
 }
 
-bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
+bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
     const bool controlDown = ::GetKeyState(VK_CONTROL) < 0;
     // Shift+F10 comes as a system key, F10 being the menu bar's.
-    if (message == WM_SYSKEYDOWN && key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0 && control == StringGrid1->Handle()) {
+    if (message == WM_SYSKEYDOWN && key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0 && control == grid->Handle()) {
         ShowContextMenu(POINT{-1, -1});
         return true;
     }
@@ -376,7 +371,7 @@ bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
             return true;
         }
         // F3 anywhere, and Space on the grid, show or hide the preview of the current row.
-        if ((key == VK_F3 || (key == VK_SPACE && control == StringGrid1->Handle())) && !controlDown) {
+        if ((key == VK_F3 || (key == VK_SPACE && control == grid->Handle())) && !controlDown) {
             core_.PreviewToggled();
             return true;
         }
@@ -386,7 +381,7 @@ bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
         }
         // Enter in the filter box takes the typed filter to the grid, to browse what it keeps.
         if (key == VK_RETURN && control == Filter->Edit()) {
-            ::SetFocus(StringGrid1->Handle());
+            ::SetFocus(grid->Handle());
             return true;
         }
         if (key == VK_TAB && !controlDown) {
@@ -396,13 +391,13 @@ bool TForm1::Shortcut(HWND control, UINT message, WPARAM key) {
     }
     // The characters of those keys would only make the edit box beep.
     if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L'\r' && control == Filter->Edit()) ||
-                               (key == L' ' && control == StringGrid1->Handle())))
+                               (key == L' ' && control == grid->Handle())))
         return true;
     return false;
 }
 
-void TForm1::FocusNext(HWND control, bool backwards) {
-    std::vector<HWND> order = {Filter->Edit(), StringGrid1->Handle()};
+void MainWindow::FocusNext(HWND control, bool backwards) {
+    std::vector<HWND> order = {Filter->Edit(), grid->Handle()};
     if (::IsWindowVisible(Run->Stop())) order.push_back(Run->Stop());
     const auto at = std::find(order.begin(), order.end(), control);
     const std::size_t index = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin());
@@ -414,8 +409,8 @@ void TForm1::FocusNext(HWND control, bool backwards) {
     }
 }
 
-std::optional<LRESULT> TForm1::GridNotify(const NMHDR& notification) {
-    if (notification.hwndFrom != StringGrid1->Handle()) return std::nullopt;
+std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
+    if (notification.hwndFrom != grid->Handle()) return std::nullopt;
     switch (notification.code) {
         case LVN_COLUMNCLICK:
             core_.HeaderClicked(reinterpret_cast<const NMLISTVIEW&>(notification).iSubItem);
@@ -440,72 +435,56 @@ std::optional<LRESULT> TForm1::GridNotify(const NMHDR& notification) {
     }
 }
 
-std::int32_t TForm1::CurrentRow() const {
+std::int32_t MainWindow::CurrentRow() const {
     return static_cast<std::int32_t>(
-        ::SendMessageW(StringGrid1->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        ::SendMessageW(grid->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-void TForm1::ShowContextMenu(POINT place) {
+void MainWindow::ShowContextMenu(POINT place) {
     const std::int32_t row = CurrentRow();
     const std::vector<ContextMenuItem> items = core_.ContextMenu(row);
     if (items.empty()) return;
-    HWND grid = StringGrid1->Handle();
+    HWND gridWindow = grid->Handle();
     if (place.x == -1 && place.y == -1) {
         // From the keyboard: below the current row's name, or at the grid's corner without one.
         RECT cell{};
         cell.left = LVIR_LABEL;
-        if (row < 0 || !::SendMessageW(grid, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
+        if (row < 0 || !::SendMessageW(gridWindow, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
             cell = RECT{};
         place = POINT{cell.left + StringGrid::NumberColumnWidth, cell.bottom};
-        ::ClientToScreen(grid, &place);
+        ::ClientToScreen(gridWindow, &place);
     }
-    HMENU menu = ::CreatePopupMenu();
-    if (!menu) throw std::runtime_error("Cannot show the grid's menu");
-    struct DestroyMenuAtEnd {
-        HMENU menu;
-        ~DestroyMenuAtEnd() { ::DestroyMenu(menu); }
-    } destroyMenu{menu};
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        const std::wstring text = Utf8ToWide(items[index].text);
-        const UINT flags = MF_STRING | (items[index].enabled ? MF_ENABLED : MF_GRAYED);
-        ::AppendMenuW(menu, flags, FirstMenuItemId + index, text.c_str());
+    if (const std::optional<MenuCommand> command = ShowGridMenu(handle_, items, place)) {
+        core_.ContextMenuChosen(*command, row);
     }
-    const auto chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, place.x,
-                                                           place.y, 0, handle_, nullptr));
-    if (chosen < FirstMenuItemId || chosen - FirstMenuItemId >= items.size()) return;
-    const ContextMenuItem& item = items[chosen - FirstMenuItemId];
-    if (item.enabled) core_.ContextMenuChosen(item.command, row);
 }
 
-void TForm1::ShowRunProgress(const RunProgress& progress) {
+void MainWindow::ShowRunProgress(const RunProgress& progress) {
     Run->Show(progress.running);
     if (!progress.running) return;
     Run->SetCount(progress.counterText);
     Run->SetPermille(progress.permille);
 }
 
-void TForm1::ShowSortOrder(int column, bool descending) {
-    StringGrid1->ShowSortMark(column, descending);
+void MainWindow::ShowSortOrder(int column, bool descending) {
+    grid->ShowSortMark(column, descending);
 }
 
-void TForm1::SetFilterText(const std::string& text) {
+void MainWindow::SetFilterText(const std::string& text) {
     settingFilter_ = true;
-    struct EndSetting {
-        bool& setting;
-        ~EndSetting() { setting = false; }
-    } endSetting{settingFilter_};
+    const zuv::ScopeGuard endSetting([this] { settingFilter_ = false; });
     ::SetWindowTextW(Filter->Edit(), Utf8ToWide(text).c_str());
 }
 
-void TForm1::CopyToClipboard(const std::string& text) {
+void MainWindow::CopyToClipboard(const std::string& text) {
     CopyTextToClipboard(handle_, Utf8ToWide(text));
 }
 
-void TForm1::OpenWithSystemApplication(const std::filesystem::path& file) {
+void MainWindow::OpenWithSystemApplication(const std::filesystem::path& file) {
     OpenWithShell(handle_, file);
 }
 
-bool TForm1::AskRiskQuestion(const std::string& text) {
+bool MainWindow::AskRiskQuestion(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);
     const std::wstring caption = Utf8ToWide(ApplicationTitle);
     // No is the default answer: Enter takes it, and so do Esc and closing the box.
@@ -514,7 +493,7 @@ bool TForm1::AskRiskQuestion(const std::string& text) {
     return answer == IDYES;
 }
 
-void TForm1::StartWith(std::vector<std::filesystem::path> arguments) {
+void MainWindow::StartWith(std::vector<std::filesystem::path> arguments) {
     arguments_ = std::move(arguments);
     ::PostMessageW(handle_, WM_STARTCOMMANDLINE, 0, 0);
 }

@@ -19,18 +19,13 @@
 #include "app/win32/run_status.h"
 #include "app/win32/string_grid.h"
 
-class TForm1;
-
-// The one main window, assigned before the window is built.
-extern TForm1* Form1;
-
-class TForm1 final : public WindowFace {
+class MainWindow final : public WindowFace {
 public:
     // Builds the window at its designed position and size, hidden, and runs FormCreate.
-    TForm1();
-    ~TForm1() override;
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    MainWindow();
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     // Shows the window as the program was asked to start it (SW_ values).
     void Show(int showCommand);
@@ -39,19 +34,19 @@ public:
     const WindowCore& Core() const { return core_; }
 
     // The design's components, in its order.
-    ImageList imglstPackTbar;
-    ImageList imglstPackTbarDis;
-    OpenFileDialog OpenDialog1;
-    HWND StatusBar1 = nullptr;
-    HWND tbarPack = nullptr;  // its buttons are btnAdd, btnPack and ToolButton3 of tool_bar.h
-    std::unique_ptr<StringGrid> StringGrid1;
-    OpenFileDialog OpenDialog2;
+    ImageList pictures;
+    ImageList disabledPictures;
+    OpenFileDialog packageDialog;
+    HWND statusBar = nullptr;
+    HWND toolBar = nullptr;  // its buttons are OpenButtonId, SeparatorId and UnpackButtonId of tool_bar.h
+    std::unique_ptr<StringGrid> grid;
+    OpenFileDialog destinationDialog;
     // The controls the browser adds: the filter box in the tool bar, and in the status bar, while a
     // run goes on, its count, progress bar and "Stop" button.
     std::unique_ptr<FilterBox> Filter;
     std::unique_ptr<RunStatus> Run;
     // The preview of the current row, right of the grid while shown (F3).
-    PreviewPaneWindow pnlPreview;
+    PreviewPaneWindow previewPane;
 
     // Makes the window a drop target, then lets the core write the grid's header row and set the
     // status text and the buttons.
@@ -67,7 +62,6 @@ public:
     void GridChanged() override;
     void SelectRow(std::int32_t row) override;
     void ProcessMessages() override;
-    void ClickOpenButton() override;
     void CloseWindow() override;
     void ShowRunProgress(const RunProgress& progress) override;
     void ShowSortOrder(int column, bool descending) override;
@@ -81,12 +75,12 @@ public:
     void StartWith(std::vector<std::filesystem::path> arguments);
 
 private:
-    // The procedure of the window's class; its messages go to the TForm1 that created the window.
+    // The procedure of the window's class; its messages go to the MainWindow that created the window.
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void BuildDesign();
     void LayOut();
-    void WMDropFiles(HDROP drop);
+    void OnFilesDropped(HDROP drop);
     // The grid's notifications the window acts on: a header click, the current row, a drag out.
     std::optional<LRESULT> GridNotify(const NMHDR& notification);
     // The grid's context menu at `place` (screen coordinates; -1, -1 from the keyboard).
@@ -98,7 +92,7 @@ private:
     bool Shortcut(HWND control, UINT message, WPARAM key);
     void FocusNext(HWND control, bool backwards);
 
-    // The window and its controls are destroyed before the fonts they use (see ~TForm1).
+    // The window and its controls are destroyed before the fonts they use (see ~MainWindow).
     struct FontDeleter {
         void operator()(HFONT font) const { ::DeleteObject(font); }
     };

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 FakeFace::FakeFace() : core(*this) {
-    ReleaseProgramState();
     core.FormCreate();
 }
 
@@ -72,10 +71,6 @@ void FakeFace::ProcessMessages() {
 std::chrono::steady_clock::time_point FakeFace::Now() const {
     now_ += clockStep;
     return now_;
-}
-
-void FakeFace::ClickOpenButton() {
-    core.OpenClicked();
 }
 
 void FakeFace::CloseWindow() {

@@ -63,7 +63,6 @@ public:
     void GridChanged() override;
     void SelectRow(std::int32_t row) override;
     void ProcessMessages() override;
-    void ClickOpenButton() override;
     void CloseWindow() override;
     void ShowRunProgress(const RunProgress& shown) override;
     void ShowSortOrder(int column, bool descending) override;

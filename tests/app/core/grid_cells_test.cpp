@@ -20,8 +20,8 @@ zuv::PackageEntry Entry(std::string name, std::uint32_t offset, std::uint32_t co
     return entry;
 }
 
-std::shared_ptr<const EntryTable> Table(const std::vector<zuv::PackageEntry>& entries) {
-    return std::make_shared<const EntryTable>(entries);
+std::shared_ptr<const zuv::EntryTable> Table(const std::vector<zuv::PackageEntry>& entries) {
+    return std::make_shared<const zuv::EntryTable>(entries);
 }
 
 Row RowOf(const GridCells& cells, int row) {

@@ -50,8 +50,8 @@ private slots:
         QCOMPARE(answers.Seen().size(), 0);
         QCOMPARE(window.Rows(), 2);
         QCOMPARE(window.Cell(1, 1), QStringLiteral("readme.txt"));
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
-        QVERIFY(window->ToolButton3->isEnabled());
+        QCOMPARE(window.ListedPackage(), Native(file));
+        QVERIFY(window->unpackButton->isEnabled());
         QVERIFY(window->isVisible());
     }
 

@@ -26,7 +26,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    TForm1* operator->() const { return form_; }
+    MainWindow* operator->() const { return form_; }
     HWND Handle() const { return handle_; }
     HWND Grid() const;
 
@@ -59,7 +59,7 @@ public:
     bool Pump() const;
 
 private:
-    TForm1* form_;
+    MainWindow* form_;
     HWND handle_;
 };
 
