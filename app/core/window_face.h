@@ -14,8 +14,8 @@
 class WindowFace {
 public:
     enum class Dialog {
-        Package,      // chooses the package (design name OpenDialog1): existing files only
-        Destination,  // chooses the destination (OpenDialog2): any name in a folder that exists
+        Package,      // chooses the package: existing files only
+        Destination,  // chooses the destination: any name in a folder that exists
     };
 
     virtual ~WindowFace() = default;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/application_title.h"
+#include "app/core/design_names.h"
 #include "app/core/failure_text.h"
 #include "app/core/window_design.h"
 #include "app/win32/file_drag.h"
@@ -22,7 +23,11 @@
 
 namespace {
 
-constexpr wchar_t WindowClassName[] = L"TForm1";
+// The window class is named with the main window's design name.
+const wchar_t* WindowClassName() {
+    static const std::wstring name = Utf8ToWide(design_names::MainWindowClass);
+    return name.c_str();
+}
 constexpr int DesignedLeft = design::WindowLeft;
 constexpr int DesignedTop = design::WindowTop;
 constexpr int DesignedWidth = design::WindowWidth;
@@ -44,7 +49,7 @@ constexpr UINT WM_STARTCOMMANDLINE = WM_APP + 2;
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (::GetClassInfoExW(instance, WindowClassName, &existing)) return;
+    if (::GetClassInfoExW(instance, WindowClassName(), &existing)) return;
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -53,7 +58,7 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = WindowClassName;
+    windowClass.lpszClassName = WindowClassName();
     windowClass.hIcon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
                                                         ::GetSystemMetrics(SM_CYICON), LR_SHARED));
     windowClass.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
@@ -111,7 +116,7 @@ MainWindow::MainWindow()
     RegisterWindowClass(instance, &MainWindow::WindowProcedure);
     const std::wstring caption = Utf8ToWide(ApplicationTitle);
     // The designed position and outer size, used as they are.
-    ::CreateWindowExW(0, WindowClassName, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DesignedLeft,
+    ::CreateWindowExW(0, WindowClassName(), caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DesignedLeft,
                       DesignedTop, DesignedWidth, DesignedHeight, nullptr, nullptr, instance, this);
     if (!handle_) throw std::runtime_error("Cannot create the main window");
     BuildDesign();

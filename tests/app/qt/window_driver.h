@@ -64,7 +64,7 @@ QString Native(const std::filesystem::path& path);
 // A modal window that came up while the answers were active.
 struct SeenDialog {
     bool isFileDialog = false;
-    QString name;  // the file dialog's name: "OpenDialog1" or "OpenDialog2"
+    QString name;  // the file dialog's object name: design_names::PackageDialog or DestinationDialog
     QString title;
     QString text;  // a message box's text
     QStringList nameFilters;  // a file dialog's list of file types
