@@ -100,6 +100,21 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildDesign() {
+    BuildFrame();
+    BuildPictures();
+    packageDialog = new OpenFileDialog(QString::fromLatin1(design_names::PackageDialog), OpenFileDialog::Accepts::ExistingFile, this);
+    packageDialog->Filter = QString::fromUtf8(PackageDialogFilter);
+    BuildStatusBar();
+    BuildToolBar();
+    BuildGrid();
+    BuildPreview();
+    destinationDialog = new OpenFileDialog(QString::fromLatin1(design_names::DestinationDialog), OpenFileDialog::Accepts::NameInExistingFolder, this);
+    destinationDialog->FileName = QString::fromUtf8(DestinationDialogFileName);
+    ConnectControls();
+}
+
+// The window itself: its names, its place and size, and the design's font.
+void MainWindow::BuildFrame() {
     setObjectName(QString::fromLatin1(design_names::MainWindow));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     QIcon programIcon;
@@ -117,7 +132,10 @@ void MainWindow::BuildDesign() {
     setFont(designFont);
     // No menu of tool bars to hide: the window's design is fixed.
     setContextMenuPolicy(Qt::NoContextMenu);
+}
 
+// The tool buttons' pictures, enabled and disabled.
+void MainWindow::BuildPictures() {
     pictures = new ImageList({QStringLiteral(":/pictures/folder_plus.png"),
                                     QStringLiteral(":/pictures/folder_minus.png"),
                                     QStringLiteral(":/pictures/tray_rays.png")},
@@ -128,10 +146,10 @@ void MainWindow::BuildDesign() {
                                        QStringLiteral(":/pictures/tray_rays_grey.png")},
                                       this);
     disabledPictures->setObjectName(QString::fromLatin1(design_names::DisabledPictures));
+}
 
-    packageDialog = new OpenFileDialog(QString::fromLatin1(design_names::PackageDialog), OpenFileDialog::Accepts::ExistingFile, this);
-    packageDialog->Filter = QString::fromUtf8(PackageDialogFilter);
-
+// The status bar, with the parts that an unpack shows beside its text.
+void MainWindow::BuildStatusBar() {
     windowStatusBar = new QStatusBar(this);
     windowStatusBar->setObjectName(QString::fromLatin1(design_names::StatusBar));
     // Named by the text it shows from the first SetStatusText on.
@@ -161,7 +179,10 @@ void MainWindow::BuildDesign() {
         windowStatusBar->addPermanentWidget(part);
         part->hide();
     }
+}
 
+// The tool bar: "Open ZUV", the separator, "Unpack!" and the filter field.
+void MainWindow::BuildToolBar() {
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QString::fromLatin1(design_names::ToolBar));
     toolBar->setAccessibleName(tr("Commands"));
@@ -200,7 +221,10 @@ void MainWindow::BuildDesign() {
     // The bar's own button for buttons that do not fit; screen readers list it even while hidden.
     if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(tr("More commands"));
+}
 
+// The grid of stored files, the window's central widget.
+void MainWindow::BuildGrid() {
     grid = new EntryGrid(this);
     grid->setObjectName(QString::fromLatin1(design_names::Grid));
     grid->setAccessibleName(tr("Package contents"));
@@ -236,7 +260,10 @@ void MainWindow::BuildDesign() {
     setCentralWidget(grid);
     grid->setCurrentIndex(cells_->index(0, 1));
     grid->setFocus();
+}
 
+// The preview pane right of the grid, hidden at start.
+void MainWindow::BuildPreview() {
     // In a dock rather than a splitter, so the grid stays the window's central widget; its border drags
     // like a splitter's. The dock follows the pane, which the core shows and hides.
     previewView = new PreviewPaneView;
@@ -255,16 +282,16 @@ void MainWindow::BuildDesign() {
     // Hidden at start, as the core's pane is; the dock shows the pane once the core shows it.
     previewView->hide();
     previewDock->hide();
+}
 
-    destinationDialog = new OpenFileDialog(QString::fromLatin1(design_names::DestinationDialog), OpenFileDialog::Accepts::NameInExistingFolder, this);
-    destinationDialog->FileName = QString::fromUtf8(DestinationDialogFileName);
-
+// The controls' events, forwarded to the core, and the window's shortcuts.
+void MainWindow::ConnectControls() {
     connect(openButton, &QToolButton::clicked, this, [this] { OnOpenClicked(); });
     connect(unpackButton, &QToolButton::clicked, this, [this] { OnUnpackClicked(); });
     // Typing, the clear button and undo alike; SetFilterText's own changes are not echoed back.
     connect(filterField, &QLineEdit::textChanged, this,
             [this](const QString& text) { core_.FilterChanged(text.toStdString()); });
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int column) { core_.HeaderClicked(column); });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { core_.HeaderClicked(column); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!gridChanging_ && current.isValid()) core_.CurrentRowChanged(current.row());

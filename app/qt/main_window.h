@@ -77,7 +77,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Builds the window in the design's steps.
     void BuildDesign();
+    void BuildFrame();
+    void BuildPictures();
+    void BuildStatusBar();
+    void BuildToolBar();
+    void BuildGrid();
+    void BuildPreview();
+    void ConnectControls();
 
     std::optional<std::filesystem::path> ShowOpenDialog(Dialog dialog) override;
     void ShowFailureBox(const std::string& text) override;
