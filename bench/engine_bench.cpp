@@ -12,6 +12,8 @@
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/unpack.h"
 
+using namespace zuv::app;
+
 namespace {
 
 namespace fs = std::filesystem;

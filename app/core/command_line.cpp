@@ -1,5 +1,7 @@
 #include "app/core/command_line.h"
 
+namespace zuv::app {
+
 namespace {
 
 const char Usage[] = "Usage: zuv-unpacker [--unpack-here] [--] [PACKAGE]";
@@ -33,3 +35,5 @@ CommandLine ReadCommandLine(const std::vector<std::filesystem::path>& arguments)
     if (left == 1) line.package = arguments[next];
     return line;
 }
+
+}  // namespace zuv::app

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zuv::app {
+
 struct CommandLine {
     std::optional<std::filesystem::path> package;
     bool unpackHere = false;
@@ -18,3 +20,5 @@ struct CommandLine {
 
 // The arguments after the program's name.
 CommandLine ReadCommandLine(const std::vector<std::filesystem::path>& arguments);
+
+}  // namespace zuv::app

@@ -2,6 +2,8 @@
 
 #include "zuv/io/ansi_text.h"
 
+namespace zuv::app {
+
 namespace {
 constexpr char Ellipsis[] = "\xE2\x80\xA6";  // U+2026
 }  // namespace
@@ -31,3 +33,5 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
     items.push_back({MenuCommand::CopyName, "Copy name", hasEntry});
     return items;
 }
+
+}  // namespace zuv::app

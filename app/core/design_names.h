@@ -4,6 +4,8 @@
 // they are.
 #pragma once
 
+namespace zuv::app {
+
 namespace design_names {
 
 inline constexpr char MainWindow[] = "Form1";           // the main window
@@ -26,3 +28,5 @@ inline constexpr char GridMenu[] = "pmnGrid";           // the grid's context me
 inline constexpr char PreviewDock[] = "dckPreview";     // the preview pane's dock
 
 }  // namespace design_names
+
+}  // namespace zuv::app

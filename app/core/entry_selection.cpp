@@ -5,6 +5,8 @@
 
 #include "zuv/read/stored_name.h"
 
+namespace zuv::app {
+
 namespace {
 
 std::size_t Listed(const zuv::EntryTable& table, std::int32_t entryCount) {
@@ -58,3 +60,5 @@ std::function<bool(const zuv::PackageEntry&)> EntrySelection::Selects() const {
         return chosen->contains({entry.Name, entry.Offset, entry.Size, entry.CompressedSize, entry.Version});
     };
 }
+
+}  // namespace zuv::app

@@ -5,6 +5,8 @@
 #include "zuv/io/ansi_text.h"
 #include "zuv/read/range_check.h"
 
+namespace zuv::app {
+
 namespace {
 constexpr int BodyColumns = GridCells::ColumnCount - 1;
 }  // namespace
@@ -95,3 +97,5 @@ std::string GridCells::Text(int shownRow, int column) const {
     }
     return {};
 }
+
+}  // namespace zuv::app

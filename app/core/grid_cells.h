@@ -14,6 +14,8 @@
 #include "app/core/row_order.h"
 #include "app/core/shown_rows.h"
 
+namespace zuv::app {
+
 class GridCells {
 public:
     static constexpr int ColumnCount = 6;
@@ -66,3 +68,5 @@ private:
     ShownRows shown_;
     std::array<std::string, ColumnCount> headers_;
 };
+
+}  // namespace zuv::app

@@ -9,6 +9,8 @@
 
 #include "zuv/read/entry_table.h"
 
+namespace zuv::app {
+
 struct ListedPackage {
     std::filesystem::path path;  // empty until a package is listed
     std::uint16_t version = 0;
@@ -19,3 +21,5 @@ struct ListedPackage {
     // Entry `index` of the table, which the caller has checked to be below entryCount.
     zuv::EntryRow Entry(std::int32_t index) const { return (*entries)[static_cast<std::size_t>(index)]; }
 };
+
+}  // namespace zuv::app

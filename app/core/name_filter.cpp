@@ -3,6 +3,8 @@
 #include "zuv/io/ansi_text.h"
 #include "zuv/read/name_pattern.h"
 
+namespace zuv::app {
+
 namespace {
 
 char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -49,3 +51,5 @@ bool NameFilter::Keeps(std::string_view storedName) const {
     }
     return name_.find(folded_) != std::string::npos;
 }
+
+}  // namespace zuv::app

@@ -7,6 +7,8 @@
 #include "zuv/io/ansi_text.h"
 #include "zuv/unpack/output_paths.h"
 
+namespace zuv::app {
+
 namespace {
 
 using namespace preview_limits;
@@ -159,3 +161,5 @@ Preview PreviewOf(const std::filesystem::path& package, const zuv::EntryRow& ent
     return PreviewOf(
         entry, [&](std::size_t limit) { return zuv::ReadEntryBytes(package, stored, limit); }, images);
 }
+
+}  // namespace zuv::app

@@ -4,6 +4,8 @@
 
 #include "zuv/common/windows_1252.h"
 
+namespace zuv::app {
+
 namespace {
 
 using Bytes = std::span<const std::byte>;
@@ -169,3 +171,5 @@ bool IsValidUtf8(std::string_view text) {
     }
     return true;
 }
+
+}  // namespace zuv::app

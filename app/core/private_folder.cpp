@@ -8,6 +8,8 @@
 #include "zuv/common/errors.h"
 #include "zuv/io/native_file_internal.h"
 
+namespace zuv::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,3 +79,5 @@ void PrivateFolder::Remove() {
     fs::remove_all(path_, ignored);
     path_.clear();
 }
+
+}  // namespace zuv::app

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace zuv::app {
+
 class PrivateFolder {
 public:
     PrivateFolder() = default;
@@ -26,3 +28,5 @@ private:
     std::filesystem::path path_;
     unsigned taken_ = 0;
 };
+
+}  // namespace zuv::app

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace zuv::app {
+
 enum class OpeningSystem { Windows, Linux };
 
 // The reason (a short phrase: "its type .exe runs as a program") when opening the file would run it:
@@ -24,3 +26,5 @@ std::optional<std::string> RunRiskOnThisSystem(const std::filesystem::path& file
 
 // The question: the name, the reason, the risk; the face asks it with No as the default answer.
 std::string RunRiskQuestion(std::string_view name, std::string_view reason);
+
+}  // namespace zuv::app

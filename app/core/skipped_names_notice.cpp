@@ -2,6 +2,8 @@
 
 #include "zuv/io/ansi_text.h"
 
+namespace zuv::app {
+
 namespace {
 constexpr std::size_t ListedInText = 10;
 }  // namespace
@@ -23,3 +25,5 @@ SkippedNamesNotice SkippedNamesText(const std::vector<SkippedName>& skipped) {
     }
     return notice;
 }
+
+}  // namespace zuv::app

@@ -16,6 +16,8 @@
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/unpack.h"
 
+namespace zuv::app {
+
 namespace fs = std::filesystem;
 
 WindowCore::WindowCore(WindowFace& face) : face_(face) {}
@@ -379,3 +381,5 @@ WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySe
     end.lastFile = progress.LastFile();
     return end;
 }
+
+}  // namespace zuv::app

@@ -24,6 +24,8 @@
 #include "app/core/row_order.h"
 #include "app/core/window_face.h"
 
+namespace zuv::app {
+
 class UnpackProgress;
 
 class WindowCore {
@@ -158,3 +160,5 @@ private:
     bool closeKept_ = false;
     bool closed_ = false;
 };
+
+}  // namespace zuv::app

@@ -3,6 +3,8 @@
 // says while it works stand in application_title.h.
 #pragma once
 
+namespace zuv::app {
+
 namespace design {
 
 // The window's outer frame on the screen, in pixels.
@@ -37,3 +39,5 @@ inline constexpr char PackageDialogFilter[] = "Orvane Package Files|*.zuv";
 inline constexpr char DestinationDialogFileName[] = "just_select_the_directory";
 
 }  // namespace design
+
+}  // namespace zuv::app

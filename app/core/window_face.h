@@ -11,6 +11,8 @@
 #include "app/core/run_progress.h"
 #include "app/core/skipped_names_notice.h"
 
+namespace zuv::app {
+
 class WindowFace {
 public:
     enum class Dialog {
@@ -65,3 +67,5 @@ public:
         return false;
     }
 };
+
+}  // namespace zuv::app

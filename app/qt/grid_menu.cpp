@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QString>
 
+namespace zuv::app {
+
 std::optional<MenuCommand> ShowGridMenu(QWidget* owner, const std::vector<ContextMenuItem>& items,
                                         QPoint globalPosition) {
     QMenu menu(owner);
@@ -23,3 +25,5 @@ std::optional<MenuCommand> ShowGridMenu(QWidget* owner, const std::vector<Contex
     if (!chosen) return std::nullopt;
     return static_cast<MenuCommand>(chosen->data().toInt());
 }
+
+}  // namespace zuv::app

@@ -10,6 +10,8 @@
 #include "app/qt/main_window.h"
 #include "app/qt/native_path.h"
 
+using namespace zuv::app;
+
 namespace {
 
 // The arguments after the program's name, with Qt's own options taken out.

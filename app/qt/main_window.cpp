@@ -43,6 +43,8 @@
 #include "app/qt/tool_bar_style.h"
 #include "zuv/common/scope_guard_internal.h"
 
+namespace zuv::app {
+
 namespace {
 
 using namespace design;
@@ -346,7 +348,7 @@ std::optional<std::filesystem::path> MainWindow::ShowOpenDialog(Dialog dialog) {
 }
 
 void MainWindow::ShowFailureBox(const std::string& text) {
-    ::ShowFailureBox(this, QString::fromStdString(text));
+    app::ShowFailureBox(this, QString::fromStdString(text));
 }
 
 void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
@@ -549,3 +551,5 @@ void MainWindow::dropEvent(QDropEvent* event) {
         },
         Qt::QueuedConnection);
 }
+
+}  // namespace zuv::app

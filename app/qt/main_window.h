@@ -9,10 +9,6 @@
 #include "app/qt/entry_grid.h"
 #include "app/qt/entry_table_model.h"
 
-class GridHeader;
-class ImageList;
-class OpenFileDialog;
-class PreviewPaneView;
 class QDockWidget;
 class QDrag;
 class QFrame;
@@ -23,6 +19,13 @@ class QStatusBar;
 class QTableView;
 class QToolBar;
 class QToolButton;
+
+namespace zuv::app {
+
+class GridHeader;
+class ImageList;
+class OpenFileDialog;
+class PreviewPaneView;
 
 class MainWindow : public QMainWindow, private WindowFace {
     Q_OBJECT
@@ -121,3 +124,5 @@ private:
     bool gridChanging_ = false;
     int currentColumn_ = 1;
 };
+
+}  // namespace zuv::app

@@ -8,6 +8,8 @@
 
 #include "app/core/window_design.h"
 
+namespace zuv::app {
+
 class FilterBox {
 public:
     static constexpr int EditWidth = design::FilterWidth;
@@ -35,3 +37,5 @@ private:
     int labelWidth_ = 0;
     int editHeight_ = 0;
 };
+
+}  // namespace zuv::app

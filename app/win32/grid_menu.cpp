@@ -6,6 +6,8 @@
 #include "app/win32/text_conversion.h"
 #include "zuv/common/scope_guard_internal.h"
 
+namespace zuv::app {
+
 namespace {
 // The menu's items carry their index in the core's list, after this first id.
 constexpr UINT FirstMenuItemId = 1000;
@@ -27,3 +29,5 @@ std::optional<MenuCommand> ShowGridMenu(HWND owner, const std::vector<ContextMen
     if (!item.enabled) return std::nullopt;
     return item.command;
 }
+
+}  // namespace zuv::app

@@ -4,6 +4,8 @@
 #include "app/win32/main_window.h"
 #include "app/win32/shell_calls.h"
 
+using namespace zuv::app;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     {
         MainWindow form;

@@ -21,6 +21,8 @@
 #include "app/windows/tool_bar_pictures.h"
 #include "zuv/common/scope_guard_internal.h"
 
+namespace zuv::app {
+
 namespace {
 
 // The window class is named with the main window's design name.
@@ -502,3 +504,5 @@ void MainWindow::StartWith(std::vector<std::filesystem::path> arguments) {
     arguments_ = std::move(arguments);
     ::PostMessageW(handle_, WM_STARTCOMMANDLINE, 0, 0);
 }
+
+}  // namespace zuv::app

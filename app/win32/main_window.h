@@ -19,6 +19,8 @@
 #include "app/win32/run_status.h"
 #include "app/win32/string_grid.h"
 
+namespace zuv::app {
+
 class MainWindow final : public WindowFace {
 public:
     // Builds the window at its designed position and size, hidden, and runs FormCreate.
@@ -107,3 +109,5 @@ private:
     std::vector<std::filesystem::path> arguments_;
     WindowCore core_;
 };
+
+}  // namespace zuv::app

@@ -13,6 +13,8 @@
 #include "app/core/grid_cells.h"
 #include "app/core/window_design.h"
 
+namespace zuv::app {
+
 class StringGrid {
 public:
     static constexpr int RowHeight = design::RowHeight;
@@ -58,3 +60,5 @@ private:
     std::array<std::wstring, GridCells::ColumnCount> headers_;
     HIMAGELIST rowHeightImages_ = nullptr;
 };
+
+}  // namespace zuv::app

@@ -9,6 +9,8 @@
 #include "app/win32/image_list.h"
 #include "app/win32/text_conversion.h"
 
+namespace zuv::app {
+
 namespace {
 
 // Room a button keeps between its edges and its caption: the control's padding, split on both sides,
@@ -91,3 +93,5 @@ HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, cons
     ::SendMessageW(bar, TB_AUTOSIZE, 0, 0);
     return bar;
 }
+
+}  // namespace zuv::app

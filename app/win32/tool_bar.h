@@ -7,6 +7,8 @@
 
 #include "app/core/window_design.h"
 
+namespace zuv::app {
+
 class ImageList;
 
 // Command ids of the tool bar's buttons, sent to the window with WM_COMMAND when one is clicked.
@@ -30,3 +32,5 @@ int ButtonWidthFor(HWND bar, const wchar_t* caption);
 
 // The right edge of the bar's last button, in the bar's coordinates.
 int ButtonsRight(HWND bar);
+
+}  // namespace zuv::app

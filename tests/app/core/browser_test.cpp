@@ -9,6 +9,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 namespace fs = std::filesystem;
 using zuv::testing::EmptyFile;
 using zuv::testing::FixturePackage;

@@ -4,6 +4,8 @@
 #include "app/core/command_line.h"
 #include "app/core/run_risk.h"
 
+using namespace zuv::app;
+
 namespace {
 
 TEST(CommandLine, APackageToOpenOrToUnpackHereAndNothingGuessed) {

@@ -6,6 +6,8 @@
 
 #include "app/core/context_menu.h"
 
+using namespace zuv::app;
+
 namespace {
 
 std::vector<std::string> Texts(const std::vector<ContextMenuItem>& items) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+using namespace zuv::app;
+
 FakeFace::FakeFace() : core(*this) {
     core.FormCreate();
 }

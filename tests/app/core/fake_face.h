@@ -13,6 +13,8 @@
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
 
+using namespace zuv::app;
+
 class FakeFace : public WindowFace {
 public:
     FakeFace();

@@ -5,6 +5,8 @@
 #include "app/core/grid_cells.h"
 #include "zuv/common/errors.h"
 
+using namespace zuv::app;
+
 namespace {
 
 using Row = std::vector<std::string>;

@@ -3,6 +3,8 @@
 
 #include "app/core/name_filter.h"
 
+using namespace zuv::app;
+
 namespace {
 
 TEST(NameFilter, SubstringOrShellPatternBothIgnoringAsciiCase) {

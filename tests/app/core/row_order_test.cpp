@@ -7,6 +7,8 @@
 
 #include "app/core/row_order.h"
 
+using namespace zuv::app;
+
 namespace {
 
 zuv::PackageEntry Entry(std::string name, std::uint32_t offset, std::uint32_t compressed, std::uint32_t size,

@@ -3,6 +3,8 @@
 
 #include "app/core/run_progress.h"
 
+using namespace zuv::app;
+
 namespace {
 
 TEST(RunProgress, CountersStopTextAndShareOfBytes) {

@@ -8,6 +8,8 @@
 #include "zuv/create/package_creation.h"
 #include "zuv/create/package_sources.h"
 
+using namespace zuv::app;
+
 namespace fs = std::filesystem;
 using zuv::testing::EmptyFile;
 using zuv::testing::FixtureEntry;

@@ -9,6 +9,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using namespace window_test;
 using zuv::testing::ReadFileBytes;
 using zuv::testing::StoredFile;

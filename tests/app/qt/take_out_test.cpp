@@ -17,6 +17,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::MenuAnswer;

@@ -11,6 +11,8 @@
 #include "tests/support/test_dir.h"
 #include "zuv/common/entry_notices.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::Native;

@@ -19,6 +19,8 @@
 #include "app/qt/native_path.h"
 #include "app/qt/open_file_dialog.h"
 
+using namespace zuv::app;
+
 namespace window_test {
 
 Window::Window() {

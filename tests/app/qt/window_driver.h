@@ -16,6 +16,8 @@
 #include "app/core/design_names.h"
 #include "app/qt/main_window.h"
 
+using namespace zuv::app;
+
 namespace window_test {
 
 // A shown main window with a fresh program state; Qt's own dialogs, which a test can answer.

@@ -8,6 +8,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 namespace {
 
 namespace fs = std::filesystem;

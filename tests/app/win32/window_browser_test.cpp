@@ -16,6 +16,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using win32_test::DialogAnswers;
 using win32_test::MenuAnswers;
 using win32_test::Moment;

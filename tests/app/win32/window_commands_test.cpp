@@ -11,6 +11,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using win32_test::DialogAnswers;
 using win32_test::Moment;
 using win32_test::Native;

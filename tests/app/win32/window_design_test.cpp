@@ -10,6 +10,8 @@
 #include "app/win32/tool_bar.h"
 #include "tests/app/win32/window_driver.h"
 
+using namespace zuv::app;
+
 using win32_test::DialogAnswers;
 using win32_test::Window;
 

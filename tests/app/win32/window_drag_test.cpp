@@ -14,6 +14,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using win32_test::DialogAnswers;
 using win32_test::Native;
 using win32_test::Window;

@@ -12,6 +12,8 @@
 
 #include "app/win32/tool_bar.h"
 
+using namespace zuv::app;
+
 namespace win32_test {
 
 namespace {

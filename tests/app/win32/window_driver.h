@@ -16,6 +16,8 @@
 
 #include "app/win32/main_window.h"
 
+using namespace zuv::app;
+
 namespace win32_test {
 
 // A shown main window over a fresh program state.
