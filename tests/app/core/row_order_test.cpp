@@ -6,21 +6,11 @@
 #include <vector>
 
 #include "app/core/row_order.h"
+#include "tests/app/core/entry_rows.h"
 
 using namespace zuv::app;
 
 namespace {
-
-zuv::PackageEntry Entry(std::string name, std::uint32_t offset, std::uint32_t compressed, std::uint32_t size,
-                        std::uint16_t version) {
-    zuv::PackageEntry entry;
-    entry.Name = std::move(name);
-    entry.Offset = offset;
-    entry.CompressedSize = compressed;
-    entry.Size = size;
-    entry.Version = version;
-    return entry;
-}
 
 TEST(RowOrder, ClicksSortByAColumnReverseOnTheSecondAndColumnZeroRestores) {
     EXPECT_EQ(OrderAfterHeaderClick({}, 5), (RowOrder{5, false}));
