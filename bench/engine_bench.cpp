@@ -79,7 +79,7 @@ private:
 void OpenHundredThousandEntries(benchmark::State& state) {
     QuietFace face(Corpus() / "many.zuv");
     WindowCore core(face);
-    core.FormCreate();
+    core.WindowCreated();
     for (auto _ : state) {
         core.OpenClicked();
         if (face.failure) {

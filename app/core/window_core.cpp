@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 WindowCore::WindowCore(WindowFace& face) : face_(face) {}
 
-void WindowCore::FormCreate() {
+void WindowCore::WindowCreated() {
     face_.GridChanging();
     cells_.SetHeaderText(1, "Filename");
     cells_.SetHeaderText(2, "Version");

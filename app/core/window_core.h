@@ -33,7 +33,7 @@ public:
     explicit WindowCore(WindowFace& face);
 
     // The creation handler's part of the core: the grid's header texts and the commands' first states.
-    void FormCreate();
+    void WindowCreated();
 
     // A click on "Open ZUV": the package dialog, then OpenPackage for the file chosen. A cancel keeps
     // the package that is listed.
@@ -85,7 +85,7 @@ public:
     // The window is closing for good: the private folder goes.
     void WindowClosed();
 
-    // The preview pane the face made (after FormCreate); it follows the current entry from then on and
+    // The preview pane the face made (after WindowCreated); it follows the current entry from then on and
     // rests while an unpack runs. The context menu offers "Preview" once one is attached.
     void AttachPreview(PreviewPane* pane);
     // F3, Space on the grid, the context menu's "Preview": shows or hides the pane.

@@ -90,7 +90,7 @@ QToolButton* MakeToolButton(const char* name, const QString& caption, int image,
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), core_(*this) {
     BuildDesign();
-    core_.RunCommand([this] { FormCreate(); });
+    core_.RunCommand([this] { OnCreated(); });
 }
 
 MainWindow::~MainWindow() {
@@ -315,10 +315,10 @@ void MainWindow::ConnectControls() {
     connect(escape, &QShortcut::activated, this, [this] { core_.EscapePressed(); });
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::OnCreated() {
     setAcceptDrops(true);
     grid->horizontalHeader()->resizeSection(0, NumberColumnWidth);
-    core_.FormCreate();
+    core_.WindowCreated();
     // Once the header texts are written: "Compressed" is shown whole.
     header_->FitTexts(1);
     core_.AttachPreview(&previewView->Core());

@@ -55,7 +55,7 @@ public:
     PreviewPaneView* previewView;
 
     // Makes the window a drop target, sets the numbering column's width and writes the header row.
-    void FormCreate();
+    void OnCreated();
     // A click on "Open ZUV": the core's Open command, through the package dialog.
     void OnOpenClicked();
     // A click on "Unpack!": every stored file of the listed package into a folder named after it.

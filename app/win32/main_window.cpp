@@ -123,7 +123,7 @@ MainWindow::MainWindow()
     if (!handle_) throw std::runtime_error("Cannot create the main window");
     BuildDesign();
     // A failure of the creation handler is shown like any other; the window opens all the same.
-    core_.RunCommand([this] { FormCreate(); });
+    core_.RunCommand([this] { OnCreated(); });
 }
 
 MainWindow::~MainWindow() {
@@ -152,10 +152,10 @@ void MainWindow::BuildDesign() {
     LayOut();
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::OnCreated() {
     ::DragAcceptFiles(handle_, TRUE);
     grid->SetColumnWidth(0, StringGrid::NumberColumnWidth);
-    core_.FormCreate();
+    core_.WindowCreated();
     core_.AttachPreview(&previewPane.Core());
 }
 

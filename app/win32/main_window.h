@@ -23,7 +23,7 @@ namespace zuv::app {
 
 class MainWindow final : public WindowFace {
 public:
-    // Builds the window at its designed position and size, hidden, and runs FormCreate.
+    // Builds the window at its designed position and size, hidden, and runs OnCreated.
     MainWindow();
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
@@ -52,7 +52,7 @@ public:
 
     // Makes the window a drop target, then lets the core write the grid's header row and set the
     // status text and the buttons.
-    void FormCreate();
+    void OnCreated();
 
     // WindowFace
     std::optional<std::filesystem::path> ShowOpenDialog(Dialog dialog) override;

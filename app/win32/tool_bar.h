@@ -1,4 +1,4 @@
-// The tool bar "tbarPack": flat buttons with their captions under their images, on a transparent bar,
+// The tool bar: flat buttons with their captions under their images, on a transparent bar,
 // and after them the filter box (filter_box.h).
 #pragma once
 

@@ -5,7 +5,7 @@
 using namespace zuv::app;
 
 FakeFace::FakeFace() : core(*this) {
-    core.FormCreate();
+    core.WindowCreated();
 }
 
 FakeFace& FakeFace::Choose(const std::filesystem::path& file) {
