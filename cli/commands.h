@@ -51,6 +51,7 @@ struct DiffOptions {
     std::string newPackage;
     bool json = false;
     bool quiet = false;
+    bool noStrip = false;  // compare whole paths, also where each package holds one top folder
     unsigned threads = 0;  // 0 for one per core
 };
 

@@ -1,8 +1,11 @@
 // zuv create: a package of folders and files, the same bytes for the same tree whatever the threads.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +56,38 @@ private:
     std::unique_ptr<ProgressBar> bar_;
 };
 
+// The files whose mode extraction will not give back, told in one warning once the package is made:
+// how many, and the first few by path.
+class LostModes {
+public:
+    void Add(const fs::path& path, fs::perms permissions) {
+        ++count_;
+        first_.emplace(native::PathText(path), permissions);
+        if (first_.size() > Shown) first_.erase(std::prev(first_.end()));
+    }
+
+    void Warn() const {
+        if (count_ == 0) return;
+        std::string text = "warning: " + std::to_string(count_) +
+                           (count_ == 1 ? " file loses its permissions" : " files lose their permissions") +
+                           ": the package keeps none: ";
+        bool first = true;
+        for (const auto& [path, permissions] : first_) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(permissions & fs::perms::mask));
+            text += std::string(first ? "" : ", ") + "\"" + EscapeControls(path) + "\" (" + mode + ")";
+            first = false;
+        }
+        if (count_ > first_.size()) text += " and " + std::to_string(count_ - first_.size()) + " more";
+        PrintError(text);
+    }
+
+private:
+    static constexpr std::size_t Shown = 5;
+    std::size_t count_ = 0;
+    std::set<std::pair<std::string, fs::perms>> first_;
+};
+
 // "data" gives data.zuv, "." the current folder's name: the package is named after what it holds.
 fs::path DefaultPackagePath(const fs::path& firstInput) {
     std::error_code error;
@@ -74,11 +109,15 @@ int RunCreate(const CreateOptions& options) {
 
     // Empty folders only go missing from the package; skipped links and other files take content away.
     bool contentSkipped = false;
-    const PackageSources sources = CollectPackageSources(inputs, base, [&](const fs::path& path, PassedOver reason) {
-        if (reason != PassedOver::EmptyFolder) contentSkipped = true;
-        PrintError(std::string(reason == PassedOver::EmptyFolder ? "warning: \"" : "skipped \"") +
-                   EscapeControls(native::PathText(path)) + "\": " + PassedOverText(reason));
-    });
+    LostModes lostModes;
+    const PackageSources sources = CollectPackageSources(
+        inputs, base,
+        [&](const fs::path& path, PassedOver reason) {
+            if (reason != PassedOver::EmptyFolder) contentSkipped = true;
+            PrintError(std::string(reason == PassedOver::EmptyFolder ? "warning: \"" : "skipped \"") +
+                       EscapeControls(native::PathText(path)) + "\": " + PassedOverText(reason));
+        },
+        [&](const fs::path& path, fs::perms permissions) { lostModes.Add(path, permissions); });
 
     zuv::CreateOptions createOptions;
     createOptions.level = options.level;
@@ -97,6 +136,7 @@ int RunCreate(const CreateOptions& options) {
     const CreateOutcome outcome = CreatePackage(package, sources, &reporter, createOptions);
     reporter.Finish();
     if (outcome == CreateOutcome::Stopped) return StopSignals::ExitStatus();
+    if (!options.quiet) lostModes.Warn();
     return contentSkipped ? ExitFailure : ExitSuccess;
 }
 

@@ -49,7 +49,27 @@ struct Package {
         return Package{argument, std::move(*table), std::move(tree), InputFile::OpenForStream(path)};
     }
 
+    // The length of "FOLDER/" in front of every path, where the paths are compared below one top folder.
+    std::size_t strippedLength = 0;
+
     EntryRow Row(const OutputTree::File& file) const { return table.Entries[file.entry]; }
+    // The path as it is compared and listed: below the top folder, where that is stripped.
+    std::string_view Path(const OutputTree::File& file) const { return tree.path(file).substr(strippedLength); }
+    // The top folder's name, with its "/", where it is stripped.
+    std::string_view StrippedFolder() const {
+        return tree.files().empty() ? std::string_view() : tree.path(tree.files().front()).substr(0, strippedLength);
+    }
+    // The first folder of every path, with its "/", where the package holds one folder and nothing
+    // beside it; empty otherwise. Paths are sorted byte by byte, so that what lies between the first
+    // and the last begins as both do.
+    std::string_view OnlyTopFolder() const {
+        if (tree.files().empty()) return {};
+        const std::string_view first = tree.path(tree.files().front());
+        const std::size_t slash = first.find('/');
+        if (slash == std::string_view::npos) return {};
+        const std::string_view folder = first.substr(0, slash + 1);
+        return tree.path(tree.files().back()).starts_with(folder) ? folder : std::string_view();
+    }
     PackageEntry Entry(const OutputTree::File& file) const { return Row(file).ToEntry(); }
     // What the tree holds at the path: an entry without data is an empty file, whatever its Size.
     std::uint64_t SizeOf(const OutputTree::File& file) const {
@@ -57,8 +77,9 @@ struct Package {
         return row.HasData() ? row.Size : 0;
     }
     std::uint16_t VersionOf(const OutputTree::File& file) const { return table.Entries[file.entry].Version; }
-    // A path for messages: the package as given, then the path inside it, as diff names files.
+    // A path for messages: the package as given, then the whole path inside it, as diff names files.
     std::string Shown(std::string_view path) const { return EscapeControls(argument) + '/' + EscapeControls(path); }
+    std::string Shown(const OutputTree::File& file) const { return Shown(tree.path(file)); }
 };
 
 enum class Side { Old, New, Both };
@@ -76,6 +97,9 @@ struct Compared {
 // A name skipped in either package, listed once, sorted by its text.
 using SkippedNames = std::set<std::pair<std::string, std::string>>;  // decoded name, reason
 
+// What diff prints: a line per difference as it is found, or, for --json, one object at the end. The
+// object's differences are kept as the files they name, a few bytes each, and written out one by one:
+// its memory grows with the differences, never with the paths that are the same.
 class Report {
 public:
     Report(const DiffOptions& options, const Package& oldPackage, const Package& newPackage)
@@ -86,13 +110,20 @@ public:
         nextSkipped_ = names.begin();
     }
 
+    // Where both packages are compared below their top folders, the first line says so.
+    void ComparedBelowTopFolders() {
+        if (options_.json) return;
+        Line("= comparing " + EscapeControls(old_.StrippedFolder()) + " with " + EscapeControls(new_.StrippedFolder()) +
+             ": each package holds only that folder");
+    }
+
     void Take(const Compared& item) {
         const std::string_view path = PathOf(item);
         ListSkippedBefore(path);
-        if (item.content.oldFailure) Fail(old_.Shown(path), *item.content.oldFailure);
-        if (item.content.newFailure) Fail(new_.Shown(path), *item.content.newFailure);
-        if (item.side == Side::New) return Added(path);
-        if (item.side == Side::Old) return Removed(path);
+        if (item.content.oldFailure) Fail(old_.Shown(*item.oldFile), *item.content.oldFailure);
+        if (item.content.newFailure) Fail(new_.Shown(*item.newFile), *item.content.newFailure);
+        if (item.side == Side::New) return Added(*item.newFile);
+        if (item.side == Side::Old) return Removed(*item.oldFile);
         const bool contentDiffers = item.compareContent && !item.content.same && !item.content.oldFailure &&
                                     !item.content.newFailure;
         if (!item.sizeDiffers && !item.versionDiffers && !contentDiffers) {
@@ -100,25 +131,12 @@ public:
             ++same_;
             return;
         }
-        Changed(item, path, contentDiffers);
+        Changed(Change{item.oldFile, item.newFile, item.sizeDiffers, contentDiffers, item.versionDiffers});
     }
 
     void Finish() {
         ListSkippedBefore({});
-        if (options_.json && !options_.quiet) {
-            json_["skipped"] = nlohmann::ordered_json::array();
-            for (const auto& [name, reason] : *skipped_) {
-                json_["skipped"].push_back({{"path", name}, {"reason", reason}});
-            }
-            json_["same"] = same_;
-            nlohmann::ordered_json object;
-            object["old"] = old_.argument;
-            object["new"] = new_.argument;
-            for (const char* key : {"added", "removed", "changed", "skipped", "same"}) {
-                object[key] = json_.contains(key) ? json_[key] : nlohmann::ordered_json::array();
-            }
-            std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        }
+        if (options_.json && !options_.quiet) WriteJson();
         text_.Flush();
     }
 
@@ -133,8 +151,16 @@ public:
     bool trouble() const { return trouble_; }
 
 private:
+    struct Change {
+        const OutputTree::File* oldFile;
+        const OutputTree::File* newFile;
+        bool size;
+        bool content;
+        bool version;
+    };
+
     std::string_view PathOf(const Compared& item) const {
-        return item.side == Side::New ? new_.tree.path(*item.newFile) : old_.tree.path(*item.oldFile);
+        return item.side == Side::New ? new_.Path(*item.newFile) : old_.Path(*item.oldFile);
     }
 
     void ListSkippedBefore(std::optional<std::string_view> path) {
@@ -143,50 +169,87 @@ private:
         }
     }
 
-    void Added(std::string_view path) {
+    void Added(const OutputTree::File& file) {
         differs_ = true;
-        if (options_.json) return json_["added"].push_back(std::string(path));
-        Line("+ " + EscapeControls(path));
+        if (options_.quiet) return;
+        if (options_.json) return added_.push_back(&file);
+        Line("+ " + EscapeControls(new_.Path(file)));
     }
 
-    void Removed(std::string_view path) {
+    void Removed(const OutputTree::File& file) {
         differs_ = true;
-        if (options_.json) return json_["removed"].push_back(std::string(path));
-        Line("- " + EscapeControls(path));
+        if (options_.quiet) return;
+        if (options_.json) return removed_.push_back(&file);
+        Line("- " + EscapeControls(old_.Path(file)));
     }
 
-    void Changed(const Compared& item, std::string_view path, bool contentDiffers) {
+    void Changed(const Change& change) {
         differs_ = true;
-        const std::uint64_t oldSize = old_.SizeOf(*item.oldFile);
-        const std::uint64_t newSize = new_.SizeOf(*item.newFile);
-        const std::uint16_t oldVersion = old_.VersionOf(*item.oldFile);
-        const std::uint16_t newVersion = new_.VersionOf(*item.newFile);
-        if (options_.json) {
-            nlohmann::ordered_json what = nlohmann::ordered_json::array();
-            if (item.sizeDiffers) what.push_back("size");
-            if (contentDiffers) what.push_back("content");
-            if (item.versionDiffers) what.push_back("version");
-            json_["changed"].push_back({{"path", std::string(path)},
-                                        {"old", {{"size", oldSize}, {"version", oldVersion}}},
-                                        {"new", {{"size", newSize}, {"version", newVersion}}},
-                                        {"what", what}});
-            return;
-        }
+        if (options_.quiet) return;
+        if (options_.json) return changed_.push_back(change);
+        const std::uint64_t oldSize = old_.SizeOf(*change.oldFile);
+        const std::uint64_t newSize = new_.SizeOf(*change.newFile);
         std::vector<std::string> what;
-        if (item.sizeDiffers) what.push_back("size " + std::to_string(oldSize) + " -> " + std::to_string(newSize));
-        if (contentDiffers) what.push_back("content");
-        if (item.versionDiffers) {
-            what.push_back("version " + std::to_string(oldVersion) + " -> " + std::to_string(newVersion));
+        if (change.size) what.push_back("size " + std::to_string(oldSize) + " -> " + std::to_string(newSize));
+        if (change.content) what.push_back("content");
+        if (change.version) {
+            what.push_back("version " + std::to_string(old_.VersionOf(*change.oldFile)) + " -> " +
+                           std::to_string(new_.VersionOf(*change.newFile)));
         }
-        std::string line = "M " + EscapeControls(path) + " (";
+        std::string line = "M " + EscapeControls(new_.Path(*change.newFile)) + " (";
         for (std::size_t i = 0; i < what.size(); ++i) line += (i > 0 ? ", " : "") + what[i];
         Line(line + ")");
     }
 
+    nlohmann::ordered_json ChangeJson(const Change& change) const {
+        nlohmann::ordered_json what = nlohmann::ordered_json::array();
+        if (change.size) what.push_back("size");
+        if (change.content) what.push_back("content");
+        if (change.version) what.push_back("version");
+        return {{"path", std::string(new_.Path(*change.newFile))},
+                {"old", {{"size", old_.SizeOf(*change.oldFile)}, {"version", old_.VersionOf(*change.oldFile)}}},
+                {"new", {{"size", new_.SizeOf(*change.newFile)}, {"version", new_.VersionOf(*change.newFile)}}},
+                {"what", what}};
+    }
+
+    // The object, key by key and element by element, each written as nlohmann writes it.
+    void WriteJson() {
+        auto text = [](const nlohmann::ordered_json& value) {
+            return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        };
+        auto key = [&](const char* name) { Write(std::string(",\"") + name + "\":"); };
+        auto list = [&](const char* name, const auto& elements, const auto& element) {
+            key(name);
+            Write("[");
+            bool first = true;
+            for (const auto& each : elements) {
+                Write((first ? "" : ",") + text(element(each)));
+                first = false;
+            }
+            Write("]");
+        };
+        Write("{\"old\":" + text(old_.argument) + ",\"new\":" + text(new_.argument));
+        if (old_.strippedLength > 0) {
+            key("compared_below");
+            Write(text({{"old", std::string(old_.StrippedFolder())}, {"new", std::string(new_.StrippedFolder())}}));
+        }
+        using Json = nlohmann::ordered_json;
+        list("added", added_, [&](const OutputTree::File* file) { return Json(std::string(new_.Path(*file))); });
+        list("removed", removed_, [&](const OutputTree::File* file) { return Json(std::string(old_.Path(*file))); });
+        list("changed", changed_, [&](const Change& change) { return ChangeJson(change); });
+        list("skipped", *skipped_, [&](const auto& skip) { return Json{{"path", skip.first}, {"reason", skip.second}}; });
+        key("same");
+        Write(std::to_string(same_) + "}\n");
+    }
+
     void Line(const std::string& line) {
         if (options_.quiet) return;
-        text_.text += line;
-        text_.text += '\n';
+        Write(line);
+        Write("\n");
+    }
+
+    void Write(std::string_view bytes) {
+        text_.text += bytes;
         if (text_.text.size() >= 1 << 16) text_.Flush();
     }
 
@@ -203,47 +266,54 @@ private:
     const Package& new_;
     const SkippedNames* skipped_ = nullptr;
     SkippedNames::const_iterator nextSkipped_;
-    nlohmann::ordered_json json_ = nlohmann::ordered_json::object();
+    std::vector<const OutputTree::File*> added_;
+    std::vector<const OutputTree::File*> removed_;
+    std::vector<Change> changed_;
     Text text_;
     std::size_t same_ = 0;
     bool differs_ = false;
     bool trouble_ = false;
 };
 
-// The two trees side by side, in the order of their paths: each path once, with its file in either
-// tree or in both. Over the whole trees, or over the paths from the file `from` of the first tree up
-// to the file `to`.
+// The two trees side by side, in the order of their compared paths: each path once, with its file in
+// either tree or in both. Over the whole trees, or over the paths from the file `from` of the first
+// tree up to the file `to`. A stripped top folder keeps the order, as every path has it in front.
 class SideBySide {
 public:
     using Iterator = OutputTree::Files::const_iterator;
 
-    SideBySide(const OutputTree& a, const OutputTree& b)
-        : a_(a), b_(b), i_(a.files().begin()), iEnd_(a.files().end()), j_(b.files().begin()), jEnd_(b.files().end()) {}
-    SideBySide(const OutputTree& a, const OutputTree& b, Iterator from, Iterator to)
+    SideBySide(const Package& a, const Package& b)
+        : a_(a),
+          b_(b),
+          i_(a.tree.files().begin()),
+          iEnd_(a.tree.files().end()),
+          j_(b.tree.files().begin()),
+          jEnd_(b.tree.files().end()) {}
+    SideBySide(const Package& a, const Package& b, Iterator from, Iterator to)
         : a_(a),
           b_(b),
           i_(from),
           iEnd_(to),
-          j_(from == a.files().begin() ? b.files().begin() : NotBefore(from)),
-          jEnd_(to == a.files().end() ? b.files().end() : NotBefore(to)) {}
+          j_(from == a.tree.files().begin() ? b.tree.files().begin() : NotBefore(from)),
+          jEnd_(to == a.tree.files().end() ? b.tree.files().end() : NotBefore(to)) {}
 
     bool Done() const { return i_ == iEnd_ && j_ == jEnd_; }
 
     std::pair<const OutputTree::File*, const OutputTree::File*> Next() {
-        if (j_ == jEnd_ || (i_ != iEnd_ && a_.path(*i_) < b_.path(*j_))) return {&*i_++, nullptr};
-        if (i_ == iEnd_ || b_.path(*j_) < a_.path(*i_)) return {nullptr, &*j_++};
+        if (j_ == jEnd_ || (i_ != iEnd_ && a_.Path(*i_) < b_.Path(*j_))) return {&*i_++, nullptr};
+        if (i_ == iEnd_ || b_.Path(*j_) < a_.Path(*i_)) return {nullptr, &*j_++};
         return {&*i_++, &*j_++};
     }
 
 private:
     // The first file of the second tree whose path does not come before that of `at` in the first.
     Iterator NotBefore(Iterator at) const {
-        return std::lower_bound(b_.files().begin(), b_.files().end(), a_.path(*at),
-                                [&](const OutputTree::File& file, std::string_view path) { return b_.path(file) < path; });
+        return std::lower_bound(b_.tree.files().begin(), b_.tree.files().end(), a_.Path(*at),
+                                [&](const OutputTree::File& file, std::string_view path) { return b_.Path(file) < path; });
     }
 
-    const OutputTree& a_;
-    const OutputTree& b_;
+    const Package& a_;
+    const Package& b_;
     Iterator i_;
     Iterator iEnd_;
     Iterator j_;
@@ -272,7 +342,7 @@ StoredAlike TellStoredAlike(const Package& oldPackage, const Package& newPackage
     auto tell = [&](StoredBytesComparer& storedBytes, std::size_t stretch, std::size_t stretches, std::size_t& paths) {
         const auto from = files.begin() + static_cast<std::ptrdiff_t>(files.size() * stretch / stretches);
         const auto to = files.begin() + static_cast<std::ptrdiff_t>(files.size() * (stretch + 1) / stretches);
-        for (SideBySide pairs(oldPackage.tree, newPackage.tree, from, to); !pairs.Done(); ++paths) {
+        for (SideBySide pairs(oldPackage, newPackage, from, to); !pairs.Done(); ++paths) {
             const auto [oldFile, newFile] = pairs.Next();
             if (!oldFile || !newFile || !SameSizeWithData(oldPackage, *oldFile, newPackage, *newFile)) continue;
             alike[static_cast<std::size_t>(oldFile - files.data())] =
@@ -307,10 +377,19 @@ int RunDiffOrThrow(const DiffOptions& options) {
     } catch (...) {
         newFailure = std::current_exception();
     }
-    const Package oldPackage = openingOld.get();
+    Package oldPackage = openingOld.get();
     if (newFailure) std::rethrow_exception(newFailure);
-    const Package& newPackage = *openedNew;
+    Package& newPackage = *openedNew;
+    // Two packages made of two versions of one folder, v1/ and v2/, compare as the folders do.
+    const std::string_view oldFolder = oldPackage.OnlyTopFolder();
+    const std::string_view newFolder = newPackage.OnlyTopFolder();
+    const bool strip = !options.noStrip && !oldFolder.empty() && !newFolder.empty() && oldFolder != newFolder;
+    if (strip) {
+        oldPackage.strippedLength = oldFolder.size();
+        newPackage.strippedLength = newFolder.size();
+    }
     Report report(options, oldPackage, newPackage);
+    if (strip) report.ComparedBelowTopFolders();
 
     // Entries that extraction fails on before their data is read are in neither tree.
     for (const Package* package : {&oldPackage, &newPackage}) {
@@ -328,7 +407,7 @@ int RunDiffOrThrow(const DiffOptions& options) {
 
     const StoredAlike storedAlike = TellStoredAlike(oldPackage, newPackage, threads);
     const OutputTree::File* const oldFiles = oldPackage.tree.files().data();
-    SideBySide pairs(oldPackage.tree, newPackage.tree);
+    SideBySide pairs(oldPackage, newPackage);
     WorkInOrder<Compared>(
         storedAlike.paths, threads,
         [&](std::size_t, Compared& item) {
@@ -347,7 +426,7 @@ int RunDiffOrThrow(const DiffOptions& options) {
             return item.compareContent;
         },
         [&](Compared& item) {
-            item.content = CompareInflated(oldPackage.data, oldPackage.Entry(*item.oldFile), newPackage.data,
+            item.content = CompareInflated(oldPackage.data, oldPackage.Row(*item.oldFile), newPackage.data,
                                            newPackage.Entry(*item.newFile));
         },
         [&](Compared& item) { report.Take(item); });

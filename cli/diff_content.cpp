@@ -1,12 +1,10 @@
 #include "cli/diff_content.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "zuv/read/access_points_internal.h"
 #include "zuv/read/entry_data_internal.h"
 
 namespace zuv::cli {
@@ -14,6 +12,8 @@ namespace zuv::cli {
 namespace {
 
 constexpr std::uint64_t FirstOffsetOutOfRange = std::uint64_t{1} << 31;
+// As much as the inflate path hands out at once.
+constexpr std::size_t ComparedPiece = std::size_t{256} * 1024;
 
 }  // namespace
 
@@ -46,95 +46,42 @@ bool StoredBytesComparer::Equal(const EntryRow& oldEntry, const EntryRow& newEnt
     return true;
 }
 
-namespace {
-
-// The new entry's bytes, inflated on a thread of their own, handed to the comparison of the old one's
-// through a bounded buffer.
-class Channel {
-public:
-    // The producer's side. False once the consumer has stopped looking: the rest is inflated unseen.
-    void Put(std::span<const std::byte> bytes) {
-        std::unique_lock lock(mutex_);
-        while (!bytes.empty()) {
-            changed_.wait(lock, [&] { return discarding_ || buffered_.size() < Capacity; });
-            if (discarding_) return;
-            const std::size_t room = Capacity - buffered_.size();
-            const std::size_t take = std::min(room, bytes.size());
-            buffered_.insert(buffered_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
-            bytes = bytes.subspan(take);
-            changed_.notify_all();
-        }
-    }
-    void Close() {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        changed_.notify_all();
-    }
-
-    // The consumer's side: whether the next bytes equal `bytes`. False as soon as they differ or the
-    // producer has ended before.
-    bool Matches(std::span<const std::byte> bytes) {
-        std::unique_lock lock(mutex_);
-        while (!bytes.empty()) {
-            changed_.wait(lock, [&] { return closed_ || !buffered_.empty(); });
-            if (buffered_.empty()) return false;
-            const std::size_t take = std::min(buffered_.size(), bytes.size());
-            if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take), buffered_.begin())) {
-                return false;
-            }
-            buffered_.erase(buffered_.begin(), buffered_.begin() + static_cast<std::ptrdiff_t>(take));
-            bytes = bytes.subspan(take);
-            changed_.notify_all();
-        }
-        return true;
-    }
-    void Discard() {
-        std::lock_guard lock(mutex_);
-        discarding_ = true;
-        buffered_.clear();
-        changed_.notify_all();
-    }
-
-private:
-    static constexpr std::size_t Capacity = std::size_t{1} << 18;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::byte> buffered_;
-    bool closed_ = false;
-    bool discarding_ = false;
-};
-
-}  // namespace
-
-ContentComparison CompareInflated(const InputFile& oldPackage, const PackageEntry& oldEntry,
-                                  const InputFile& newPackage, const PackageEntry& newEntry) {
+ContentComparison CompareInflated(const InputFile& oldPackage, const EntryRow& oldEntry, const InputFile& newPackage,
+                                  const PackageEntry& newEntry) {
     ContentComparison result;
-    Channel channel;
-    std::thread producer([&] {
-        try {
-            InflateEntry(newPackage, newEntry, [&](std::span<const std::byte> bytes) {
-                channel.Put(bytes);
-                return true;
-            });
-        } catch (const Error& failure) {
-            result.newFailure = failure;
-        }
-        channel.Close();
-    });
+    // NEW is inflated as unpacking inflates it, and each of its pieces is held against the same bytes of
+    // OLD, pulled from a reader of its own; either side's failure, or the first piece that differs,
+    // ends both. The reader keeps no access points: each file is read once, from its start.
+    AccessPointCache noPoints(0);
+    EntryReader oldReader(oldPackage, 0, oldEntry, noPoints);
+    std::vector<std::byte> oldBytes;
+    std::uint64_t at = 0;
     bool same = true;
     try {
-        InflateEntry(oldPackage, oldEntry, [&](std::span<const std::byte> bytes) {
-            if (same && !channel.Matches(bytes)) {
-                same = false;
-                channel.Discard();
+        InflateEntry(newPackage, newEntry, [&](std::span<const std::byte> bytes) {
+            oldBytes.resize(bytes.size());
+            try {
+                oldReader.Read(at, oldBytes);
+            } catch (const Error& failure) {
+                result.oldFailure = failure;
+                return false;
             }
-            return true;
+            at += bytes.size();
+            same = std::memcmp(oldBytes.data(), bytes.data(), bytes.size()) == 0;
+            return same;
         });
     } catch (const Error& failure) {
-        result.oldFailure = failure;
+        result.newFailure = failure;
+        // OLD is read as far as NEW got, one piece on: damage of both near one place is told for both.
+        if (!result.oldFailure) {
+            oldBytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ComparedPiece, oldReader.size() - at)));
+            try {
+                oldReader.Read(at, oldBytes);
+            } catch (const Error& oldFailure) {
+                result.oldFailure = oldFailure;
+            }
+        }
     }
-    channel.Discard();
-    producer.join();
     result.same = same && !result.oldFailure && !result.newFailure;
     return result;
 }

@@ -1,5 +1,6 @@
 // Whether two stored files unpack to the same bytes: the same stored bytes are the same without
-// inflating; otherwise both are inflated at once and compared piece by piece, in bounded memory.
+// inflating; otherwise both are inflated side by side on the calling thread and compared piece by
+// piece, in bounded memory, up to their first difference.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,8 @@ namespace zuv::cli {
 
 struct ContentComparison {
     bool same = false;  // false also when either failed
-    // The failure each entry's inflating met (entry_data.h): both are inflated to their end, so that
-    // the damage of each is told even when their bytes differ before it.
+    // The failure each entry's inflating met (entry_data.h) before the first difference: damage that
+    // lies past it is not looked for, as extracting the two would show the difference first.
     std::optional<Error> oldFailure;
     std::optional<Error> newFailure;
 };
@@ -53,8 +54,9 @@ private:
     StoredWindow new_;
 };
 
-// For two entries with data and the same Size, whose stored bytes differ: both inflated and compared.
-ContentComparison CompareInflated(const InputFile& oldPackage, const PackageEntry& oldEntry,
-                                  const InputFile& newPackage, const PackageEntry& newEntry);
+// For two entries with data and the same Size, whose stored bytes differ: both inflated and compared
+// until they differ or fail. Starts no thread.
+ContentComparison CompareInflated(const InputFile& oldPackage, const EntryRow& oldEntry, const InputFile& newPackage,
+                                  const PackageEntry& newEntry);
 
 }  // namespace zuv::cli

@@ -120,7 +120,7 @@ int RunTool(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(0, 65535));
     createCommand->add_flag("-v,--verbose", create.verbose, "Print the stored name of each file stored");
-    createCommand->add_flag("-q,--quiet", create.quiet, "Draw no progress bar on a terminal");
+    createCommand->add_flag("-q,--quiet", create.quiet, "Draw no progress bar, and warn of no lost permissions");
     createCommand->add_option("FOLDER_OR_FILE", create.inputs,
                               "Folders (stored with every file below them, under names relative to their parent) "
                               "and files")
@@ -138,8 +138,10 @@ int RunTool(int argc, char** argv) {
         app.add_subcommand("diff", "Compare the trees that extract would make of two packages");
     diffCommand->add_flag("--json", diff.json, "Print one JSON object: added, removed, changed and skipped paths");
     diffCommand->add_flag("-q,--quiet", diff.quiet, "Print no list, only set the exit status");
+    diffCommand->add_flag("--no-strip", diff.noStrip,
+                          "Compare whole paths, also where each package holds one top folder of another name");
     diffCommand->add_option("-j,--threads", diff.threads,
-                            "Stored files compared at once (default: one per core); the output is the same")
+                            "Threads in all (default: one per core); the output is the same")
         ->type_name("N")
         ->check(CLI::Range(1u, 256u));
     diffCommand->add_option("OLD", diff.oldPackage, "The older .zuv package")->required()->type_name("");
@@ -147,6 +149,8 @@ int RunTool(int argc, char** argv) {
     diffCommand->footer(R"help(
 Lines, sorted by path: "+ PATH" only in NEW, "- PATH" only in OLD, "M PATH (WHAT)" in both but
 different (size 100 -> 120, content, version 1 -> 2), "! NAME: skipped (REASON)" skipped by extraction.
+Where each package holds one top folder only, under another name (v1/, v2/), the paths below them are
+compared, and a first line "= comparing v1/ with v2/: ..." says so.
 Exit status: 0 the same, 1 different, 2 trouble (a package unreadable, a stored file damaged).
 
 Examples:

@@ -12,11 +12,12 @@
 
 namespace zuv::cli {
 
-// For each index in 0 .. count - 1: `prepare(index, item)` on this thread, `work(item)` on a worker
-// where prepare returned true, then `conclude(item)` on this thread, in index order. Items go to the
-// workers in batches, since most take less time than handing one over, and a batch with no work never
-// goes to them; at most a few batches per thread wait to be concluded, so that what they hold stays
-// bounded.
+// For each index in 0 .. count - 1: `prepare(index, item)` on this thread, `work(item)` where prepare
+// returned true, then `conclude(item)` on this thread, in index order. `threads` is the number of
+// threads in all: this one and threads - 1 workers, and this one takes its share of the work. Items
+// are worked in batches, since most take less time than handing one over, and a batch with no work is
+// never handed over; at most a few batches per thread wait to be concluded, so that what they hold
+// stays bounded.
 template <typename Item, typename Prepare, typename Work, typename Conclude>
 void WorkInOrder(std::size_t count, unsigned threads, Prepare&& prepare, Work&& work, Conclude&& conclude) {
     if (threads <= 1) {
@@ -36,14 +37,14 @@ void WorkInOrder(std::size_t count, unsigned threads, Prepare&& prepare, Work&& 
     constexpr std::size_t BatchSize = 32;
     const std::size_t ahead = std::size_t{4} * threads;
     std::deque<Batch> waiting;  // outlives the pool, whose threads hold its batches
+    auto workBatch = [&work](Batch& batch) {
+        for (std::size_t i = 0; i < batch.items.size(); ++i) {
+            if (batch.toWork[i]) work(batch.items[i]);
+        }
+    };
     std::optional<WorkerPool<Batch>> pool;
-    pool.emplace(threads, [&work] {
-        return [&work](Batch& batch) {
-            for (std::size_t i = 0; i < batch.items.size(); ++i) {
-                if (batch.toWork[i]) work(batch.items[i]);
-            }
-        };
-    });
+    pool.emplace(threads - 1, [&workBatch] { return workBatch; });
+    std::size_t batchesWithWork = 0;
     auto concludeFront = [&] {
         pool->Await(waiting.front());
         for (Item& item : waiting.front().items) conclude(item);
@@ -58,10 +59,13 @@ void WorkInOrder(std::size_t count, unsigned threads, Prepare&& prepare, Work&& 
             batch.toWork[i] = prepare(start + i, batch.items[i]);
             anyWork = anyWork || batch.toWork[i];
         }
-        if (anyWork) {
+        if (anyWork && batchesWithWork++ % threads != threads - 1) {
             pool->Post(batch);
         } else {
-            batch.done = true;  // nothing for the pool: Await returns at once
+            // Every threads-th batch with work is this thread's own. Either way nothing goes to the
+            // pool, and Await returns at once.
+            if (anyWork) workBatch(batch);
+            batch.done = true;
         }
         if (waiting.size() > ahead) concludeFront();
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and shows the sample package: in the window where a display exists,
-# otherwise with the command-line tool, listing it and unpacking it into ./unpacked.
+# Sets up what is missing, builds, and shows the sample package: listed in the window where a display
+# exists, otherwise with the command-line tool, listing it and unpacking it into ./unpacked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,9 +11,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 
 sample=examples/sample.zuv
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/app/zuv-unpacker" ]; then
-  echo "Opening the window; drop $sample onto it or use \"Open ZUV\"."
-  exec "$build/app/zuv-unpacker"
+window=$build/app/qt/zuv-unpacker
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$window" ]; then
+  echo "Opening the window on $sample; \"Unpack!\" unpacks it, \"Open ZUV\" lists another package."
+  exec "$window" "$sample"
 fi
 
 echo "No display: using the command-line tool."

@@ -2,7 +2,7 @@
 # nothing else, so that it runs from any folder. Prints each program's imports; fails on any other DLL.
 # Sourced by windows-test.sh and package.sh, so that both hold the programs to the same list.
 check_system_dlls() {
-  local allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|oleaut32|oleacc|windowscodecs|msvcrt|ws2_32|bcrypt)\.dll$'
+  local allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|oleaut32|oleacc|windowscodecs|msvcrt|ws2_32|bcrypt|shlwapi)\.dll$'
   local program dll imports
   for program in "$@"; do
     echo "== $(basename "$program") imports:"

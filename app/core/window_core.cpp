@@ -81,10 +81,13 @@ void WindowCore::UnpackClicked() {
 void WindowCore::Start(const std::vector<fs::path>& arguments) {
     const CommandLine line = ReadCommandLine(arguments);
     if (!line.failure.empty()) {
+        exitStatus_ = CommandLineFailed;
         face_.ShowFailureBox(line.failure);
         return;
     }
     if (!line.package) return;
+    // Until every file of the package is written, an unpack asked for has failed.
+    if (line.unpackHere) exitStatus_ = CommandLineFailed;
     std::error_code error;
     fs::path package = fs::absolute(*line.package, error);
     if (package.empty()) package = *line.package;
@@ -99,7 +102,8 @@ void WindowCore::Start(const std::vector<fs::path>& arguments) {
     if (opened && unpackOffered_) {
         // Beside the package, as the "Unpack here" of a file manager promises.
         RunWindowCommand([this, &package] {
-            Unpack(package.parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount));
+            const RunEnd end = Unpack(package.parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount));
+            if (end.completed && !end.skipped) exitStatus_ = 0;
         });
     }
     // Whatever happened has been told in a box the user closed; a close asked for meanwhile is done.
@@ -230,7 +234,7 @@ std::optional<fs::path> WindowCore::TakeOut(std::int32_t entry) {
 void WindowCore::OpenEntry(std::int32_t entry) {
     const std::optional<fs::path> file = TakeOut(entry);
     if (!file) return;
-    if (const std::optional<std::string> risk = RunRiskOnThisSystem(*file)) {
+    if (const std::optional<std::string> risk = RunRisk(*file, FirstBytesOf(*file), face_.TypeFactsOf(*file))) {
         const std::string name = MenuName(listed_.Entry(entry).Name);
         if (!face_.AskRiskQuestion(RunRiskQuestion(name, *risk))) return;
     }

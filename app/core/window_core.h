@@ -58,6 +58,9 @@ public:
     // unpacked into the folder that holds it, without dialogs, and the window closes when the unpack has
     // ended, after its boxes are closed. Arguments it cannot read show the failure box.
     void Start(const std::vector<std::filesystem::path>& arguments);
+    // The program's exit status once the window has closed (command_line.h): 1 after a refused command
+    // line, or an --unpack-here that refused the file or did not unpack every file of it.
+    int ExitStatus() const { return exitStatus_; }
 
     // The filter field's text changed (UTF-8): the grid shows the rows it keeps, and the idle text says
     // "N of M stored files shown" while it is active.
@@ -159,6 +162,7 @@ private:
     bool unpacking_ = false;
     bool closeKept_ = false;
     bool closed_ = false;
+    int exitStatus_ = 0;
 };
 
 }  // namespace zuv::app

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/core/run_progress.h"
+#include "app/core/run_risk.h"
 #include "app/core/skipped_names_notice.h"
 
 namespace zuv::app {
@@ -60,6 +61,12 @@ public:
     // Opens `file` with the system's application for its type, and returns (the application runs on).
     // A failure to start it throws zuv::Error with the system's reason.
     virtual void OpenWithSystemApplication(const std::filesystem::path& file) { (void)file; }
+    // What the system's type database says of `file`, which is about to be opened (run_risk.h). The
+    // body knows nothing of it, and such a file is asked about.
+    virtual FileTypeFacts TypeFactsOf(const std::filesystem::path& file) {
+        (void)file;
+        return {};
+    }
     // A warning question with Yes and No, No the default answer (Enter, Esc, closing the box): true for
     // Yes. Caption ApplicationTitle.
     virtual bool AskRiskQuestion(const std::string& text) {

@@ -33,6 +33,7 @@
 #include "app/core/window_design.h"
 #include "app/core/system_application.h"
 #include "app/qt/entry_grid.h"
+#include "app/qt/file_type_facts.h"
 #include "app/qt/grid_header.h"
 #include "app/qt/grid_menu.h"
 #include "app/qt/image_list.h"
@@ -446,6 +447,8 @@ void MainWindow::CopyToClipboard(const std::string& text) {
 void MainWindow::OpenWithSystemApplication(const std::filesystem::path& file) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file)))) throw NoApplicationFailure(file);
 }
+
+FileTypeFacts MainWindow::TypeFactsOf(const std::filesystem::path& file) { return MimeTypeFacts(file); }
 
 bool MainWindow::AskRiskQuestion(const std::string& text) {
     return AskWarningQuestion(this, QString::fromStdString(text));

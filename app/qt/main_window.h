@@ -105,6 +105,7 @@ private:
     void SetFilterText(const std::string& text) override;
     void CopyToClipboard(const std::string& text) override;
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
+    FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
 
     void FitNumberColumn();

@@ -14,6 +14,7 @@
 #include "app/core/failure_text.h"
 #include "app/core/window_design.h"
 #include "app/win32/file_drag.h"
+#include "app/win32/file_type_facts.h"
 #include "app/win32/grid_menu.h"
 #include "app/win32/shell_calls.h"
 #include "app/win32/text_conversion.h"
@@ -490,6 +491,8 @@ void MainWindow::CopyToClipboard(const std::string& text) {
 void MainWindow::OpenWithSystemApplication(const std::filesystem::path& file) {
     OpenWithShell(handle_, file);
 }
+
+FileTypeFacts MainWindow::TypeFactsOf(const std::filesystem::path& file) { return AssociationTypeFacts(file); }
 
 bool MainWindow::AskRiskQuestion(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);

@@ -70,6 +70,7 @@ public:
     void SetFilterText(const std::string& text) override;
     void CopyToClipboard(const std::string& text) override;
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
+    FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
 
     // Hands the command line's arguments (after the program's name) to the core once the window has

@@ -8,6 +8,10 @@
 #include <set>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "tests/cli/run_zuv.h"
 #include "tests/support/links.h"
 #include "tests/support/package_writer.h"
@@ -217,6 +221,75 @@ TEST(Create, FollowsLinksOnlyWhereNamed) {
     ASSERT_EQ(RunZuv({"x", "-o", "out", "out.zuv"}, In(dir.path())).status, 0);
     EXPECT_EQ(FilesBelow(dir / "out" / "out"), (std::set<std::string>{"data/b.txt", "named/a.txt"}));
 }
+
+#ifndef _WIN32
+// What create passes over is told by its kind before its name is looked at: a name that the stored
+// text cannot hold stops the package only where a file is stored under it.
+TEST(Create, WhatItSkipsNeverStopsIt) {
+    const std::string snowman = "\xE2\x98\x83";  // no Windows-1252 character
+    TestDir dir;
+    WriteTree(dir.path(), {{"data/a.txt", "a"}});
+    fs::create_symlink("a.txt", dir / "data" / U8("link" + snowman));
+    ASSERT_EQ(mkfifo((dir / "data" / U8("fifo" + snowman)).c_str(), 0644), 0);
+    fs::create_directories(dir / "data" / U8("only links " + snowman));
+    fs::create_symlink("../a.txt", dir / "data" / U8("only links " + snowman) / "link");
+
+    ZuvRun run = RunZuv({"create", "-o", "out.zuv", "data"}, In(dir.path()));
+    EXPECT_EQ(run.status, 1) << "content was left out";
+    EXPECT_NE(run.err.find("zuv: skipped \"data/link" + snowman + "\": a symbolic link inside a folder is not followed\n"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zuv: skipped \"data/fifo" + snowman + "\": it is neither a file nor a folder\n"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zuv: skipped \"data/only links " + snowman + "/link\""), std::string::npos) << run.err;
+    ASSERT_EQ(RunZuv({"x", "-o", "out", "out.zuv"}, In(dir.path())).status, 0);
+    EXPECT_EQ(FilesBelow(dir / "out" / "out"), (std::set<std::string>{"data/a.txt"}));
+
+    // A file below such a folder would be stored under its name: the folder is named in the refusal.
+    WriteFileBytes(dir / "data" / U8("only links " + snowman) / "file.txt", "f");
+    run = RunZuv({"create", "-o", "refused.zuv", "data"}, In(dir.path()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("zuv: cannot store \"data/only links " + snowman +
+                           "\": its name has a character that Windows-1252 cannot represent\n"),
+              std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "refused.zuv"));
+}
+
+// A package keeps no mode: one warning at the end names the files whose mode extraction will not give
+// back, the first few by path.
+TEST(Create, WarnsOnceOfTheModesThatThePackageLoses) {
+    const std::map<std::string, fs::perms> modes = {
+        {"data/a-plain", fs::perms(0644)},   {"data/b-group-writes", fs::perms(0664)},
+        {"data/c-script", fs::perms(0755)},  {"data/d-secret", fs::perms(0600)},
+        {"data/e-shadow", fs::perms(0640)},  {"data/f-set-uid", fs::perms(04755)},
+        {"data/g-read-only", fs::perms(0444)}, {"data/h-own-exec", fs::perms(0744)},
+        {"data/i-sticky", fs::perms(01644)},
+    };
+    TestDir dir;
+    for (const auto& [name, mode] : modes) {
+        WriteTree(dir.path(), {{name, name}});
+        fs::permissions(dir / name, mode);
+    }
+    ZuvRun run = RunZuv({"create", "-o", "out.zuv", "data"}, In(dir.path()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "zuv: warning: 7 files lose their permissions: the package keeps none: \"data/c-script\" (0755), "
+              "\"data/d-secret\" (0600), \"data/e-shadow\" (0640), \"data/f-set-uid\" (4755), "
+              "\"data/g-read-only\" (0444) and 2 more\n");
+
+    fs::permissions(dir / "data" / "a-plain", fs::perms(0700));
+    for (const char* name : {"b-group-writes", "c-script", "d-secret", "e-shadow", "f-set-uid", "g-read-only",
+                             "h-own-exec", "i-sticky"}) {
+        fs::remove(dir / "data" / name);
+    }
+    run = RunZuv({"create", "-o", "out.zuv", "data"}, In(dir.path()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "zuv: warning: 1 file loses its permissions: the package keeps none: \"data/a-plain\" (0700)\n");
+
+    run = RunZuv({"create", "-q", "-o", "out.zuv", "data"}, In(dir.path()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+#endif
 
 TEST(ExtractToStdout, WritesTheSelectedFilesDataInTableOrderAndNothingToDisk) {
     TestDir dir;

@@ -19,9 +19,17 @@ namespace {
     throw PackageWriteError("cannot store \"" + native::PathText(path) + "\": " + why);
 }
 
+// The stored name in front of the files below a folder. A folder's name that the stored text cannot
+// represent stops the package only where a file below it is stored: what is passed over below it
+// never does.
+struct StoredPrefix {
+    std::string text;
+    std::optional<fs::path> unrepresentable;  // the folder, as shown, whose name cannot be stored
+};
+
 class Collector {
 public:
-    Collector(const PassedOverNotice& notice) : notice_(notice) {}
+    Collector(const PassedOverNotice& notice, const ModeLostNotice& modeLost) : notice_(notice), modeLost_(modeLost) {}
 
     void Input(const fs::path& at) {
         std::error_code error;
@@ -32,14 +40,14 @@ public:
         // the system again: the walk below follows no link.
         const fs::path root = fs::canonical(at, error);
         if (error) Refuse(at, error.message());
-        const std::string prefix = Prefix(at);
+        const StoredPrefix prefix = Prefix(at);
         const std::size_t rootIndex = sources_.AddRoot(root.native());
         if (fs::is_directory(status)) {
             Walk(root, {}, at, prefix, rootIndex);
         } else if (fs::is_regular_file(status)) {
             const std::uintmax_t size = fs::file_size(root, error);
             if (error) Refuse(at, error.message());
-            Add(rootIndex, {}, at, prefix, size);
+            Add(rootIndex, {}, at, Stored(prefix, at), size, status.permissions());
         } else {
             Refuse(at, "it is neither a file nor a folder");
         }
@@ -54,25 +62,40 @@ public:
     }
 
 private:
-    std::string StoredText(const fs::path& shown, const fs::path& name) {
+    [[noreturn]] static void RefuseName(const fs::path& shown) {
+        Refuse(shown, std::string("its name has a character that ") + native::StoredTextCodePage + " cannot represent");
+    }
+
+    // The prefix for the files below the folder `name` in `outer`.
+    static StoredPrefix Below(const StoredPrefix& outer, const fs::path& shown, const fs::path& name) {
+        if (outer.unrepresentable) return outer;
         std::optional<std::string> text = native::StoredTextOfName(name);
-        if (!text) Refuse(shown, std::string("its name has a character that ") + native::StoredTextCodePage + " cannot represent");
-        return std::move(*text);
+        if (!text) return StoredPrefix{{}, shown};
+        return StoredPrefix{outer.text.empty() ? std::move(*text) : outer.text + "/" + *text, std::nullopt};
+    }
+
+    // The stored name of the file `shown`, `name` below `prefix` (or the prefix itself, for a named file).
+    static std::string Stored(const StoredPrefix& prefix, const fs::path& shown, const fs::path& name = {}) {
+        if (prefix.unrepresentable) RefuseName(*prefix.unrepresentable);
+        if (name.empty()) return prefix.text;
+        std::optional<std::string> text = native::StoredTextOfName(name);
+        if (!text) RefuseName(shown);
+        return prefix.text.empty() ? std::move(*text) : prefix.text + "/" + *text;
     }
 
     // A named folder's own name goes in front of the names below it; "." and ".." name a folder by
     // where it is, so the names below them go in as they are.
-    std::string Prefix(const fs::path& at) {
+    static StoredPrefix Prefix(const fs::path& at) {
         fs::path named = at;
         while (!named.has_filename() && named.has_relative_path()) named = named.parent_path();  // "data/"
         const fs::path name = named.filename();
         if (name.empty() || name == "." || name == "..") return {};
-        return StoredText(at, name);
+        return Below({}, at, name);
     }
 
     // `folder` is canonical, `relative` below the root `rootIndex`; `shown` is the same folder as the user
     // named it, for messages.
-    void Walk(const fs::path& folder, const fs::path& relative, const fs::path& shown, const std::string& prefix,
+    void Walk(const fs::path& folder, const fs::path& relative, const fs::path& shown, const StoredPrefix& prefix,
               std::size_t rootIndex) {
         std::error_code error;
         // The children's names and kinds only, read before any of them is looked into, so that one
@@ -89,20 +112,19 @@ private:
         }
         if (error) Refuse(shown, "the folder cannot be read: " + error.message());
         if (children.empty()) notice_(shown, PassedOver::EmptyFolder);
+        // The kind of each child is told before its name: a name is stored only for what is stored.
         for (const Child& child : children) {
             const fs::path& name = child.name;
             const fs::path childShown = shown / name;
-            const std::string text = StoredText(childShown, name);
-            const std::string stored = prefix.empty() ? text : prefix + "/" + text;
             const fs::file_status status = child.status;
             if (fs::is_symlink(status)) {
                 notice_(childShown, PassedOver::Link);
             } else if (fs::is_directory(status)) {
-                Walk(folder / name, relative / name, childShown, stored, rootIndex);
+                Walk(folder / name, relative / name, childShown, Below(prefix, childShown, name), rootIndex);
             } else if (fs::is_regular_file(status)) {
                 const std::uintmax_t size = fs::file_size(folder / name, error);
                 if (error) Refuse(childShown, error.message());
-                Add(rootIndex, relative / name, childShown, stored, size);
+                Add(rootIndex, relative / name, childShown, Stored(prefix, childShown, name), size, status.permissions());
             } else {
                 notice_(childShown, PassedOver::NotAFile);
             }
@@ -110,16 +132,18 @@ private:
     }
 
     void Add(std::size_t rootIndex, const fs::path& relative, const fs::path& shown, const std::string& stored,
-             std::uintmax_t size) {
+             std::uintmax_t size, fs::perms permissions) {
         if (size > MaxStoredFileSize) Refuse(shown, "a stored file must be smaller than 4 GiB");
         if (stored.size() > MaxStoredNameBytes) Refuse(shown, "its stored name is longer than 65534 bytes");
         // A "\" separates folders for every extractor: "a\b" would come back as the file b in a folder a.
         if (stored.find('\\') != std::string::npos) Refuse(shown, "\"\\\" in its name would separate folders");
         if (IsUnsafeName(stored)) Refuse(shown, "every extractor would skip its name as unsafe");
         sources_.Add(stored, rootIndex, relative.native(), size);
+        if (modeLost_ && ExtractionLosesMode(permissions)) modeLost_(shown, permissions);
     }
 
     const PassedOverNotice& notice_;
+    const ModeLostNotice& modeLost_;
     PackageSources sources_;
 };
 
@@ -177,9 +201,22 @@ std::optional<std::size_t> PackageSources::Sort() {
     return static_cast<std::size_t>(twice - rows_.begin());
 }
 
-PackageSources CollectPackageSources(std::span<const fs::path> inputs, const fs::path& base,
-                                                 const PassedOverNotice& notice) {
-    Collector collector(notice);
+bool ExtractionLosesMode(fs::perms permissions) {
+#ifdef _WIN32
+    // Windows keeps no mode that a package could lose; what the library reports for it is made up.
+    static_cast<void>(permissions);
+    return false;
+#else
+    using enum fs::perms;
+    const fs::perms lost = owner_exec | group_exec | others_exec | set_uid | set_gid | sticky_bit;
+    const fs::perms given = owner_read | owner_write | group_read | others_read;
+    return (permissions & lost) != none || (permissions & given) != given;
+#endif
+}
+
+PackageSources CollectPackageSources(std::span<const fs::path> inputs, const fs::path& base, const PassedOverNotice& notice,
+                                     const ModeLostNotice& modeLost) {
+    Collector collector(notice, modeLost);
     for (const fs::path& input : inputs) collector.Input(base.empty() ? input : base / input);
     return collector.Sorted();
 }

@@ -10,6 +10,8 @@
 // one longer than the format holds, one that an extractor would skip as unsafe or split at a "\", two
 // inputs stored under one name, a file of 4 GiB or more. What the format cannot store at all is passed
 // over and told: empty folders, links found inside a folder, anything that is not a file or a folder.
+// A file's kind is told before its name, so that what is passed over never stops the package; a
+// folder's name stops it only where a file below the folder is stored.
 #pragma once
 
 #include <cstddef>
@@ -102,9 +104,17 @@ const char* PassedOverText(PassedOver reason);
 
 using PassedOverNotice = std::function<void(const std::filesystem::path& path, PassedOver reason)>;
 
+// A package keeps no mode: extraction makes every file as the system makes a new file (read and write
+// for all, less the umask). True for a mode with bits that this cannot give back: executable, set-uid,
+// set-gid or sticky, or without read for someone or write for its owner. Never on Windows.
+bool ExtractionLosesMode(std::filesystem::perms permissions);
+
+// Called for each file stored whose mode extraction loses.
+using ModeLostNotice = std::function<void(const std::filesystem::path& path, std::filesystem::perms permissions)>;
+
 // The sources of `inputs`, each taken relative to `base` (as `-C` gives it) unless absolute. A named
 // input that does not exist, or a folder that cannot be read, throws; so does every refusal above.
-PackageSources CollectPackageSources(std::span<const std::filesystem::path> inputs,
-                                                 const std::filesystem::path& base, const PassedOverNotice& notice);
+PackageSources CollectPackageSources(std::span<const std::filesystem::path> inputs, const std::filesystem::path& base,
+                                     const PassedOverNotice& notice, const ModeLostNotice& modeLost = {});
 
 }  // namespace zuv

@@ -295,6 +295,18 @@ TEST(Browser, OpenTakesTheFileIntoThePrivateFolderAndAsksBeforeAProgramRuns) {
     face.core.ContextMenuChosen(MenuCommand::Open, 4);
     ASSERT_EQ(face.opened.size(), 2u);
     EXPECT_EQ(face.opened[1].filename(), ProgramName);
+    // What the face's type database says decides for a file that the name and content do not give away.
+    face.riskAnswer = false;
+    face.typeFacts = [](const fs::path&) {
+        FileTypeFacts facts;
+        facts.typed = true;
+        facts.types = {"application/x-desktop", "text/plain"};
+        return facts;
+    };
+    face.core.ContextMenuChosen(MenuCommand::Open, 2);
+    EXPECT_EQ(face.riskQuestions.size(), 3u);
+    EXPECT_EQ(face.opened.size(), 2u);
+    face.typeFacts = nullptr;
 
     // A drag takes the row's file out the same way; the folder goes when the window closes.
     const std::optional<fs::path> dragged = face.core.DragOutFile(0);
@@ -408,6 +420,7 @@ TEST(Browser, TheCommandLineOpensAPackageOrUnpacksItBesideItselfAndCloses) {
         EXPECT_EQ(face.core.Cells().Rows(), 4);
         EXPECT_TRUE(face.unpackEnabled);
         EXPECT_EQ(face.closes, 0);
+        EXPECT_EQ(face.core.ExitStatus(), 0);
     }
     {
         FakeFace face;
@@ -416,9 +429,10 @@ TEST(Browser, TheCommandLineOpensAPackageOrUnpacksItBesideItselfAndCloses) {
         EXPECT_TRUE(face.failureBoxes.empty()) << face.failureBoxes[0];
         EXPECT_EQ(ReadFileBytes(dir / "four" / "maps" / "a.map"), "hello world");
         EXPECT_EQ(face.closes, 1);
+        EXPECT_EQ(face.core.ExitStatus(), 0);
     }
     // After skipped names, a failure or a file that is no package, the window closes only once the
-    // box has been shown and closed.
+    // box has been shown and closed, and the program ends with status 1.
     FixturePackage skipping = FourEntries();
     skipping.Add(StoredFile("../up.txt", "x"));
     FixturePackage notPackage = FourEntries();
@@ -436,6 +450,7 @@ TEST(Browser, TheCommandLineOpensAPackageOrUnpacksItBesideItselfAndCloses) {
         EXPECT_EQ(face.skippedBoxes.size(), c.skippedBoxes) << c.package;
         EXPECT_EQ(face.failureBoxes.size(), c.failureBoxes) << c.package;
         EXPECT_EQ(face.closes, 1) << c.package;
+        EXPECT_EQ(face.core.ExitStatus(), 1) << c.package;
     }
     EXPECT_EQ(ReadFileBytes(dir / "skip" / "b.txt"), "bb");
     EXPECT_FALSE(fs::exists(dir / "up.txt"));
@@ -445,6 +460,7 @@ TEST(Browser, TheCommandLineOpensAPackageOrUnpacksItBesideItselfAndCloses) {
     ASSERT_EQ(face.failureBoxes.size(), 1u);
     EXPECT_EQ(face.failureBoxes[0].rfind("Usage: zuv-unpacker", 0), 0u);
     EXPECT_EQ(face.closes, 0);
+    EXPECT_EQ(face.core.ExitStatus(), 1);
 }
 
 }  // namespace

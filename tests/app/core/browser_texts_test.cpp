@@ -10,11 +10,13 @@ namespace {
 
 TEST(CommandLine, APackageToOpenOrToUnpackHereAndNothingGuessed) {
     using Args = std::vector<std::filesystem::path>;
+    using Request = CommandLine::Request;
     const struct {
         Args arguments;
         const char* package;  // nullptr: none
         bool unpackHere;
         bool fails;
+        Request request = Request::Window;
     } cases[] = {
         {{}, nullptr, false, false},
         {{"a.zuv"}, "a.zuv", false, false},
@@ -25,7 +27,12 @@ TEST(CommandLine, APackageToOpenOrToUnpackHereAndNothingGuessed) {
         {{"--unpack-here"}, nullptr, false, true},
         {{"a.zuv", "b.zuv"}, nullptr, false, true},
         {{"--unpack-hre", "a.zuv"}, nullptr, false, true},
-        {{"--help"}, nullptr, false, true},
+        // Help and the version answer alone, wherever they stand before "--".
+        {{"--help"}, nullptr, false, false, Request::Help},
+        {{"-h"}, nullptr, false, false, Request::Help},
+        {{"--unpack-here", "a.zuv", "--version"}, nullptr, false, false, Request::Version},
+        {{"--frobnicate", "--help"}, nullptr, false, false, Request::Help},
+        {{"--", "--help"}, "--help", false, false},
     };
     for (const auto& c : cases) {
         const CommandLine line = ReadCommandLine(c.arguments);
@@ -36,39 +43,84 @@ TEST(CommandLine, APackageToOpenOrToUnpackHereAndNothingGuessed) {
         }
         EXPECT_EQ(line.unpackHere, c.unpackHere) << shown;
         EXPECT_EQ(!line.failure.empty(), c.fails) << shown;
+        EXPECT_EQ(line.request, c.request) << shown;
+    }
+    EXPECT_EQ(HelpText().rfind("Usage: zuv-unpacker", 0), 0u);
+    EXPECT_NE(HelpText().find("--unpack-here"), std::string::npos);
+    EXPECT_NE(HelpText().find("--version"), std::string::npos);
+    EXPECT_EQ(VersionText().rfind("zuv-unpacker ", 0), 0u);
+    EXPECT_EQ(VersionText().back(), '\n');
+    for (const char* display : {"", ":99"}) {
+        const std::string line = NoDisplayText(display);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_NE(line.find(*display ? "\":99\"" : "DISPLAY"), std::string::npos) << line;
     }
 }
 
-TEST(RunRisk, ProgramsByTypeOnWindowsAndByTypeOrContentOnLinux) {
+FileTypeFacts Mime(std::vector<std::string> types) {
+    FileTypeFacts facts;
+    facts.typed = true;
+    facts.types = std::move(types);
+    return facts;
+}
+
+FileTypeFacts Untyped(OpeningSystem system) {
+    FileTypeFacts facts;
+    facts.system = system;
+    return facts;
+}
+
+FileTypeFacts Association(const char* pathext, const char* command, const char* program) {
+    FileTypeFacts facts;
+    facts.system = OpeningSystem::Windows;
+    facts.typed = true;
+    facts.pathext = pathext;
+    facts.openCommand = command;
+    facts.openProgram = program;
+    return facts;
+}
+
+TEST(RunRisk, WhatTheTypeDatabaseSaysRunsAndWhatItCannotTypeIsAskedAbout) {
+    const FileTypeFacts text = Mime({"text/plain"});
+    const FileTypeFacts notepad = Association("", "C:\\Windows\\notepad.exe %1", "C:\\Windows\\notepad.exe");
+    const FileTypeFacts desktopEntry = Mime({"application/x-desktop", "application/x-gnome-app-info", "text/plain"});
     const struct {
-        OpeningSystem system;
         const char* name;
         const char* firstBytes;
-        const char* pathext;
+        FileTypeFacts facts;
         bool runs;
     } cases[] = {
-        {OpeningSystem::Windows, "setup.EXE", "", "", true},  // the usual PATHEXT
-        {OpeningSystem::Windows, "tool.cmd", "", "", true},
-        {OpeningSystem::Windows, "x.py", "", ".COM;.EXE;.PY", true},  // the user's PATHEXT
-        {OpeningSystem::Windows, "x.bat", "", ".COM;.EXE", false},    // ... which replaces the usual one
-        {OpeningSystem::Windows, "a.lnk", "", ".EXE", true},
-        {OpeningSystem::Windows, "a.hta", "", "", true},
-        {OpeningSystem::Windows, "s.PS1", "", "", true},
-        {OpeningSystem::Windows, "readme.txt", "MZ", "", false},  // Windows goes by the type alone
-        {OpeningSystem::Windows, "noext", "", "", false},
-        {OpeningSystem::Linux, "app.desktop", "[Desktop Entry]", "", true},
-        {OpeningSystem::Linux, "tool", "\177ELF", "", true},
-        {OpeningSystem::Linux, "notes.txt", "#!/bin/sh", "", true},
-        {OpeningSystem::Linux, "game.exe", "", "", true},
-        {OpeningSystem::Linux, "picture.png", "MZ", "", true},
-        {OpeningSystem::Linux, "picture.png", "\x89PNG", "", false},
-        {OpeningSystem::Linux, "#!notes.txt", "plain", "", false},
+        {"setup.EXE", "", notepad, true},  // the usual PATHEXT
+        {"tool.cmd", "", notepad, true},
+        {"x.py", "", Association(".COM;.EXE;.PY", "", ""), true},  // the user's PATHEXT
+        {"x.bat", "", Association(".COM;.EXE", "notepad.exe %1", "notepad.exe"), false},  // ... replaces the usual
+        {"a.lnk", "", notepad, true},
+        {"a.hta", "", notepad, true},
+        {"s.PS1", "", notepad, true},
+        {"readme.txt", "MZ", notepad, false},  // Windows goes by the type alone
+        {"tool.foo", "", Association("", "\"%1\" %*", "%1"), true},  // the type runs itself
+        {"job.vbx", "", Association("", "", "C:\\Windows\\System32\\WScript.exe"), true},
+        {"noext", "", Untyped(OpeningSystem::Windows), true},
+        {"report.xyz", "", Untyped(OpeningSystem::Windows), true},
+        {"app.desktop", "[Desktop Entry]", desktopEntry, true},
+        {"launcher", "[Desktop Entry]", desktopEntry, true},  // typed by its content
+        {"x.py", "import os", Mime({"text/x-python3", "text/x-python", "application/x-executable", "text/plain"}), true},
+        {"x.flatpakref", "[Flatpak Ref]", Mime({"application/vnd.flatpak.ref", "text/plain"}), true},
+        {"game.exe", "", Mime({"application/x-ms-dos-executable"}), true},
+        {"tool", "\177ELF", Untyped(OpeningSystem::Linux), true},
+        {"notes.txt", "#!/bin/sh", text, true},
+        {"notes.txt", "\xEF\xBB\xBF#!/bin/sh", text, true},
+        {"tool.sh", "echo", text, true},  // by its extension where the database says less
+        {"picture.png", "MZ", Mime({"image/png"}), true},
+        {"picture.png", "\x89PNG", Mime({"image/png"}), false},
+        {"#!notes.txt", "plain", text, false},
+        {"data.bin", "\x01\x02", Untyped(OpeningSystem::Linux), true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RunRisk(c.system, c.name, c.firstBytes, c.pathext).has_value(), c.runs) << c.name;
+        EXPECT_EQ(RunRisk(c.name, c.firstBytes, c.facts).has_value(), c.runs)
+            << c.name << (c.facts.system == OpeningSystem::Windows ? " on Windows" : " on Linux");
     }
-    const std::string question =
-        RunRiskQuestion("setup.exe", *RunRisk(OpeningSystem::Windows, "setup.exe", {}));
+    const std::string question = RunRiskQuestion("setup.exe", *RunRisk("setup.exe", {}, notepad));
     EXPECT_NE(question.find("\"setup.exe\""), std::string::npos) << question;
     EXPECT_NE(question.find(".exe"), std::string::npos) << question;
     EXPECT_NE(question.find("harm"), std::string::npos) << question;

@@ -99,6 +99,14 @@ void FakeFace::OpenWithSystemApplication(const std::filesystem::path& file) {
     opened.push_back(file);
 }
 
+FileTypeFacts FakeFace::TypeFactsOf(const std::filesystem::path& file) {
+    if (typeFacts) return typeFacts(file);
+    FileTypeFacts facts;
+    facts.typed = true;
+    facts.types = {"text/plain"};
+    return facts;
+}
+
 bool FakeFace::AskRiskQuestion(const std::string& text) {
     riskQuestions.push_back(text);
     return riskAnswer;

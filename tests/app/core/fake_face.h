@@ -51,6 +51,8 @@ public:
     std::vector<std::filesystem::path> opened;
     std::vector<std::string> riskQuestions;
     bool riskAnswer = false;
+    // What the face says of a file's type: plain text unless a test says otherwise.
+    std::function<FileTypeFacts(const std::filesystem::path&)> typeFacts;
 
     // The grid as a face shows it: the UTF-8 texts of one body row.
     std::vector<std::string> Row(int row) const;
@@ -71,6 +73,7 @@ public:
     void SetFilterText(const std::string& text) override;
     void CopyToClipboard(const std::string& text) override;
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
+    FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
 
 private:

@@ -1,13 +1,17 @@
 // The program's command line: a package named at start is opened without the dialog, and
 // --unpack-here unpacks it beside itself and closes the window; the real program reads its arguments.
 #include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
+#include <fstream>
 
+#include "app/qt/quit_signals.h"
 #include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -97,19 +101,79 @@ private slots:
         QVERIFY(!fs::exists(dir / "missing"));
     }
 
-    // The program itself, as a file manager's "Unpack here" runs it.
+    // The program itself, as a file manager's "Unpack here" runs it. It first removes what a run that
+    // was killed left in its private folder.
     void TheProgramReadsItsArguments() {
         TestDir dir;
         const fs::path file = Package().WriteTo(dir / "Ünïcode data.zuv");
+        const fs::path temporary = dir / "tmp";
+        const fs::path killedRun = temporary / "zuv-unpacker-99999999999-abcdef";  // no process has it
+        fs::create_directories(killedRun / "1");
+        std::ofstream(killedRun / "1" / "taken.txt") << "taken out";
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), Native(temporary));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(ZUV_UNPACKER_PROGRAM), {QStringLiteral("--unpack-here"), Native(file)});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(ReadFileBytes(dir / "Ünïcode data" / "readme.txt"), "read me");
+        QVERIFY(!fs::exists(killedRun));
+    }
+
+    // A signal to end reaches the event loop, where the program stops and closes as for a close.
+    void ASignalToEndIsHandledInTheEventLoop() {
+        int handled = 0;
+        QuitSignals quit([&handled] { ++handled; });
+        std::raise(SIGTERM);
+        QTRY_COMPARE(handled, 1);
+        QCOMPARE(quit.Received(), SIGTERM);
+        std::raise(SIGHUP);
+        QTRY_COMPARE(handled, 2);
+        QCOMPARE(quit.Received(), SIGTERM);  // the first one ends the program
+    }
+
+    // --help and --version need no display; without one, the window is refused in one line.
+    void HelpAndVersionPrintWithoutADisplayAndTheWindowSaysItHasNone_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output");  // the start of standard output
+        QTest::addColumn<QString>("error");   // a part of standard error's one line, or empty for none
+        QTest::newRow("help") << QStringList{"--help"} << QString() << 0 << "Usage: zuv-unpacker" << QString();
+        QTest::newRow("version") << QStringList{"--version"} << QString() << 0 << "zuv-unpacker " << QString();
+        QTest::newRow("version with a package") << QStringList{"--unpack-here", "x.zuv", "--version"} << QString()
+                                                << 0 << "zuv-unpacker " << QString();
+        QTest::newRow("no display") << QStringList{} << QString() << 1 << QString() << "no display is set";
+        QTest::newRow("a display out of reach") << QStringList{"x.zuv"} << ":987" << 1 << QString() << "\":987\"";
+    }
+    void HelpAndVersionPrintWithoutADisplayAndTheWindowSaysItHasNone() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, display);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(QString::fromLatin1(name));
+        if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ZUV_UNPACKER_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        QVERIFY2(output.isEmpty() ? out.isEmpty() : out.startsWith(output), qPrintable(out));
+        if (error.isEmpty()) {
+            QCOMPARE(err, QString());
+        } else {
+            QVERIFY2(err.contains(error), qPrintable(err));
+            QCOMPARE(err.count(QLatin1Char('\n')), 1);
+            QVERIFY(err.endsWith(QLatin1Char('\n')));
+        }
     }
 };
 

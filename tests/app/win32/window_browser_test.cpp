@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/core/run_risk.h"
+#include "app/win32/file_type_facts.h"
 #include "app/win32/shell_calls.h"
 #include "app/win32/tool_bar.h"
 #include "tests/app/win32/window_driver.h"
@@ -388,15 +390,38 @@ TEST(WindowBrowser, OpenStartsTheSystemApplicationOnTheFileTakenOut) {
     EXPECT_FALSE(window->Core().TemporaryFolder().Path().empty());
     EXPECT_FALSE(fs::exists(dir / "letters"));
 
-    // A type no application opens: the failure box, with the system's reason.
+    // A type no application opens: the system cannot tell what opening it would do, so the question
+    // comes first; after a Yes, the failure box with the system's reason.
     window->SelectRow(1);
     DialogAnswers answers;
+    answers.PressInBoxes(IDYES);
     MenuAnswers menus(L"Open \"no-application.zuvnone\"");
     window.Key(window.Grid(), VK_APPS);
     window.Pump();
-    ASSERT_EQ(answers.MessageTexts().size(), 1u);
-    EXPECT_EQ(answers.MessageTexts()[0].rfind(L"Cannot open file \"", 0), 0u) << answers.MessageTexts()[0];
-    EXPECT_EQ(answers.Seen()[0].icon, win32_test::SeenDialog::Icon::Stop);
+    ASSERT_EQ(answers.MessageTexts().size(), 2u);
+    EXPECT_EQ(answers.Seen()[0].icon, win32_test::SeenDialog::Icon::Warning);
+    EXPECT_EQ(answers.MessageTexts()[1].rfind(L"Cannot open file \"", 0), 0u) << answers.MessageTexts()[1];
+    EXPECT_EQ(answers.Seen()[1].icon, win32_test::SeenDialog::Icon::Stop);
+}
+
+TEST(WindowBrowser, TheRiskQuestionGoesByPathextAndTheFileAssociations) {
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring viewer = L"\"" + std::wstring(system) + L"\\notepad.exe\" \"%1\"";
+    const RegisteredType shown(L".zuvshown", L"zuvshown.document", viewer);
+    const RegisteredType runsItself(L".zuvruns", L"zuvruns.program", L"\"%1\" %*");
+    const RegisteredType script(L".zuvscript", L"zuvscript.file", L"\"" + std::wstring(system) + L"\\wscript.exe\" \"%1\"");
+    const struct {
+        const wchar_t* name;
+        bool asked;
+    } cases[] = {
+        {L"C:\\x\\letter.zuvshown", false}, {L"C:\\x\\tool.zuvruns", true}, {L"C:\\x\\job.zuvscript", true},
+        {L"C:\\x\\setup.exe", true},        {L"C:\\x\\launcher", true},     {L"C:\\x\\report.zzqq", true},
+    };
+    for (const auto& c : cases) {
+        const FileTypeFacts facts = AssociationTypeFacts(c.name);
+        EXPECT_EQ(RunRisk(c.name, {}, facts).has_value(), c.asked) << fs::path(c.name).string() << ": " << facts.openCommand;
+    }
 }
 
 TEST(WindowBrowser, UnpackShowsCountProgressAndStopThenHidesThem) {
