@@ -12,6 +12,8 @@
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/unpack.h"
 
+using namespace zuv::app;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,7 +66,6 @@ public:
     void GridChanged() override {}
     void SelectRow(std::int32_t) override {}
     void ProcessMessages() override {}
-    void ClickOpenButton() override {}
     void CloseWindow() override {}
 
     std::optional<std::string> failure;
@@ -78,7 +79,7 @@ private:
 void OpenHundredThousandEntries(benchmark::State& state) {
     QuietFace face(Corpus() / "many.zuv");
     WindowCore core(face);
-    core.FormCreate();
+    core.WindowCreated();
     for (auto _ : state) {
         core.OpenClicked();
         if (face.failure) {

@@ -12,6 +12,8 @@
 #include "bench/prng.h"
 #include "zuv/read/entry_table.h"
 
+using namespace zuv::app;
+
 namespace {
 
 constexpr std::int32_t EntryCount = 100000;

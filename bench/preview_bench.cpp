@@ -9,6 +9,8 @@
 #include "bench/corpus.h"
 #include "zuv/read/directory_walk.h"
 
+using namespace zuv::app;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -17,7 +17,7 @@
 #include "cli/platform.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 #include "zuv/create/package_creation.h"
 #include "zuv/create/package_sources.h"
 

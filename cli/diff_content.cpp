@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "zuv/read/access_points.h"
-#include "zuv/read/entry_data.h"
+#include "zuv/read/access_points_internal.h"
+#include "zuv/read/entry_data_internal.h"
 
 namespace zuv::cli {
 

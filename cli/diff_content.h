@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 #include "zuv/read/entry_table.h"
 #include "zuv/read/package_entry.h"
 

@@ -1,6 +1,6 @@
 #include "cli/display_text.h"
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 
 namespace zuv::cli {
 

@@ -19,11 +19,11 @@
 #include "cli/platform.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_signals.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/directory_walk.h"
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_data_internal.h"
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 #include "zuv/unpack/unpack.h"
 
 namespace zuv::cli {

@@ -18,7 +18,7 @@
 #include "cli/display_text.h"
 #include "cli/open_package.h"
 #include "cli/platform.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/directory_walk.h"
 
 namespace zuv::cli {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "zuv/common/worker_pool.h"
+#include "zuv/common/worker_pool_internal.h"
 
 namespace zuv::cli {
 

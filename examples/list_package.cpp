@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/directory_walk.h"
 
 int main(int argc, char** argv) {

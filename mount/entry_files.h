@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
-#include "zuv/read/access_points.h"
+#include "zuv/io/input_file_internal.h"
+#include "zuv/read/access_points_internal.h"
 #include "zuv/read/entry_table.h"
 
 namespace zuv::mount {

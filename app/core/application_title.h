@@ -1,6 +1,8 @@
 // The texts of the window's own design, shared by every face.
 #pragma once
 
+namespace zuv::app {
+
 // The application's title: the window's caption, the task-bar entry and the caption of every message box.
 inline constexpr char ApplicationTitle[] = "ZUV Unpacker";
 
@@ -15,3 +17,5 @@ inline constexpr char FilterName[] = "Filter";               // the filter field
 inline constexpr char FilterPlaceholder[] = "Filter names";  // its text while empty
 inline constexpr char ProgressName[] = "Progress";           // the run's progress bar
 inline constexpr char StopCaption[] = "Stop";                // the Stop button's caption and name
+
+}  // namespace zuv::app

@@ -1,5 +1,7 @@
 #include "app/core/command_line.h"
 
+namespace zuv::app {
+
 namespace {
 
 const char Usage[] =
@@ -72,3 +74,5 @@ std::string NoDisplayText(std::string_view display) {
                                               : " on the display \"" + std::string(display) + "\"";
     return "zuv-unpacker: cannot show the window" + where + "; the command-line tool zuv needs none";
 }
+
+}  // namespace zuv::app

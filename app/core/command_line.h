@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zuv::app {
+
 struct CommandLine {
     enum class Request { Window, Help, Version };
     // Help and Version are answered before any window exists, so that they work without a display.
@@ -35,3 +37,5 @@ std::string NoDisplayText(std::string_view display);
 // The program's exit status: 0, or 1 when the command line was refused, or --unpack-here refused
 // the file or did not unpack every file of it.
 inline constexpr int CommandLineFailed = 1;
+
+}  // namespace zuv::app

@@ -1,6 +1,8 @@
 #include "app/core/context_menu.h"
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
+
+namespace zuv::app {
 
 namespace {
 constexpr char Ellipsis[] = "\xE2\x80\xA6";  // U+2026
@@ -31,3 +33,5 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
     items.push_back({MenuCommand::CopyName, "Copy name", hasEntry});
     return items;
 }
+
+}  // namespace zuv::app

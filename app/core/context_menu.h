@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zuv::app {
+
 enum class MenuCommand {
     Extract,       // "Extract "NAME"…": the row's entry, below a chosen destination
     ExtractShown,  // "Extract N shown files…": every shown row's entry; only while a filter is active
@@ -40,3 +42,5 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state);
 
 // The name a menu item shows for a stored name: its last component ("maps/a.map" -> "a.map"), in UTF-8.
 std::string MenuName(std::string_view storedName);
+
+}  // namespace zuv::app

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "zuv/unpack/output_paths.h"
+#include "zuv/read/stored_name.h"
+
+namespace zuv::app {
 
 namespace {
 
@@ -58,3 +60,5 @@ std::function<bool(const zuv::PackageEntry&)> EntrySelection::Selects() const {
         return chosen->contains({entry.Name, entry.Offset, entry.Size, entry.CompressedSize, entry.Version});
     };
 }
+
+}  // namespace zuv::app

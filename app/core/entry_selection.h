@@ -12,6 +12,8 @@
 #include "zuv/read/entry_table.h"
 #include "zuv/read/package_entry.h"
 
+namespace zuv::app {
+
 class EntrySelection {
 public:
     // Entries 0 .. entryCount - 1 of `table`, as "Unpack!" takes them.
@@ -49,3 +51,5 @@ private:
     std::shared_ptr<std::unordered_set<Key, KeyHash>>
         chosen_;  // the names view the table, which outlives the run
 };
+
+}  // namespace zuv::app

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/range_check.h"
+
+namespace zuv::app {
 
 namespace {
 constexpr int BodyColumns = GridCells::ColumnCount - 1;
@@ -11,7 +13,7 @@ constexpr int BodyColumns = GridCells::ColumnCount - 1;
 
 GridCells::GridCells() {
     auto first = std::make_shared<Listing>();
-    first->table = std::make_shared<const EntryTable>();
+    first->table = std::make_shared<const zuv::EntryTable>();
     first->rows = 1;
     top_ = std::move(first);
     shown_.Show(*top_->table, top_->rows, filter_, order_);
@@ -36,7 +38,7 @@ std::optional<std::uint32_t> GridCells::NumberIn(const zuv::EntryRow& entry, int
     }
 }
 
-void GridCells::List(std::shared_ptr<const EntryTable> table, std::int32_t rowCount) {
+void GridCells::List(std::shared_ptr<const zuv::EntryTable> table, std::int32_t rowCount) {
     auto listing = std::make_shared<Listing>();
     listing->table = std::move(table);
     listing->rows = rowCount > 0 ? rowCount : 0;
@@ -95,3 +97,5 @@ std::string GridCells::Text(int shownRow, int column) const {
     }
     return {};
 }
+
+}  // namespace zuv::app

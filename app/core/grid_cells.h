@@ -10,9 +10,11 @@
 #include <string>
 
 #include "app/core/name_filter.h"
-#include "app/core/program_state.h"
+#include "zuv/read/entry_table.h"
 #include "app/core/row_order.h"
 #include "app/core/shown_rows.h"
+
+namespace zuv::app {
 
 class GridCells {
 public:
@@ -28,7 +30,7 @@ public:
     // from column 1 to 5. A number that is no signed 32-bit value fails with "Range check error" and
     // ends the writing at its cell: the cells before it show the new table, the cells from it on keep
     // what they showed before (empty in rows the grid did not have).
-    void List(std::shared_ptr<const EntryTable> table, std::int32_t rowCount);
+    void List(std::shared_ptr<const zuv::EntryTable> table, std::int32_t rowCount);
 
     // Shows only the rows `filter` keeps, in `order`; the listing keeps both until they change.
     void Show(const NameFilter& filter, RowOrder order);
@@ -54,7 +56,7 @@ public:
 private:
     // One listing: its table and how many cells of it were written, over what the grid showed before.
     struct Listing {
-        std::shared_ptr<const EntryTable> table;
+        std::shared_ptr<const zuv::EntryTable> table;
         int rows = 0;
         std::int64_t cellsWritten = 0;  // counted row by row over columns 1 to 5
         std::shared_ptr<const Listing> below;
@@ -66,3 +68,5 @@ private:
     ShownRows shown_;
     std::array<std::string, ColumnCount> headers_;
 };
+
+}  // namespace zuv::app

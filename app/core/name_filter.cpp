@@ -1,7 +1,9 @@
 #include "app/core/name_filter.h"
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/name_pattern.h"
+
+namespace zuv::app {
 
 namespace {
 
@@ -49,3 +51,5 @@ bool NameFilter::Keeps(std::string_view storedName) const {
     }
     return name_.find(folded_) != std::string::npos;
 }
+
+}  // namespace zuv::app

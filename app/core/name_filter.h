@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zuv::app {
+
 class NameFilter {
 public:
     // No filter: every name is kept.
@@ -29,3 +31,5 @@ private:
     std::vector<std::string> required_;
     mutable std::string name_;
 };
+
+}  // namespace zuv::app

@@ -1,5 +1,7 @@
 #include "app/core/package_extension.h"
 
+namespace zuv::app {
+
 bool HasPackageExtension(const std::filesystem::path& name) {
     const std::filesystem::path::string_type& text = name.native();
     for (std::size_t i = text.size(); i-- > 0;) {
@@ -12,3 +14,5 @@ bool HasPackageExtension(const std::filesystem::path& name) {
     }
     return false;
 }
+
+}  // namespace zuv::app

@@ -4,8 +4,10 @@
 #include "app/core/preview_hex.h"
 #include "app/core/preview_text.h"
 #include "zuv/common/entry_notices.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/unpack/output_paths.h"
+
+namespace zuv::app {
 
 namespace {
 
@@ -159,3 +161,5 @@ Preview PreviewOf(const std::filesystem::path& package, const zuv::EntryRow& ent
     return PreviewOf(
         entry, [&](std::size_t limit) { return zuv::ReadEntryBytes(package, stored, limit); }, images);
 }
+
+}  // namespace zuv::app

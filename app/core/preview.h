@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "zuv/read/entry_bytes.h"
+#include "zuv/read/entry_bytes_internal.h"
 #include "zuv/read/entry_table.h"
+
+namespace zuv::app {
 
 namespace preview_limits {
 inline constexpr std::size_t HexBytes = std::size_t{64} * 1024;
@@ -87,3 +89,5 @@ Preview PreviewOf(const std::filesystem::path& package, const zuv::EntryRow& ent
 
 // "maps/a.txt: 1234 bytes, 567 compressed (46%)"
 std::string PreviewHeading(const zuv::EntryRow& entry);
+
+}  // namespace zuv::app

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace zuv::app {
+
 std::string HexDump(std::span<const std::byte> bytes) {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string out;
@@ -29,3 +31,5 @@ std::string HexDump(std::span<const std::byte> bytes) {
     }
     return out;
 }
+
+}  // namespace zuv::app

@@ -1,5 +1,7 @@
 #include "app/core/preview_pane.h"
 
+namespace zuv::app {
+
 PreviewPane::PreviewPane(PreviewFace& face, PreviewImageDecoder* images) : face_(face), images_(images) {}
 
 void PreviewPane::Toggle() {
@@ -35,3 +37,5 @@ void PreviewPane::Refresh() {
     }
     face_.ShowPreview(shown_);
 }
+
+}  // namespace zuv::app

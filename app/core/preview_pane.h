@@ -11,6 +11,8 @@
 #include "app/core/preview.h"
 #include "zuv/read/entry_table.h"
 
+namespace zuv::app {
+
 // What the pane asks of the face that draws it.
 class PreviewFace {
 public:
@@ -54,3 +56,5 @@ private:
     std::optional<std::int32_t> entry_;
     Preview shown_;
 };
+
+}  // namespace zuv::app

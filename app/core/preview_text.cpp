@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/common/windows_1252.h"
+
+namespace zuv::app {
 
 namespace {
 
@@ -169,3 +171,5 @@ bool IsValidUtf8(std::string_view text) {
     }
     return true;
 }
+
+}  // namespace zuv::app

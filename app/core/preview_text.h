@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+namespace zuv::app {
+
 enum class TextEncoding { Utf8, Utf16LittleEndian, Utf16BigEndian, Windows1252 };
 
 // The encoding in which `bytes` are text, or nullopt. With `cut`, the bytes are the first of a longer
@@ -27,3 +29,5 @@ DecodedText DecodeText(std::span<const std::byte> bytes, TextEncoding encoding, 
 
 // Whether `text` is valid UTF-8: what every face's text control is handed.
 bool IsValidUtf8(std::string_view text);
+
+}  // namespace zuv::app

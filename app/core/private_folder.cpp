@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,6 +24,8 @@
 
 #include <vector>
 #endif
+
+namespace zuv::app {
 
 namespace fs = std::filesystem;
 
@@ -201,3 +203,5 @@ void RemoveFoldersOfEndedRuns(const fs::path& temporary) {
         RemoveUnlessHeld(folder);
     }
 }
+
+}  // namespace zuv::app

@@ -10,7 +10,9 @@
 
 #include <filesystem>
 
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
+
+namespace zuv::app {
 
 class PrivateFolder {
 public:
@@ -43,3 +45,5 @@ private:
 // the window.
 void RemoveFoldersOfEndedRuns();
 void RemoveFoldersOfEndedRuns(const std::filesystem::path& temporary);
+
+}  // namespace zuv::app

@@ -4,6 +4,8 @@
 
 #include "app/core/grid_cells.h"
 
+namespace zuv::app {
+
 RowOrder OrderAfterHeaderClick(RowOrder current, int column) {
     if (column <= 0 || column >= GridCells::ColumnCount) return {};
     if (current.column == column) return {column, !current.descending};
@@ -38,3 +40,5 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
         sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); });
     }
 }
+
+}  // namespace zuv::app

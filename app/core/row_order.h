@@ -6,6 +6,8 @@
 
 #include "zuv/read/entry_table.h"
 
+namespace zuv::app {
+
 struct RowOrder {
     int column = 0;  // 0: table order; 1 to 5: the grid's columns (name, version, offset, compressed, size)
     bool descending = false;
@@ -21,3 +23,5 @@ RowOrder OrderAfterHeaderClick(RowOrder current, int column);
 // has without an entry, go last in their own order). Numbers sort as numbers, names byte by byte; equal
 // keys keep the order they came in, whichever the direction.
 void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& table, RowOrder order);
+
+}  // namespace zuv::app

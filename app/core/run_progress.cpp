@@ -1,5 +1,7 @@
 #include "app/core/run_progress.h"
 
+namespace zuv::app {
+
 std::string CounterText(std::int64_t current, std::int64_t count) {
     return std::to_string(current) + " of " + std::to_string(count);
 }
@@ -15,3 +17,5 @@ int Permille(std::uint64_t done, std::uint64_t total) {
     const long double share = static_cast<long double>(done) / static_cast<long double>(total);
     return static_cast<int>(share * 1000.0L);
 }
+
+}  // namespace zuv::app

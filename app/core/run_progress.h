@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zuv::app {
+
 struct RunProgress {
     // An unpack runs: the face shows the progress bar, the counter and the Stop button; when false it
     // hides all three.
@@ -22,3 +24,5 @@ std::string CounterText(std::int64_t current, std::int64_t count);
 // "Stopped: K of N files unpacked" ("1 of 1 file").
 std::string StoppedText(std::int64_t written, std::int64_t count);
 int Permille(std::uint64_t done, std::uint64_t total);
+
+}  // namespace zuv::app

@@ -4,7 +4,9 @@
 #include <array>
 #include <fstream>
 
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
+
+namespace zuv::app {
 
 namespace {
 
@@ -134,3 +136,5 @@ std::string RunRiskQuestion(std::string_view name, std::string_view reason) {
            ". A program from a package can change or delete your files and harm this computer.\n\n"
            "Run it only if you trust where the package came from. Open it anyway?";
 }
+
+}  // namespace zuv::app

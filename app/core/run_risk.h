@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zuv::app {
+
 enum class OpeningSystem { Windows, Linux };
 
 // What the system that opens the file says of its type.
@@ -47,3 +49,5 @@ std::string FirstBytesOf(const std::filesystem::path& file);
 
 // The question: the name, the reason, the risk; the face asks it with No as the default answer.
 std::string RunRiskQuestion(std::string_view name, std::string_view reason);
+
+}  // namespace zuv::app

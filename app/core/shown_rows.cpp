@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace zuv::app {
+
 std::vector<std::int32_t> EntriesKept(const zuv::EntryTable& table, std::int32_t rowCount,
                                       const NameFilter& filter) {
     std::vector<std::int32_t> kept;
@@ -52,3 +54,5 @@ std::optional<std::int32_t> ShownRows::RowOf(std::int32_t entry) const {
     if (row < 0) return std::nullopt;
     return row;
 }
+
+}  // namespace zuv::app

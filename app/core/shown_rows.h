@@ -10,6 +10,8 @@
 #include "app/core/row_order.h"
 #include "zuv/read/entry_table.h"
 
+namespace zuv::app {
+
 class ShownRows {
 public:
     // Rows 0 .. rowCount - 1 of a listing whose first entries are `table`'s (rows past the table's end
@@ -33,3 +35,5 @@ private:
 // waits for while typing (bench/filter_bench.cpp measures it).
 std::vector<std::int32_t> EntriesKept(const zuv::EntryTable& table, std::int32_t rowCount,
                                       const NameFilter& filter);
+
+}  // namespace zuv::app

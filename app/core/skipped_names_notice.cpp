@@ -1,6 +1,8 @@
 #include "app/core/skipped_names_notice.h"
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
+
+namespace zuv::app {
 
 namespace {
 constexpr std::size_t ListedInText = 10;
@@ -23,3 +25,5 @@ SkippedNamesNotice SkippedNamesText(const std::vector<SkippedName>& skipped) {
     }
     return notice;
 }
+
+}  // namespace zuv::app

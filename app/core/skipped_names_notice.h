@@ -8,6 +8,8 @@
 
 #include "zuv/common/entry_notices.h"
 
+namespace zuv::app {
+
 struct SkippedName {
     std::string name;  // as stored
     zuv::SkipReason reason;
@@ -22,3 +24,5 @@ struct SkippedNamesNotice {
 
 // A package can hold thousands of such names; the text lists the first ten, the details all of them.
 SkippedNamesNotice SkippedNamesText(const std::vector<SkippedName>& skipped);
+
+}  // namespace zuv::app

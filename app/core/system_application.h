@@ -5,10 +5,14 @@
 #include <filesystem>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
+
+namespace zuv::app {
 
 inline zuv::Error NoApplicationFailure(const std::filesystem::path& file) {
     return zuv::Error(zuv::ErrorKind::CannotOpenFile,
                       "Cannot open file \"" + zuv::native::PathText(file) +
                           "\". No application is set to open files of this type");
 }
+
+}  // namespace zuv::app

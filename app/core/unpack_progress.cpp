@@ -1,7 +1,9 @@
 #include "app/core/unpack_progress.h"
 
 #include "app/core/application_title.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/io/ansi_text.h"
+
+namespace zuv::app {
 
 UnpackProgress::UnpackProgress(WindowFace& face, const GridCells& cells, std::int64_t fileCount,
                                std::uint64_t bytesTotal)
@@ -73,3 +75,5 @@ void UnpackProgress::EntryWritten(std::int32_t index, const zuv::PackageEntry& e
     ++written_;
     lastFile_ = file;
 }
+
+}  // namespace zuv::app

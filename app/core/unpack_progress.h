@@ -22,6 +22,8 @@
 #include "app/core/window_face.h"
 #include "zuv/unpack/unpack.h"
 
+namespace zuv::app {
+
 inline constexpr std::chrono::milliseconds FrameInterval{16};
 inline constexpr std::chrono::milliseconds MessagesInterval{50};
 
@@ -69,3 +71,5 @@ private:
     bool currentDrawn_ = true;
     std::optional<std::chrono::steady_clock::time_point> lastMoment_;
 };
+
+}  // namespace zuv::app

@@ -10,16 +10,19 @@
 #include "app/core/package_extension.h"
 #include "app/core/run_risk.h"
 #include "app/core/unpack_progress.h"
-#include "zuv/io/native_file.h"
-#include "zuv/read/ansi_text.h"
+#include "zuv/common/scope_guard_internal.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/io/ansi_text.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/unpack.h"
+
+namespace zuv::app {
 
 namespace fs = std::filesystem;
 
 WindowCore::WindowCore(WindowFace& face) : face_(face) {}
 
-void WindowCore::FormCreate() {
+void WindowCore::WindowCreated() {
     face_.GridChanging();
     cells_.SetHeaderText(1, "Filename");
     cells_.SetHeaderText(2, "Version");
@@ -62,12 +65,17 @@ bool WindowCore::RunWindowCommand(const std::function<void()>& command) {
 
 void WindowCore::OpenClicked() {
     if (!OpenEnabled()) return;
-    RunWindowCommand([this] { btnAddClick(); });
+    RunWindowCommand([this] {
+        if (const std::optional<fs::path> package = Choose(WindowFace::Dialog::Package)) OpenPackage(*package);
+    });
 }
 
 void WindowCore::UnpackClicked() {
     if (!UnpackEnabled()) return;
-    RunWindowCommand([this] { ToolButton3Click(); });
+    RunWindowCommand([this] {
+        const std::optional<fs::path> chosen = Choose(WindowFace::Dialog::Destination);
+        if (chosen) Unpack(chosen->parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount));
+    });
 }
 
 void WindowCore::Start(const std::vector<fs::path>& arguments) {
@@ -86,9 +94,7 @@ void WindowCore::Start(const std::vector<fs::path>& arguments) {
 
     // The user named the file: it is opened as a dropped one is, without the dialog, and whatever its
     // extension.
-    OpenDialog1Files = {package};
-    OpenedByDrop = true;
-    const bool opened = RunWindowCommand([this] { btnAddClick(); });
+    const bool opened = RunWindowCommand([this, &package] { OpenPackage(package); });
     if (!line.unpackHere || closed_) return;
     if (opened && !unpackOffered_) {
         face_.ShowFailureBox("The file \"" + zuv::native::PathText(package) + "\" is not a ZUV package.");
@@ -96,7 +102,7 @@ void WindowCore::Start(const std::vector<fs::path>& arguments) {
     if (opened && unpackOffered_) {
         // Beside the package, as the "Unpack here" of a file manager promises.
         RunWindowCommand([this, &package] {
-            const RunEnd end = RunUnpack(package.parent_path(), EntrySelection::All(*Entries, EntryCount));
+            const RunEnd end = Unpack(package.parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount));
             if (end.completed && !end.skipped) exitStatus_ = 0;
         });
     }
@@ -118,10 +124,7 @@ std::string WindowCore::IdleStatus() const {
 void WindowCore::ReShow(const NameFilter& filter, RowOrder order) {
     {
         face_.GridChanging();
-        struct TellGridChanged {
-            WindowFace& face;
-            ~TellGridChanged() { face.GridChanged(); }
-        } tellGridChanged{face_};
+        const zuv::ScopeGuard tellGridChanged([this] { face_.GridChanged(); });
         cells_.Show(filter, order);
     }
     // During an unpack the bar shows the file being written; the idle text follows at its end.
@@ -158,7 +161,7 @@ void WindowCore::PreviewToggled() {
 }
 
 void WindowCore::FollowPreview() {
-    if (preview_) preview_->Follow(listedPackage_, Entries, currentEntry_);
+    if (preview_) preview_->Follow(listed_.path, listed_.entries, currentEntry_);
 }
 
 std::optional<std::int32_t> WindowCore::EntryAt(std::int32_t row) const {
@@ -178,7 +181,7 @@ std::vector<std::int32_t> WindowCore::ShownEntries() const {
 
 std::vector<ContextMenuItem> WindowCore::ContextMenu(std::int32_t row) const {
     ContextMenuState state;
-    if (const auto entry = EntryAt(row)) state.storedName = (*Entries)[static_cast<std::size_t>(*entry)].Name;
+    if (const auto entry = EntryAt(row)) state.storedName = listed_.Entry(*entry).Name;
     state.filterActive = cells_.Filter().Active();
     state.shownCount = state.filterActive ? static_cast<std::int32_t>(ShownEntries().size()) : cells_.Rows();
     state.extractable = Extractable();
@@ -202,7 +205,7 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
             return;
         case MenuCommand::CopyName:
             if (entry) {
-                face_.CopyToClipboard(zuv::AnsiToUtf8((*Entries)[static_cast<std::size_t>(*entry)].Name));
+                face_.CopyToClipboard(zuv::AnsiToUtf8(listed_.Entry(*entry).Name));
             }
             return;
         case MenuCommand::Preview:
@@ -217,13 +220,13 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
 void WindowCore::ExtractEntries(const std::vector<std::int32_t>& entries) {
     if (entries.empty()) return;
     // The destination is asked for as "Unpack!" asks for it; the entries go where "Unpack!" would put them.
-    if (!Execute(WindowFace::Dialog::OpenDialog2, OpenDialog2Files)) return;
-    RunUnpack(OpenDialog2Files.front().parent_path(), EntrySelection::Of(*Entries, EntryCount, entries));
+    const std::optional<fs::path> chosen = Choose(WindowFace::Dialog::Destination);
+    if (chosen) Unpack(chosen->parent_path(), EntrySelection::Of(*listed_.entries, listed_.entryCount, entries));
 }
 
 std::optional<fs::path> WindowCore::TakeOut(std::int32_t entry) {
     const fs::path folder = privateFolder_.NewFolder();
-    const RunEnd end = RunUnpack(folder, EntrySelection::Of(*Entries, EntryCount, {entry}));
+    const RunEnd end = Unpack(folder, EntrySelection::Of(*listed_.entries, listed_.entryCount, {entry}));
     if (!end.completed || end.lastFile.empty()) return std::nullopt;
     return end.lastFile;
 }
@@ -232,7 +235,7 @@ void WindowCore::OpenEntry(std::int32_t entry) {
     const std::optional<fs::path> file = TakeOut(entry);
     if (!file) return;
     if (const std::optional<std::string> risk = RunRisk(*file, FirstBytesOf(*file), face_.TypeFactsOf(*file))) {
-        const std::string name = MenuName((*Entries)[static_cast<std::size_t>(entry)].Name);
+        const std::string name = MenuName(listed_.Entry(entry).Name);
         if (!face_.AskRiskQuestion(RunRiskQuestion(name, *risk))) return;
     }
     face_.OpenWithSystemApplication(*file);
@@ -269,7 +272,8 @@ void WindowCore::FilesDropped(const std::filesystem::path& firstFile) {
     if (unpacking_) return;
     // A file dragged out of the grid and let go over the window itself is no package to open.
     if (privateFolder_.Holds(firstFile)) return;
-    RunCommand([this, &firstFile] { WMDropFiles(firstFile); });
+    if (!HasPackageExtension(firstFile)) return;
+    RunWindowCommand([this, &firstFile] { OpenPackage(firstFile); });
 }
 
 bool WindowCore::CloseRequested() {
@@ -283,47 +287,28 @@ void WindowCore::UpdateCommandStates() {
     face_.SetCommandStates(OpenEnabled(), UnpackEnabled());
 }
 
-bool WindowCore::Execute(WindowFace::Dialog dialog, std::vector<std::filesystem::path>& files) {
-    files.clear();
-    std::optional<std::filesystem::path> chosen = face_.ShowOpenDialog(dialog);
-    if (!chosen) return false;
-    files = {std::move(*chosen)};
-    return true;
+std::optional<fs::path> WindowCore::Choose(WindowFace::Dialog dialog) {
+    return face_.ShowOpenDialog(dialog);
 }
 
-void WindowCore::btnAddClick() {
-    // One-shot: whichever way this command ends, the next click shows the dialog again.
-    struct ClearDropFlag {
-        ~ClearDropFlag() { OpenedByDrop = false; }
-    } clearDropFlag;
-
-    if (!OpenedByDrop) {
-        // A cancel puts back the path of the package that is still listed, so "Unpack!" goes on
-        // unpacking that one.
-        std::vector<std::filesystem::path> listed = OpenDialog1Files;
-        if (!Execute(WindowFace::Dialog::OpenDialog1, OpenDialog1Files)) {
-            OpenDialog1Files = std::move(listed);
-            return;
-        }
-    }
-    if (OpenDialog1Files.empty()) return;
-
-    // Until the new table is complete, the listed table no longer belongs to the package in the file
-    // list: a wrong signature or a failure while reading leaves the listing on view, but never offers
-    // to unpack it from this other file.
+void WindowCore::OpenPackage(const fs::path& package) {
+    // Until the new table is complete, the listed table no longer belongs to the package being opened:
+    // a wrong signature or a failure while reading leaves the listing on view, but never offers to
+    // unpack it from this other file.
     const bool offered = unpackOffered_;
     unpackOffered_ = false;
     UpdateCommandStates();
 
-    std::optional<zuv::PackageTable> directory = zuv::ReadPackageTable(OpenDialog1Files.front());
+    std::optional<zuv::PackageTable> directory = zuv::ReadPackageTable(package);
     if (!directory) return;
 
     // Entry numbers now name the new package's entries.
     currentEntry_.reset();
-    listedPackage_ = OpenDialog1Files.front();
-    EntryCount = directory->EntryCount;
-    DirectoryOffset = directory->DirectoryOffset;
-    Entries = std::make_shared<const EntryTable>(std::move(directory->Entries));
+    listed_.path = package;
+    listed_.version = directory->Version;
+    listed_.entryCount = directory->EntryCount;
+    listed_.directoryOffset = directory->DirectoryOffset;
+    listed_.entries = std::make_shared<const zuv::EntryTable>(std::move(directory->Entries));
 
     // A number the grid cannot show ends the listing with "Range check error"; the table is complete
     // by then, and "Unpack!" stays as it was.
@@ -331,59 +316,45 @@ void WindowCore::btnAddClick() {
     UpdateCommandStates();
     {
         face_.GridChanging();
-        struct TellGridChanged {
-            WindowCore& core;
-            ~TellGridChanged() {
-                core.face_.GridChanged();
-                // A new listing shows its first row as the current one.
-                if (!core.currentEntry_) core.currentEntry_ = core.EntryAt(0);
-                core.FollowPreview();
-                // A filter's count follows the new listing.
-                if (core.cells_.Filter().Active()) core.face_.SetStatusText(core.IdleStatus());
-            }
-        } tellGridChanged{*this};
-        cells_.List(Entries, EntryCount);
+        const zuv::ScopeGuard tellGridChanged([this] {
+            face_.GridChanged();
+            // A new listing shows its first row as the current one.
+            if (!currentEntry_) currentEntry_ = EntryAt(0);
+            FollowPreview();
+            // A filter's count follows the new listing.
+            if (cells_.Filter().Active()) face_.SetStatusText(IdleStatus());
+        });
+        cells_.List(listed_.entries, listed_.entryCount);
     }
 
     unpackOffered_ = true;
     UpdateCommandStates();
 }
 
-void WindowCore::ToolButton3Click() {
-    if (!Execute(WindowFace::Dialog::OpenDialog2, OpenDialog2Files)) return;
-    RunUnpack(OpenDialog2Files.front().parent_path(), EntrySelection::All(*Entries, EntryCount));
+void WindowCore::BeginRun(UnpackProgress& progress) {
+    unpacking_ = true;
+    stopRequested_ = false;
+    UpdateCommandStates();
+    if (preview_) preview_->SetBusy(true);
+    progress.Tell(true);
 }
 
-WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const EntrySelection& selection) {
-    const fs::path package = OpenDialog1Files.front();
-    const std::shared_ptr<const EntryTable> table = Entries;
+void WindowCore::EndRun(UnpackProgress& progress) {
+    progress.Tell(false);
+    face_.SetStatusText(IdleStatus());
+    unpacking_ = false;
+    stopRequested_ = false;
+    UpdateCommandStates();
+    // The run moved the current row; the pane catches up.
+    if (preview_) preview_->SetBusy(false);
+    FollowPreview();
+}
+
+WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySelection& selection) {
+    // A copy: the table stays whole for the run whatever the window lists meanwhile.
+    const ListedPackage listed = listed_;
 
     UnpackProgress progress(face_, cells_, selection.Count(), selection.BytesTotal());
-    // While the unpack lets the window's messages in, nothing may start another command or change the
-    // table under it; the idle text (or the stop's) comes back however the unpack ends, and the progress
-    // goes.
-    struct HoldCommandsOff {
-        WindowCore& core;
-        UnpackProgress& progress;
-        HoldCommandsOff(WindowCore& c, UnpackProgress& p) : core(c), progress(p) {
-            core.unpacking_ = true;
-            core.stopRequested_ = false;
-            core.UpdateCommandStates();
-            if (core.preview_) core.preview_->SetBusy(true);
-            progress.Tell(true);
-        }
-        ~HoldCommandsOff() {
-            progress.Tell(false);
-            core.face_.SetStatusText(core.IdleStatus());
-            core.unpacking_ = false;
-            core.stopRequested_ = false;
-            core.UpdateCommandStates();
-            // The run moved the current row; the pane catches up.
-            if (core.preview_) core.preview_->SetBusy(false);
-            core.FollowPreview();
-        }
-    };
-
     const auto tellSkipped = [&] {
         if (!progress.SkippedNames().empty()) face_.ShowSkippedNamesBox(SkippedNamesText(progress.SkippedNames()));
     };
@@ -395,9 +366,13 @@ WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const Entr
     options.threads = unpackThreads_ != 0 ? unpackThreads_ : std::max(1u, std::thread::hardware_concurrency());
     RunEnd end;
     try {
-        HoldCommandsOff holdCommandsOff(*this, progress);
+        // While the unpack lets the window's messages in, nothing may start another command or change
+        // the table under it; the idle text (or the stop's) comes back however the unpack ends, and the
+        // progress goes.
+        BeginRun(progress);
+        const zuv::ScopeGuard endRun([&] { EndRun(progress); });
         const zuv::UnpackOutcome outcome =
-            zuv::Unpack(package, *table, EntryCount, destination, &progress, options);
+            zuv::Unpack(listed.path, *listed.entries, listed.entryCount, destination, &progress, options);
         end.completed = outcome == zuv::UnpackOutcome::Completed;
         if (!end.completed) stoppedText_ = StoppedText(progress.FilesWritten(), progress.FileCount());
     } catch (...) {
@@ -411,12 +386,4 @@ WindowCore::RunEnd WindowCore::RunUnpack(const fs::path& destination, const Entr
     return end;
 }
 
-void WindowCore::WMDropFiles(const std::filesystem::path& firstFile) {
-    if (!HasPackageExtension(firstFile)) return;
-    OpenDialog1Files = {firstFile};
-    OpenedByDrop = true;
-    face_.ClickOpenButton();
-    // The flag belongs to the one Open command the click started; a click that started none leaves it
-    // for no other.
-    OpenedByDrop = false;
-}
+}  // namespace zuv::app

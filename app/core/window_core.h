@@ -17,28 +17,34 @@
 #include "app/core/context_menu.h"
 #include "app/core/entry_selection.h"
 #include "app/core/grid_cells.h"
+#include "app/core/listed_package.h"
 #include "app/core/name_filter.h"
 #include "app/core/preview_pane.h"
 #include "app/core/private_folder.h"
-#include "app/core/program_state.h"
 #include "app/core/row_order.h"
 #include "app/core/window_face.h"
+
+namespace zuv::app {
+
+class UnpackProgress;
 
 class WindowCore {
 public:
     explicit WindowCore(WindowFace& face);
 
     // The creation handler's part of the core: the grid's header texts and the commands' first states.
-    void FormCreate();
+    void WindowCreated();
 
-    // A click on "Open ZUV": the Open command (btnAddClick).
+    // A click on "Open ZUV": the package dialog, then OpenPackage for the file chosen. A cancel keeps
+    // the package that is listed.
     void OpenClicked();
-    // A click on "Unpack!": the Unpack command (ToolButton3Click) while it is enabled, nothing otherwise;
-    // a close asked for meanwhile is carried out once it has ended.
+    // A click on "Unpack!" while it is enabled, nothing otherwise: the destination dialog, then Unpack
+    // of every entry into the chosen file's folder. A close asked for meanwhile is carried out once it
+    // has ended.
     void UnpackClicked();
-    // A drop whose first file is `firstFile` (WMDropFiles): a package name starts the Open command for it,
-    // through the face's click on "Open ZUV". Ignored while an unpack runs, and for a file of the private
-    // folder (one dragged out of the grid and dropped back onto the window).
+    // A drop whose first file is `firstFile`: a package name is opened as OpenPackage opens it, without
+    // the dialog. Ignored while an unpack runs, and for a file of the private folder (one dragged out of
+    // the grid and dropped back onto the window).
     void FilesDropped(const std::filesystem::path& firstFile);
     // The user asks to close the window: true when it may close now; false while an unpack runs, which
     // keeps the request and closes the window when it has ended.
@@ -82,7 +88,7 @@ public:
     // The window is closing for good: the private folder goes.
     void WindowClosed();
 
-    // The preview pane the face made (after FormCreate); it follows the current entry from then on and
+    // The preview pane the face made (after WindowCreated); it follows the current entry from then on and
     // rests while an unpack runs. The context menu offers "Preview" once one is attached.
     void AttachPreview(PreviewPane* pane);
     // F3, Space on the grid, the context menu's "Preview": shows or hides the pane.
@@ -101,12 +107,8 @@ public:
     bool UnpackEnabled() const { return unpackOffered_ && !unpacking_; }
     bool Unpacking() const { return unpacking_; }
     const GridCells& Cells() const { return cells_; }
-
-    // The dialogs' lists of chosen files. Showing a dialog empties its list, a confirmed dialog leaves
-    // exactly the chosen path in it, and a drop fills OpenDialog1's without showing it. The commands
-    // take their paths from the first entry.
-    std::vector<std::filesystem::path> OpenDialog1Files;
-    std::vector<std::filesystem::path> OpenDialog2Files;
+    // The package the grid lists, and the one that "Unpack!" unpacks while it is enabled.
+    const ListedPackage& Listed() const { return listed_; }
 
 private:
     // How a run of the engine ended, for the commands that go on with its file.
@@ -121,9 +123,16 @@ private:
     // command failed.
     bool RunWindowCommand(const std::function<void()>& command);
     bool TryCommand(const std::function<void()>& command);
-    // The engine's run over `selection` into destination / <package folder>, with progress and Stop;
-    // boxes for skipped names, failures thrown.
-    RunEnd RunUnpack(const std::filesystem::path& destination, const EntrySelection& selection);
+    // The Open command for `package`, whatever chose it (the dialog, a drop, the command line): its header
+    // check, then its table read whole and listed. A wrong signature or a failure while reading leaves the
+    // listing on view and "Unpack!" disabled; failures are thrown.
+    void OpenPackage(const std::filesystem::path& package);
+    // The engine's run over `selection` of the listed package into destination / <package folder>, with
+    // progress and Stop; boxes for skipped names, failures thrown.
+    RunEnd Unpack(const std::filesystem::path& destination, const EntrySelection& selection);
+    // Holds the commands off while an unpack runs, and gives them back.
+    void BeginRun(UnpackProgress& progress);
+    void EndRun(UnpackProgress& progress);
     // Takes entry `entry` out into a new folder inside the private folder: its file, or nullopt.
     std::optional<std::filesystem::path> TakeOut(std::int32_t entry);
     void ExtractEntries(const std::vector<std::int32_t>& entries);
@@ -135,18 +144,14 @@ private:
     void FollowPreview();
     std::vector<std::int32_t> ShownEntries() const;
 
-    void btnAddClick();
-    void ToolButton3Click();
-    void WMDropFiles(const std::filesystem::path& firstFile);
-    // Shows `dialog` and keeps its answer in `files`; false for a cancel.
-    bool Execute(WindowFace::Dialog dialog, std::vector<std::filesystem::path>& files);
+    // Shows `dialog`: the path the user confirmed, nullopt for a cancel.
+    std::optional<std::filesystem::path> Choose(WindowFace::Dialog dialog);
     void UpdateCommandStates();
 
     WindowFace& face_;
     GridCells cells_;
     std::optional<std::int32_t> currentEntry_;
-    // The package whose table the grid lists (not a path a failed Open left in OpenDialog1Files).
-    std::filesystem::path listedPackage_;
+    ListedPackage listed_;
     PreviewPane* preview_ = nullptr;
     PrivateFolder privateFolder_;
     std::optional<std::string> stoppedText_;  // shown instead of the idle text until the next command
@@ -159,3 +164,5 @@ private:
     bool closed_ = false;
     int exitStatus_ = 0;
 };
+
+}  // namespace zuv::app

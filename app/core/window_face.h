@@ -12,11 +12,13 @@
 #include "app/core/run_risk.h"
 #include "app/core/skipped_names_notice.h"
 
+namespace zuv::app {
+
 class WindowFace {
 public:
     enum class Dialog {
-        OpenDialog1,  // chooses the package: "Orvane Package Files|*.zuv", existing files only
-        OpenDialog2,  // chooses the destination: starts at "just_select_the_directory", its folder must exist
+        Package,      // chooses the package: existing files only
+        Destination,  // chooses the destination: any name in a folder that exists
     };
 
     virtual ~WindowFace() = default;
@@ -42,8 +44,6 @@ public:
     virtual void ProcessMessages() = 0;
     // The time by which the core paces what it shows (the system's steady clock; a test's own).
     virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
-    // Starts the Open command the way a click on "Open ZUV" starts it.
-    virtual void ClickOpenButton() = 0;
     // Closes the window, carrying out a close that was kept while an unpack ran.
     virtual void CloseWindow() = 0;
 
@@ -74,3 +74,5 @@ public:
         return false;
     }
 };
+
+}  // namespace zuv::app

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+namespace zuv::app {
+
 EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
     // Shift+F10 asks for the menu as the Menu key does; the platform sends no menu event for it.
     auto* shiftF10 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
@@ -47,3 +49,5 @@ void EntryGrid::startDrag(Qt::DropActions) {
     // The view's own drag would offer the cells' texts; the window offers the stored file instead.
     if (currentIndex().isValid()) emit DragOutAsked(currentIndex().row());
 }
+
+}  // namespace zuv::app

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QTableView>
 
+namespace zuv::app {
+
 class EntryGrid : public QTableView {
     Q_OBJECT
 public:
@@ -27,3 +29,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 };
+
+}  // namespace zuv::app

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
+namespace zuv::app {
+
 EntryTableModel::EntryTableModel(const GridCells& cells, QObject* parent) : QAbstractTableModel(parent), cells_(cells) {}
 
 void EntryTableModel::BeginChange() {
@@ -43,3 +45,5 @@ Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const {
     if (index.column() == 0) return Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
+
+}  // namespace zuv::app

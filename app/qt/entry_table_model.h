@@ -6,6 +6,8 @@
 
 #include "app/core/grid_cells.h"
 
+namespace zuv::app {
+
 class EntryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,3 +26,5 @@ public:
 private:
     const GridCells& cells_;
 };
+
+}  // namespace zuv::app

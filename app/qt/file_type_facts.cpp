@@ -5,6 +5,8 @@
 
 #include "app/qt/native_path.h"
 
+namespace zuv::app {
+
 FileTypeFacts MimeTypeFacts(const std::filesystem::path& file) {
     FileTypeFacts facts;
     facts.system = OpeningSystem::Linux;
@@ -20,3 +22,5 @@ FileTypeFacts MimeTypeFacts(const std::filesystem::path& file) {
     for (const QString& ancestor : type.allAncestors()) add(ancestor);
     return facts;
 }
+
+}  // namespace zuv::app

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 
+namespace zuv::app {
+
 class GridHeader : public QHeaderView {
 public:
     GridHeader(int height, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), height_(height) {}
@@ -51,3 +53,5 @@ private:
     static constexpr int MaximumFit = 400;
     int height_;
 };
+
+}  // namespace zuv::app

@@ -9,7 +9,11 @@
 
 class QWidget;
 
+namespace zuv::app {
+
 // Shows the menu at `globalPosition` until the user chooses or dismisses it: the chosen command, or
 // nullopt for none.
 std::optional<MenuCommand> ShowGridMenu(QWidget* owner, const std::vector<ContextMenuItem>& items,
                                         QPoint globalPosition);
+
+}  // namespace zuv::app

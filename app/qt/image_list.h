@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+namespace zuv::app {
+
 class ImageList : public QObject {
     Q_OBJECT
 public:
@@ -18,3 +20,5 @@ public:
 private:
     QVector<QPixmap> images_;
 };
+
+}  // namespace zuv::app

@@ -5,6 +5,8 @@
 
 #include "app/core/application_title.h"
 
+namespace zuv::app {
+
 namespace {
 
 void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& text, const QString& details) {
@@ -34,3 +36,5 @@ bool AskWarningQuestion(QWidget* owner, const QString& text) {
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
+
+}  // namespace zuv::app

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+namespace zuv::app {
+
 std::filesystem::path ToPath(const QString& fileName) {
 #ifdef _WIN32
     return std::filesystem::path(fileName.toStdWString());
@@ -19,3 +21,5 @@ QString FromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 #endif
 }
+
+}  // namespace zuv::app

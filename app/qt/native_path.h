@@ -4,5 +4,9 @@
 #include <QString>
 #include <filesystem>
 
+namespace zuv::app {
+
 std::filesystem::path ToPath(const QString& fileName);
 QString FromPath(const std::filesystem::path& path);
+
+}  // namespace zuv::app

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace zuv::app {
+
 namespace {
 
 // Qt's dialog lets a name in a missing folder through when any file name is allowed; this one keeps
@@ -66,3 +68,5 @@ std::optional<QString> OpenFileDialog::Execute(QWidget* owner) {
     FileName = QFileInfo(chosen.constFirst()).absoluteFilePath();
     return FileName;
 }
+
+}  // namespace zuv::app

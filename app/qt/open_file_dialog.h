@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace zuv::app {
+
 class OpenFileDialog : public QObject {
     Q_OBJECT
 public:
@@ -33,3 +35,5 @@ public:
 private:
     Accepts accepts_;
 };
+
+}  // namespace zuv::app

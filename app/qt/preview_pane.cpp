@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace zuv::app {
+
 namespace {
 
 // A reader over bytes that stay where they are for the reader's life.
@@ -164,3 +166,5 @@ void PreviewPaneView::FitPicture() {
         fits ? image_ : image_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture->setPixmap(QPixmap::fromImage(shown));
 }
+
+}  // namespace zuv::app

@@ -11,6 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 
+namespace zuv::app {
+
 // A picture decoded by Qt.
 struct QtPreviewPicture : PreviewPicture {
     QImage image;
@@ -62,3 +64,5 @@ private:
     QStackedWidget* body_;
     QImage image_;
 };
+
+}  // namespace zuv::app

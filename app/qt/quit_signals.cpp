@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace zuv::app {
+
 namespace {
 
 constexpr int Handled[] = {SIGTERM, SIGHUP, SIGINT};
@@ -51,3 +53,5 @@ void QuitSignals::EndAsReceived() const {
     std::signal(received_, SIG_DFL);
     std::raise(received_);
 }
+
+}  // namespace zuv::app

@@ -8,6 +8,8 @@
 
 class QSocketNotifier;
 
+namespace zuv::app {
+
 class QuitSignals : public QObject {
 public:
     // `onSignal` runs in the event loop, not in the signal handler.
@@ -29,3 +31,5 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     int received_ = 0;
 };
+
+}  // namespace zuv::app

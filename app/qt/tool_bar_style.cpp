@@ -6,6 +6,8 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
+namespace zuv::app {
+
 // A fresh instance of the application's style: a proxy owns its base, and the application's own
 // style object must stay the application's.
 ToolBarStyle::ToolBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
@@ -41,3 +43,5 @@ void ToolBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+
+}  // namespace zuv::app

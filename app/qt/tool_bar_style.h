@@ -4,6 +4,8 @@
 
 #include <QProxyStyle>
 
+namespace zuv::app {
+
 class ToolBarStyle : public QProxyStyle {
 public:
     ToolBarStyle();
@@ -15,3 +17,5 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
 };
+
+}  // namespace zuv::app

@@ -7,6 +7,8 @@
 
 #include "app/core/command_line.h"
 
+namespace zuv::app {
+
 namespace {
 
 // What Qt said while it connected, passed on once it has.
@@ -53,3 +55,5 @@ std::unique_ptr<QApplication> ConnectToWindowSystem(int& argc, char* argv[]) {
     held.clear();
     return application;
 }
+
+}  // namespace zuv::app

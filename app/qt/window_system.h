@@ -6,5 +6,9 @@
 #include <QApplication>
 #include <memory>
 
+namespace zuv::app {
+
 // The program's application object, connected to its display; ends the process as above without one.
 std::unique_ptr<QApplication> ConnectToWindowSystem(int& argc, char* argv[]);
+
+}  // namespace zuv::app

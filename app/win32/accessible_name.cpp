@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+namespace zuv::app {
+
 void SetAccessibleName(HWND control, const std::wstring& name) {
     IAccPropServices* services = nullptr;
     if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
@@ -10,3 +12,5 @@ void SetAccessibleName(HWND control, const std::wstring& name) {
     services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
     services->Release();
 }
+
+}  // namespace zuv::app

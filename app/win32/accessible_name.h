@@ -6,7 +6,11 @@
 
 #include <string>
 
+namespace zuv::app {
+
 // Sets `control`'s accessible name through the system's annotation service (MSAA's IAccPropServices);
 // the thread has COM started. Where the service is missing, the control keeps the name the system
 // gives it.
 void SetAccessibleName(HWND control, const std::wstring& name);
+
+}  // namespace zuv::app

@@ -5,6 +5,8 @@
 #include "app/core/application_title.h"
 #include "app/win32/text_conversion.h"
 
+namespace zuv::app {
+
 namespace {
 
 bool WriteToConsole(HANDLE console, const std::wstring& text) {
@@ -44,3 +46,5 @@ bool ShowTextForUser(const std::string& text) {
     const std::wstring caption = Utf8ToWide(ApplicationTitle);
     return ::MessageBoxW(nullptr, Utf8ToWide(text).c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION) != 0;
 }
+
+}  // namespace zuv::app

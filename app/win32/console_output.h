@@ -5,5 +5,9 @@
 
 #include <string>
 
+namespace zuv::app {
+
 // `text` is UTF-8, its lines ended by "\n"; false when it could not be written.
 bool ShowTextForUser(const std::string& text);
+
+}  // namespace zuv::app

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace zuv::app {
+
 namespace {
 
 // What every COM object of this file shares: IUnknown over one interface, deleted with its last reference.
@@ -141,3 +143,5 @@ bool DragFileOut(HWND window, const std::filesystem::path& file) {
     if (FAILED(result)) throw std::runtime_error("Cannot drag the file out of the window");
     return result == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE;
 }
+
+}  // namespace zuv::app

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace zuv::app {
+
 // A data object holding `file` (a full path) as CF_HDROP, with a reference count of one for the caller.
 IDataObject* MakeFileDataObject(const std::filesystem::path& file);
 
@@ -18,3 +20,5 @@ IDropSource* MakeDropSource(HWND window);
 // Drags `file` out of `window` as a copy, until the button is released or Esc pressed; the thread has
 // OLE started. True when a target took the file.
 bool DragFileOut(HWND window, const std::filesystem::path& file);
+
+}  // namespace zuv::app

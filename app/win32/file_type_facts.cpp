@@ -10,6 +10,8 @@
 
 #include "app/win32/text_conversion.h"
 
+namespace zuv::app {
+
 namespace {
 
 // One string of the association of `extension` for its default verb; nullopt where it has none. An
@@ -41,3 +43,5 @@ FileTypeFacts AssociationTypeFacts(const std::filesystem::path& file) {
     if (program) facts.openProgram = WideToUtf8(*program);
     return facts;
 }
+
+}  // namespace zuv::app

@@ -6,4 +6,8 @@
 
 #include "app/core/run_risk.h"
 
+namespace zuv::app {
+
 FileTypeFacts AssociationTypeFacts(const std::filesystem::path& file);
+
+}  // namespace zuv::app

@@ -10,6 +10,8 @@
 #include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
 
+namespace zuv::app {
+
 namespace {
 
 SIZE TextExtent(HWND window, HFONT font, const wchar_t* text, int length) {
@@ -74,3 +76,5 @@ void FilterBox::Focus() {
     ::SetFocus(edit_);
     ::SendMessageW(edit_, EM_SETSEL, 0, -1);
 }
+
+}  // namespace zuv::app

@@ -6,10 +6,14 @@
 
 #include <string>
 
+#include "app/core/window_design.h"
+
+namespace zuv::app {
+
 class FilterBox {
 public:
-    static constexpr int EditWidth = 160;
-    static constexpr int Gap = 8;  // between the last button and the label, and the label and the box
+    static constexpr int EditWidth = design::FilterWidth;
+    static constexpr int Gap = design::SeparatorWidth;  // between the last button and the label, and the label and the box
 
     // Children of `toolBar`, in `font`; the box sends EN_CHANGE with the control id `id` to the window
     // that holds the bar, which the bar passes WM_COMMAND on to.
@@ -33,3 +37,5 @@ private:
     int labelWidth_ = 0;
     int editHeight_ = 0;
 };
+
+}  // namespace zuv::app

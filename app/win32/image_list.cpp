@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace zuv::app {
+
 namespace {
 constexpr int PictureSize = 16;
 }  // namespace
@@ -23,3 +25,5 @@ ImageList::ImageList(std::initializer_list<int> ids)
 ImageList::~ImageList() {
     ::ImageList_Destroy(handle_);
 }
+
+}  // namespace zuv::app

@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+namespace zuv::app {
+
 class ImageList {
 public:
     // 16 x 16 images with a transparency mask, loaded from the program's icon resources `ids`, in order.
@@ -19,3 +21,5 @@ public:
 private:
     HIMAGELIST handle_;
 };
+
+}  // namespace zuv::app

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace zuv::app {
+
 namespace {
 // Room for a path as long as the system allows with long paths enabled, not only MAX_PATH.
 constexpr DWORD NameBufferLength = 32768;
@@ -39,3 +41,5 @@ std::optional<std::filesystem::path> OpenFileDialog::Execute(HWND owner) {
     FileName = name.data();
     return std::filesystem::path(FileName);
 }
+
+}  // namespace zuv::app

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace zuv::app {
+
 class OpenFileDialog {
 public:
     // `filter` as GetOpenFileNameW takes it: pairs of description and pattern, each ended by a NUL
@@ -26,3 +28,5 @@ private:
     std::wstring filter_;
     DWORD options_;
 };
+
+}  // namespace zuv::app

@@ -10,6 +10,8 @@
 
 #include "app/win32/text_conversion.h"
 
+namespace zuv::app {
+
 namespace {
 
 constexpr wchar_t PaneClass[] = L"ZuvPreviewPane";
@@ -373,3 +375,5 @@ LRESULT CALLBACK PreviewPaneWindow::PictureProcedure(HWND window, UINT message, 
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
+
+}  // namespace zuv::app

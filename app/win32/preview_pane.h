@@ -12,6 +12,8 @@
 
 struct IWICImagingFactory;
 
+namespace zuv::app {
+
 // A picture decoded by WIC: a top-down 32-bit bitmap, composed over white.
 struct Win32PreviewPicture : PreviewPicture {
     HBITMAP bitmap = nullptr;
@@ -81,3 +83,5 @@ private:
     HFONT fixedFont_ = nullptr;
     std::shared_ptr<const PreviewPicture> shownPicture_;
 };
+
+}  // namespace zuv::app

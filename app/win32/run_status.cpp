@@ -9,6 +9,8 @@
 #include "app/win32/accessible_name.h"
 #include "app/win32/text_conversion.h"
 
+namespace zuv::app {
+
 namespace {
 
 constexpr UINT_PTR ForwardStopId = 0x5255;  // the subclass's id on the status bar
@@ -109,3 +111,5 @@ void RunStatus::SetCount(const std::string& text) {
         if (shown_) Place();
     }
 }
+
+}  // namespace zuv::app

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace zuv::app {
+
 class RunStatus {
 public:
     static constexpr int CountMargin = 12;  // around the count's text, which sets its part's width
@@ -47,3 +49,5 @@ private:
     int countWidth_ = 0;
     bool shown_ = false;
 };
+
+}  // namespace zuv::app

@@ -8,6 +8,8 @@
 #include "app/win32/text_conversion.h"
 #include "zuv/common/errors.h"
 
+namespace zuv::app {
+
 std::vector<std::filesystem::path> SplitArguments(const wchar_t* commandLine) {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(commandLine, &count);
@@ -58,3 +60,5 @@ void CopyTextToClipboard(HWND owner, const std::wstring& text) {
         throw std::runtime_error("Cannot copy the name");
     }
 }
+
+}  // namespace zuv::app

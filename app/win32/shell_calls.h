@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zuv::app {
+
 // The program's arguments after its own name, as the system split its wide command line.
 std::vector<std::filesystem::path> ProgramArguments();
 // `commandLine` split as the system splits a program's command line, without the program's name.
@@ -19,3 +21,5 @@ void OpenWithShell(HWND owner, const std::filesystem::path& file);
 
 // Puts `text` on the clipboard as CF_UNICODETEXT, in place of what it held.
 void CopyTextToClipboard(HWND owner, const std::wstring& text);
+
+}  // namespace zuv::app

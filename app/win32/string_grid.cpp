@@ -6,6 +6,8 @@
 
 #include "app/win32/text_conversion.h"
 
+namespace zuv::app {
+
 StringGrid::StringGrid(HWND parent, int id, HFONT font, const GridCells& cells) : cells_(cells) {
     // A click on a heading is told to the window (LVN_COLUMNCLICK), which has the core sort the rows.
     handle_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
@@ -159,3 +161,5 @@ std::optional<LRESULT> StringGrid::Notify(const NMHDR& notification) {
         default: return std::nullopt;
     }
 }
+
+}  // namespace zuv::app

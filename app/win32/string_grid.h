@@ -11,12 +11,15 @@
 #include <string>
 
 #include "app/core/grid_cells.h"
+#include "app/core/window_design.h"
+
+namespace zuv::app {
 
 class StringGrid {
 public:
-    static constexpr int RowHeight = 20;
-    static constexpr int NumberColumnWidth = 30;
-    static constexpr int ColumnWidth = 64;
+    static constexpr int RowHeight = design::RowHeight;
+    static constexpr int NumberColumnWidth = design::NumberColumnWidth;
+    static constexpr int ColumnWidth = design::ColumnWidth;
     // Room a cell keeps around its text, on both sides together.
     static constexpr int CellMargins = 12;
 
@@ -57,3 +60,5 @@ private:
     std::array<std::wstring, GridCells::ColumnCount> headers_;
     HIMAGELIST rowHeightImages_ = nullptr;
 };
+
+}  // namespace zuv::app

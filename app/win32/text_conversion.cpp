@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace zuv::app {
+
 std::wstring Utf8ToWide(std::string_view text) {
     if (text.empty()) return {};
     if (text.size() > static_cast<std::size_t>(INT_MAX)) throw std::length_error("Text too long to show");
@@ -25,3 +27,5 @@ std::string WideToUtf8(std::wstring_view text) {
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
     return result;
 }
+
+}  // namespace zuv::app

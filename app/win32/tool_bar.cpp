@@ -5,7 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "app/core/window_design.h"
 #include "app/win32/image_list.h"
+#include "app/win32/text_conversion.h"
+
+namespace zuv::app {
 
 namespace {
 
@@ -53,20 +57,22 @@ HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, cons
     ::SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(enabled.Handle()));
     ::SendMessageW(bar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabled.Handle()));
 
-    const wchar_t* const openCaption = L"Open ZUV";
-    const wchar_t* const unpackCaption = L"Unpack!";
+    const std::wstring openText = Utf8ToWide(design::OpenCaption);
+    const std::wstring unpackText = Utf8ToWide(design::UnpackCaption);
+    const wchar_t* const openCaption = openText.c_str();
+    const wchar_t* const unpackCaption = unpackText.c_str();
     TBBUTTON buttons[3]{};
     buttons[0].iBitmap = 0;
-    buttons[0].idCommand = btnAdd;
+    buttons[0].idCommand = OpenButtonId;
     buttons[0].fsState = TBSTATE_ENABLED;
     buttons[0].fsStyle = BTNS_BUTTON;
     buttons[0].iString = reinterpret_cast<INT_PTR>(openCaption);
     // A separator's image index is its width.
     buttons[1].iBitmap = SeparatorWidth;
-    buttons[1].idCommand = btnPack;
+    buttons[1].idCommand = SeparatorId;
     buttons[1].fsStyle = BTNS_SEP;
     buttons[2].iBitmap = 2;
-    buttons[2].idCommand = ToolButton3;
+    buttons[2].idCommand = UnpackButtonId;
     buttons[2].fsState = 0;
     buttons[2].fsStyle = BTNS_BUTTON;
     buttons[2].iString = reinterpret_cast<INT_PTR>(unpackCaption);
@@ -77,7 +83,7 @@ HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, cons
     const int widest = std::max(ButtonWidthFor(bar, openCaption), ButtonWidthFor(bar, unpackCaption));
     ::SendMessageW(bar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(ButtonWidth, widest));
     ::SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(ButtonWidth, ButtonHeight));
-    for (const auto& [command, caption] : {std::pair{btnAdd, openCaption}, std::pair{ToolButton3, unpackCaption}}) {
+    for (const auto& [command, caption] : {std::pair{OpenButtonId, openCaption}, std::pair{UnpackButtonId, unpackCaption}}) {
         TBBUTTONINFOW size{};
         size.cbSize = sizeof size;
         size.dwMask = TBIF_SIZE;
@@ -87,3 +93,5 @@ HWND MakeToolBar(HWND parent, int id, HFONT font, const ImageList& enabled, cons
     ::SendMessageW(bar, TB_AUTOSIZE, 0, 0);
     return bar;
 }
+
+}  // namespace zuv::app

@@ -1,23 +1,27 @@
-// The tool bar "tbarPack": flat buttons with their captions under their images, on a transparent bar,
+// The tool bar: flat buttons with their captions under their images, on a transparent bar,
 // and after them the filter box (filter_box.h).
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include "app/core/window_design.h"
+
+namespace zuv::app {
+
 class ImageList;
 
 // Command ids of the tool bar's buttons, sent to the window with WM_COMMAND when one is clicked.
 enum ToolButtonId : int {
-    btnAdd = 101,       // "Open ZUV", image 0
-    btnPack = 102,      // the separator
-    ToolButton3 = 103,  // "Unpack!", image 2, disabled until a package is listed
+    OpenButtonId = 101,       // "Open ZUV", image 0
+    SeparatorId = 102,      // the separator
+    UnpackButtonId = 103,  // "Unpack!", image 2, disabled until a package is listed
 };
 
-inline constexpr int ToolBarHeight = 38;  // the buttons and one pixel of edge above and below
-inline constexpr int ButtonWidth = 57;    // the narrowest a button is; a longer caption widens it
-inline constexpr int ButtonHeight = 36;
-inline constexpr int SeparatorWidth = 8;
+inline constexpr int ToolBarHeight = design::ToolBarHeight;  // the buttons and one pixel of edge above and below
+inline constexpr int ButtonWidth = design::ButtonWidth;    // the narrowest a button is; a longer caption widens it
+inline constexpr int ButtonHeight = design::ButtonHeight;
+inline constexpr int SeparatorWidth = design::SeparatorWidth;
 
 // A child of `parent` with the control id `id`, drawn with `enabled`'s images and, for a disabled
 // button, with `disabled`'s. The bar keeps no reference to the lists: they must outlive it.
@@ -28,3 +32,5 @@ int ButtonWidthFor(HWND bar, const wchar_t* caption);
 
 // The right edge of the bar's last button, in the bar's coordinates.
 int ButtonsRight(HWND bar);
+
+}  // namespace zuv::app

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_data_internal.h"
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 
 namespace {
 

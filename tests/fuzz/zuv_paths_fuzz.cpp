@@ -18,6 +18,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "zuv/common/errors.h"
 #include "zuv/unpack/output_paths.h"
+#include "zuv/read/stored_name.h"
 
 namespace fs = std::filesystem;
 

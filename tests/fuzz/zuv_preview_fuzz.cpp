@@ -16,6 +16,8 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "zuv/common/errors.h"
 
+using namespace zuv::app;
+
 namespace {
 
 using zuv::fuzz::Violation;

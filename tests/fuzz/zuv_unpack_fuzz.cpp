@@ -16,7 +16,7 @@
 
 #include "tests/fuzz/fuzz_support.h"
 #include "zuv/common/errors.h"
-#include "zuv/io/output_file.h"
+#include "zuv/io/output_file_internal.h"
 #include "zuv/unpack/unpack.h"
 
 namespace fs = std::filesystem;

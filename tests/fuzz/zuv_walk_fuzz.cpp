@@ -5,7 +5,7 @@
 // walk must hand back exactly EntryCount rows with NameLength - 1 name bytes each, and inflating must
 // hand out exactly Size bytes whenever it succeeds, with or without the inspection of the stream's rest
 // that the check of an unpack adds (which may only add news of damage, never a different outcome).
-// A read of an entry's first bytes up to a limit (entry_bytes.h) must agree with the whole inflate:
+// A read of an entry's first bytes up to a limit (entry_bytes_internal.h) must agree with the whole inflate:
 // the same outcome when the file fits, else the same first bytes, or a failure the whole inflate meets too.
 #include <algorithm>
 #include <cstddef>
@@ -15,8 +15,8 @@
 
 #include "tests/fuzz/fuzz_support.h"
 #include "zuv/read/directory_walk.h"
-#include "zuv/read/entry_bytes.h"
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_bytes_internal.h"
+#include "zuv/read/entry_data_internal.h"
 #include "zuv/common/errors.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "mount/entry_files.h"
-#include "tests/mount/damaged_stream.h"
-#include "tests/mount/stored_content.h"
+#include "tests/support/damaged_stream.h"
+#include "tests/support/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/directory_walk.h"

@@ -24,7 +24,7 @@
 
 #include "tests/cli/run_zuv.h"
 #include "tests/mount/mounted_package.h"
-#include "tests/mount/stored_content.h"
+#include "tests/support/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "tests/cli/run_zuv.h"
-#include "tests/mount/damaged_stream.h"
 #include "tests/mount/mounted_package.h"
-#include "tests/mount/stored_content.h"
+#include "tests/support/damaged_stream.h"
+#include "tests/support/stored_content.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 

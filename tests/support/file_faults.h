@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "zuv/io/file_fault_seam.h"
+#include "zuv/io/file_fault_seam_internal.h"
 
 namespace zuv::testing {
 

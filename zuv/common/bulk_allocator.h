@@ -12,6 +12,8 @@
 namespace zuv {
 
 namespace bulk {
+// Returns `bytes` of memory, mapped on their own for large sizes, which the caller gives back with
+// Free and the same size; throws std::bad_alloc when there is none.
 void* Allocate(std::size_t bytes);
 void Free(void* buffer, std::size_t bytes) noexcept;
 }  // namespace bulk

@@ -1,6 +1,6 @@
 // What the engine tells of an entry besides writing it or failing on it: why it passed an entry over,
 // and what damage a check found that unpacking tolerates. The texts are the system's own, shared by
-// every face.
+// every program that shows them.
 #pragma once
 
 #include <string>
@@ -25,9 +25,9 @@ enum class ToleratedDamage {
     ChecksumMissing,   // the stored data ends, or is damaged, after Size bytes, before the checksum
 };
 
-// "the name leads outside the package folder", ...: the reason, to follow the name.
+// Returns the reason's text, to follow the name: "the name leads outside the package folder", ...
 std::string SkipReasonText(SkipReason reason);
-// "the stored data goes on past its size", ...
+// Returns the damage's text: "the stored data goes on past its size", ...
 std::string ToleratedDamageText(ToleratedDamage damage);
 
 }  // namespace zuv

@@ -1,7 +1,5 @@
 #include "zuv/common/errors.h"
 
-#include "zuv/io/native_file.h"
-
 #include <string_view>
 
 namespace zuv {
@@ -61,7 +59,5 @@ Error UnholdablePackageFolderError(const std::string& packageFileName, const std
 std::string PathAndReason(const std::string& path, int osError) {
     return "\"" + path + "\": " + SystemErrorText(osError);
 }
-
-std::string SystemErrorText(int osError) { return native::ErrorText(osError); }
 
 }  // namespace zuv

@@ -1,7 +1,7 @@
 // The failures of the package library.
 //
-// Every failure is a zuv::Error whose what() is the exact text the user sees, so the window's message box
-// and the command line's "zuv: MESSAGE" can never drift apart. The texts live in errors.cpp and nowhere else.
+// Every failure is a zuv::Error whose what() is the exact text the user sees, so that every program that
+// shows it shows the same words. The texts live in errors.cpp and nowhere else.
 #pragma once
 
 #include <stdexcept>
@@ -45,9 +45,9 @@ public:
     // The I/O code for ErrorKind::Io, otherwise 0.
     int ioCode() const noexcept { return ioCode_; }
 
-    // What lies behind the message, for a face that can show more than the message itself: the path
-    // and the system's reason ("\"out/data/a.bin\": No space left on device"). Empty when the message
-    // says it all. The window shows what() alone; `zuv` adds the detail after it.
+    // What lies behind the message, for a program that can show more than the message itself: the
+    // path and the system's reason ("\"out/data/a.bin\": No space left on device"). Empty when the
+    // message says it all.
     const std::string& detail() const noexcept { return detail_; }
     Error& WithDetail(std::string detail) {
         detail_ = std::move(detail);
@@ -60,7 +60,8 @@ private:
     std::string detail_;
 };
 
-// Builders: the only places that know the message texts.
+// Builders: the only places that know the message texts. Each returns the failure for the caller to
+// throw; none throws itself.
 Error IoError(int code);
 Error CannotOpenFile(const std::string& fullPath, int osError);
 Error CannotCreateFile(const std::string& fullPath, int osError);

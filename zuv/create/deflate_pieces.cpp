@@ -1,4 +1,4 @@
-#include "zuv/create/deflate_pieces.h"
+#include "zuv/create/deflate_pieces_internal.h"
 
 #include <zlib.h>
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "zuv/create/deflate_pieces.h"
-#include "zuv/io/input_file.h"
-#include "zuv/io/native_file.h"
-#include "zuv/common/worker_pool.h"
+#include "zuv/create/deflate_pieces_internal.h"
+#include "zuv/io/input_file_internal.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/common/worker_pool_internal.h"
 
 namespace zuv {
 

@@ -1,7 +1,7 @@
 // Making a package of files: each source's content compressed, on several threads where asked, and
 // written in order by one PackageWriter.
 //
-// The package is byte for byte the same whatever the number of threads (deflate_pieces.h), and
+// The package is byte for byte the same whatever the number of threads (deflate_pieces_internal.h), and
 // appears whole or not at all: a failure or a stop leaves no package and keeps one that stood at the
 // path as it was. A failure is the first one in the sources' order: a file that cannot be read is
 // reported once every source before it has been written, never earlier.
@@ -17,7 +17,7 @@
 
 namespace zuv {
 
-// What a face hears while a package is made; every call comes from the thread that called
+// What the caller hears while a package is made; every call comes from the thread that called
 // CreatePackage, in the sources' order.
 class CreateObserver {
 public:

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <type_traits>
 
-#include "zuv/read/ansi_text.h"
-#include "zuv/io/native_file.h"
-#include "zuv/unpack/output_paths.h"
+#include "zuv/io/ansi_text.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/read/stored_name.h"
 #include "zuv/create/package_writer.h"
 
 namespace zuv {

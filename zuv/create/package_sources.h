@@ -99,7 +99,7 @@ enum class PassedOver {
     NotAFile,     // a device, a pipe or a socket
 };
 
-// The text of a reason, for the faces' warnings.
+// Returns the text of a reason, for a program's warnings. The text is static; the caller owns nothing.
 const char* PassedOverText(PassedOver reason);
 
 using PassedOverNotice = std::function<void(const std::filesystem::path& path, PassedOver reason)>;

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstring>
 
-#include "zuv/create/deflate_pieces.h"
-#include "zuv/io/output_file.h"
-#include "zuv/unpack/output_paths.h"
+#include "zuv/create/deflate_pieces_internal.h"
+#include "zuv/io/output_file_internal.h"
+#include "zuv/read/stored_name.h"
 #include "zuv/read/package_header.h"
 
 namespace zuv {
@@ -27,7 +27,7 @@ std::array<std::byte, RecordSize> HeaderBytes(std::uint16_t version, std::int32_
     return EncodePackageHeader(header);
 }
 
-// Compresses all of `read` into one zlib stream (deflate_pieces.h) on this thread, handing each piece
+// Compresses all of `read` into one zlib stream (deflate_pieces_internal.h) on this thread, handing each piece
 // of the stream to `put`; returns the content's size.
 std::uint64_t Deflate(const ContentReader& read, int level, const std::function<void(std::span<const std::byte>)>& put) {
     PieceCompressor compressor(level);

@@ -2,10 +2,10 @@
 // is added, then the directory after the data; the header's count and directory position are written
 // last, over the placeholder that stood there.
 //
-// Each stored file is one zlib stream made of independently deflated pieces (deflate_pieces.h): the
+// Each stored file is one zlib stream made of independently deflated pieces (deflate_pieces_internal.h): the
 // same content at the same level gives the same bytes, whether compressed here or on other threads.
 //
-// The package appears whole or not at all (output_file.h): it is written to a temporary file beside
+// The package appears whole or not at all (output_file_internal.h): it is written to a temporary file beside
 // its path and put there by Finish. A writer destroyed before Finish leaves nothing, and a package
 // that stood at the path stays as it was.
 //

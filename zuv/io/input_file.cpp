@@ -1,10 +1,10 @@
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 
 #include <system_error>
 #include <utility>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv {
 

@@ -9,15 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
-#include "zuv/read/ansi_text.h"
+#include "zuv/common/windows_1252.h"
 #include "zuv/common/errors.h"
-#include "zuv/io/file_fault_seam.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/file_fault_seam_internal.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv::native {
 
@@ -302,14 +300,6 @@ int IoCodeOfOpenFailure(const fs::path& path, int osError) {
         if (!parent.empty() && !fs::is_directory(parent, ignored)) return io_code::InvalidFilename;
     }
     return IoCodeOfReadFailure(osError);
-}
-
-std::string ErrorText(int osError) {
-    std::string text = std::strerror(osError);
-    while (!text.empty() && (text.back() == '.' || std::isspace(static_cast<unsigned char>(text.back())))) {
-        text.pop_back();
-    }
-    return text;
 }
 
 std::string AnsiCodePageToUtf8(std::string_view storedText) { return Windows1252ToUtf8(storedText); }

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cwctype>
 #include <string>
 
-#include "zuv/io/file_fault_seam.h"
-#include "zuv/io/native_file.h"
+#include "zuv/common/utf16_text_internal.h"
+#include "zuv/io/file_fault_seam_internal.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv::native {
 
@@ -42,14 +42,6 @@ std::wstring SystemPath(const fs::path& path) {
     if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\")) return full;
     if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
-}
-
-std::string WideToUtf8(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
 }
 
 std::wstring AnsiToWide(std::string_view ansi) {
@@ -240,19 +232,7 @@ fs::path::string_type PathKey(std::wstring_view path) {
 int IoCodeOfOpenFailure(const fs::path&, int osError) { return osError; }
 int IoCodeOfReadFailure(int osError) { return osError; }
 
-std::string ErrorText(int osError) {
-    wchar_t* text = nullptr;
-    DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(osError), 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::wstring wide(text ? text : L"", length);
-    if (text) ::LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'.' || std::iswspace(wide.back()))) wide.pop_back();
-    if (wide.empty()) return "Error " + std::to_string(osError);
-    return WideToUtf8(wide);
-}
-
-std::string AnsiCodePageToUtf8(std::string_view storedText) { return WideToUtf8(AnsiToWide(storedText)); }
+std::string AnsiCodePageToUtf8(std::string_view storedText) { return Utf16ToUtf8(AnsiToWide(storedText)); }
 
 fs::path StoredNamePath(std::string_view storedText) { return fs::path(AnsiToWide(storedText)); }
 

@@ -1,4 +1,4 @@
-#include "zuv/io/output_file.h"
+#include "zuv/io/output_file_internal.h"
 
 #include <cstdio>
 #include <random>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 
 namespace zuv {
 

@@ -1,4 +1,4 @@
-#include "zuv/read/access_points.h"
+#include "zuv/read/access_points_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 #include "zuv/read/package_header.h"
 
 namespace zuv {

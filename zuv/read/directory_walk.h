@@ -1,4 +1,4 @@
-// The Open command's reading of a package: header check, then the directory walk into the entry table.
+// Reading a package's directory: the header check, then the walk of every record into a table.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +22,15 @@ namespace zuv {
 // The package is opened once, read-only, and read in buffered pieces.
 std::optional<PackageDirectory> ReadPackageDirectory(const std::filesystem::path& package);
 
-// The same walk into the compact table that the window keeps (entry_table.h), with the same outcomes.
+// The header values and the compact table (entry_table.h) of one package.
 struct PackageTable {
     std::uint16_t Version = 0;
     std::int32_t EntryCount = 0;
     std::int32_t DirectoryOffset = 0;
     EntryTable Entries;
 };
+// The same walk as ReadPackageDirectory into the compact table, with the same outcomes: nullopt for a
+// wrong signature, otherwise the table, which the caller owns, or the walk's first failure thrown.
 std::optional<PackageTable> ReadPackageTable(const std::filesystem::path& package);
 
 // The same walk, handing each record to `visit` as it is read instead of keeping a table, so that

@@ -1,8 +1,8 @@
-#include "zuv/read/entry_bytes.h"
+#include "zuv/read/entry_bytes_internal.h"
 
 #include <algorithm>
 
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_data_internal.h"
 
 namespace zuv {
 

@@ -1,4 +1,4 @@
-#include "zuv/read/entry_data.h"
+#include "zuv/read/entry_data_internal.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "zuv/common/errors.h"
-#include "zuv/read/fast_inflate.h"
-#include "zuv/read/inflate_stream.h"
+#include "zuv/read/fast_inflate_internal.h"
+#include "zuv/read/inflate_stream_internal.h"
 #include "zuv/read/range_check.h"
 
 namespace zuv {

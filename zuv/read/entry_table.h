@@ -1,4 +1,4 @@
-// The entry table held compact, as the window keeps it for as long as a package is listed: the fixed
+// The entry table held compact, for a program that keeps it as long as a package is listed: the fixed
 // fields of every entry in one array and every name in one arena. It takes about what the directory's
 // records take on disk, instead of an object and a heap string per entry.
 #pragma once

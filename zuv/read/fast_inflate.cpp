@@ -1,4 +1,4 @@
-#include "zuv/read/fast_inflate.h"
+#include "zuv/read/fast_inflate_internal.h"
 
 #if ZUV_HAVE_ISAL
 
@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "zuv/common/errors.h"
-#include "zuv/read/inflate_stream.h"
+#include "zuv/read/inflate_stream_internal.h"
 
 namespace zuv {
 

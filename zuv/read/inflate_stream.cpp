@@ -1,4 +1,4 @@
-#include "zuv/read/inflate_stream.h"
+#include "zuv/read/inflate_stream_internal.h"
 
 #include <zlib.h>
 

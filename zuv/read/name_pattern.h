@@ -1,4 +1,4 @@
-// The shell patterns that select stored names (`zuv extract`, the window's filter), matched the same way
+// The shell patterns that select stored names (an extract's selection, a listing's filter), matched the same way
 // on every system.
 //
 // The rules are those of POSIX fnmatch() without flags, over characters rather than bytes (UTF-8 text):
@@ -14,6 +14,8 @@
 
 namespace zuv {
 
+// Returns whether `name` (UTF-8) matches `pattern` whole. Never throws; bytes that are not UTF-8 match
+// only themselves.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
 }  // namespace zuv

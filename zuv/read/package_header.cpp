@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "zuv/read/byte_reader.h"
+#include "zuv/read/byte_reader_internal.h"
 #include "zuv/common/errors.h"
-#include "zuv/io/input_file.h"
+#include "zuv/io/input_file_internal.h"
 
 namespace zuv {
 

@@ -4,9 +4,9 @@
 // It decides on the paths' text alone and asks the system nothing, so that deciding where 100,000
 // entries go takes some milliseconds.
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
-#include "zuv/unpack/path_text_set.h"
-#include "zuv/unpack/unpack_target.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/unpack/path_text_set_internal.h"
+#include "zuv/unpack/unpack_target_internal.h"
 
 namespace zuv {
 

@@ -1,5 +1,5 @@
 // Unpacking to disk: folders made once each, never written through a link, output files whole or not
-// at all (output_file.h).
+// at all (output_file_internal.h).
 //
 // A folder that the run makes below the package folder stands under a temporary name until the run
 // ends (where the system allows it, native::HidesNewFolders): its files, and the folders in it, are
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
-#include "zuv/io/output_file.h"
-#include "zuv/unpack/unpack_target.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/io/output_file_internal.h"
+#include "zuv/unpack/unpack_target_internal.h"
 
 namespace zuv {
 

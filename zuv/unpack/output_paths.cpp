@@ -2,36 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <type_traits>
 
 #include "zuv/common/errors.h"
-#include "zuv/io/native_file.h"
-#include "zuv/io/output_file.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/io/output_file_internal.h"
+#include "zuv/read/stored_name.h"
 
 namespace zuv {
 
 namespace fs = std::filesystem;
 
 namespace {
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-// "C:" in front of a component is a drive on Windows, where appending such a component to a path
-// replaces the path: "a/C:/x" would land on drive C. It is refused everywhere, so that every system
-// writes the same tree for one package.
-bool HasDrivePrefix(std::string_view component) {
-    return component.size() >= 2 && component[1] == ':' && std::isalpha(static_cast<unsigned char>(component[0]));
-}
-
-// Windows drops trailing dots and spaces from a component, so ".. " or "..." would act as "..".
-template <typename Char>
-bool ActsAsParent(std::basic_string_view<Char> component) {
-    const Char dots[] = {Char('.'), Char('.'), Char(0)};
-    const Char dotsAndSpaces[] = {Char('.'), Char(' '), Char(0)};
-    return component.find(dots) != std::basic_string_view<Char>::npos &&
-           component.find_first_not_of(dotsAndSpaces) == std::basic_string_view<Char>::npos;
-}
-
 using NativeChar = fs::path::value_type;
 
 // A native character's code: UTF-16 units on Windows, bytes elsewhere.
@@ -100,20 +82,6 @@ bool WindowsCannotHold(std::basic_string_view<NativeChar> component) {
     return IsReservedDeviceName(base);
 }
 
-bool IsUnsafeName(std::string_view name) {
-    if (name.find('\0') != std::string_view::npos) return true;
-    if (!name.empty() && IsSeparator(name.front())) return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = start;
-        while (end < name.size() && !IsSeparator(name[end])) ++end;
-        std::string_view component = name.substr(start, end - start);
-        if (ActsAsParent(component) || HasDrivePrefix(component)) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 EntryPathText EntryOutputPathText(NativeView packageFolder, std::string_view storedName) {
     // The path is built one component at a time, so that "\" separates folders on POSIX too and an
     // empty or "." component (as in "a//b" or "./a") adds nothing. Each component is decoded alone, as
@@ -138,7 +106,7 @@ EntryPathText EntryOutputPathText(NativeView packageFolder, std::string_view sto
     };
     std::size_t start = 0;
     for (std::size_t i = 0; i < storedName.size(); ++i) {
-        if (IsSeparator(storedName[i])) {
+        if (IsNameSeparator(storedName[i])) {
             std::string_view component = storedName.substr(start, i - start);
             if (!component.empty() && component != ".") {
                 separate();

@@ -25,11 +25,6 @@ std::filesystem::path PackageFolderName(const std::filesystem::path& package);
 // Windows it also throws for a name that Windows cannot hold ("con.zuv" would unpack into the console).
 std::filesystem::path PackageFolder(const std::filesystem::path& destination, const std::filesystem::path& package);
 
-// A stored name that would leave the package folder: a leading "/" or "\", a drive letter and ":" in
-// front of the name or of any of its components, a ".." component (also "..." or ".. ", which Windows
-// reads as ".."), or a NUL byte (which file systems would cut the name at).
-bool IsUnsafeName(std::string_view storedName);
-
 // A file or folder name that Windows cannot hold as it is: a reserved device name, alone or with any
 // extension ("CON", "aux.txt", "COM1.log", "nul .x"), a name ending in "." or " " (Windows drops those,
 // so "a." and "a " would overwrite "a"), or one with a control character or one of <>:"|?* (":" also
@@ -76,7 +71,7 @@ std::optional<Error> OutputPathFailure(const EntryPathText& paths);
 // Why unpacking passes an entry over for its stored name alone, whatever the destination holds, in the
 // order the engine asks: an unsafe name; on Windows, a name that Windows cannot hold; the name of
 // unpacking's own temporary files. Nullopt for a name that is written (unless a link on its path, or
-// an existing file kept, stops it there). For a viewer that tells what an unpack would do.
+// an existing file kept, stops it there). For a program that tells what an unpack would do.
 std::optional<SkipReason> NameSkipReason(std::string_view storedName);
 // The same for a name whose unsafety and output paths are known: the engine's own decision, which the
 // overload above makes too. `paths` is not looked at when `unsafe`.

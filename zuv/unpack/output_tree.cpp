@@ -7,7 +7,7 @@
 #include "zuv/unpack/output_paths.h"
 #include "zuv/unpack/unpack.h"
 #ifdef _WIN32
-#include "zuv/io/native_file.h"
+#include "zuv/io/native_file_internal.h"
 #endif
 
 namespace zuv {

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "zuv/read/directory_walk.h"
-#include "zuv/read/entry_data.h"
-#include "zuv/io/input_file.h"
-#include "zuv/io/native_file.h"
-#include "zuv/io/output_file.h"
+#include "zuv/read/entry_data_internal.h"
+#include "zuv/io/input_file_internal.h"
+#include "zuv/io/native_file_internal.h"
+#include "zuv/io/output_file_internal.h"
 #include "zuv/unpack/output_paths.h"
-#include "zuv/unpack/unpack_target.h"
-#include "zuv/common/worker_pool.h"
+#include "zuv/read/stored_name.h"
+#include "zuv/unpack/unpack_target_internal.h"
+#include "zuv/common/worker_pool_internal.h"
 
 namespace zuv {
 

@@ -18,16 +18,16 @@
 
 namespace zuv {
 
-// What a face hears while the engine works: the one account of a run. Every call comes from the
+// What the caller hears while the engine works: the one account of a run. Every call comes from the
 // thread that called Unpack.
 class UnpackObserver {
 public:
     virtual ~UnpackObserver() = default;
     // Once, before any entry: the folder that the entries go below.
     virtual void PackageFolderReady(const std::filesystem::path& packageFolder) { (void)packageFolder; }
-    // Before an entry's data is read (and before its empty file is made): the window shows the name,
-    // moves the grid and, for an entry with data, lets its messages run. With several threads, when
-    // the entry's turn comes in table order, its data perhaps already written.
+    // Before an entry's data is read (and before its empty file is made), so that the caller can show
+    // which entry is being written. With several threads, when the entry's turn comes in table order,
+    // its data perhaps already written.
     virtual void EntryStarting(std::int32_t index, const PackageEntry& entry) { (void)index, (void)entry; }
     // After each piece of inflated data has been written; with several threads, the bytes that all of
     // them have written since the last call.
@@ -104,12 +104,13 @@ enum class UnpackOutcome { Completed, Stopped };
 //                                   that names a folder, a name too long, access denied).
 // Entries without data become empty files, emptying a file that stood there. Names that would leave
 // the package folder, and entries below a link, are skipped and told to the observer. Files written
-// before a failure or a stop stay; the failing entry leaves nothing.
+// before a failure or a stop stay; the failing entry leaves nothing. Returns Stopped when stopRequested
+// ended the run, otherwise Completed; the observer is the caller's and must outlive the call.
 UnpackOutcome Unpack(const std::filesystem::path& package, std::span<const PackageEntry> entries,
                      std::int32_t entryCount, const std::filesystem::path& destination,
                      UnpackObserver* observer = nullptr, const UnpackOptions& options = {});
 
-// The same over the compact table that the window keeps.
+// The same over the compact table (entry_table.h).
 UnpackOutcome Unpack(const std::filesystem::path& package, const EntryTable& entries, std::int32_t entryCount,
                      const std::filesystem::path& destination, UnpackObserver* observer = nullptr,
                      const UnpackOptions& options = {});
@@ -126,7 +127,8 @@ std::optional<UnpackOutcome> UnpackPackage(const std::filesystem::path& package,
                                            const std::filesystem::path& destination, UnpackObserver* observer,
                                            const UnpackOptions& options, const PackageWalked& walked = {});
 
-// Bytes the engine would write for these entries (sum of Size over entries with data), for progress.
+// Returns the bytes the engine would write for these entries (the sum of Size over the selected entries
+// with data and a safe name), for progress. Never throws.
 std::uint64_t UnpackTotalBytes(std::span<const PackageEntry> entries, std::int32_t entryCount,
                                const UnpackOptions& options = {});
 

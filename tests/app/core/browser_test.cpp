@@ -9,6 +9,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 namespace fs = std::filesystem;
 using zuv::testing::EmptyFile;
 using zuv::testing::FixturePackage;
@@ -146,7 +148,7 @@ TEST(Browser, TheExtractItemsWriteTheChosenEntriesWhereUnpackWouldWithItsBoxes) 
     EXPECT_EQ(face.core.ContextMenu(2).size(), 3u);  // no "shown files" item without a filter
     face.Choose(dir / "out" / "just_select_the_directory");
     face.core.ContextMenuChosen(MenuCommand::Extract, 2);
-    EXPECT_EQ(face.dialogsShown.back(), Dialog::OpenDialog2);
+    EXPECT_EQ(face.dialogsShown.back(), Dialog::Destination);
     EXPECT_EQ(FilesBelow(dir / "out"), (Names{"pkg/b.txt"}));
 
     face.core.FilterChanged("map");
@@ -418,7 +420,6 @@ TEST(Browser, TheCommandLineOpensAPackageOrUnpacksItBesideItselfAndCloses) {
         EXPECT_EQ(face.core.Cells().Rows(), 4);
         EXPECT_TRUE(face.unpackEnabled);
         EXPECT_EQ(face.closes, 0);
-        EXPECT_FALSE(OpenedByDrop);
         EXPECT_EQ(face.core.ExitStatus(), 0);
     }
     {

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
+using namespace zuv::app;
+
 FakeFace::FakeFace() : core(*this) {
-    ReleaseProgramState();
-    core.FormCreate();
+    core.WindowCreated();
 }
 
 FakeFace& FakeFace::Choose(const std::filesystem::path& file) {
@@ -72,10 +73,6 @@ void FakeFace::ProcessMessages() {
 std::chrono::steady_clock::time_point FakeFace::Now() const {
     now_ += clockStep;
     return now_;
-}
-
-void FakeFace::ClickOpenButton() {
-    core.OpenClicked();
 }
 
 void FakeFace::CloseWindow() {

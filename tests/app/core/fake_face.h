@@ -13,6 +13,8 @@
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
 
+using namespace zuv::app;
+
 class FakeFace : public WindowFace {
 public:
     FakeFace();
@@ -65,7 +67,6 @@ public:
     void GridChanged() override;
     void SelectRow(std::int32_t row) override;
     void ProcessMessages() override;
-    void ClickOpenButton() override;
     void CloseWindow() override;
     void ShowRunProgress(const RunProgress& shown) override;
     void ShowSortOrder(int column, bool descending) override;

@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "app/core/grid_cells.h"
+#include "tests/app/core/entry_rows.h"
 #include "zuv/common/errors.h"
+
+using namespace zuv::app;
 
 namespace {
 
 using Row = std::vector<std::string>;
 
-zuv::PackageEntry Entry(std::string name, std::uint32_t offset, std::uint32_t compressed, std::uint32_t size,
-                        std::uint16_t version = 1) {
-    zuv::PackageEntry entry;
-    entry.Name = std::move(name);
-    entry.Offset = offset;
-    entry.CompressedSize = compressed;
-    entry.Size = size;
-    entry.Version = version;
-    return entry;
-}
-
-std::shared_ptr<const EntryTable> Table(const std::vector<zuv::PackageEntry>& entries) {
-    return std::make_shared<const EntryTable>(entries);
+std::shared_ptr<const zuv::EntryTable> Table(const std::vector<zuv::PackageEntry>& entries) {
+    return std::make_shared<const zuv::EntryTable>(entries);
 }
 
 Row RowOf(const GridCells& cells, int row) {

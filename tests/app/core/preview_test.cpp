@@ -13,6 +13,8 @@
 #include "tests/support/test_dir.h"
 #include "zuv/read/directory_walk.h"
 
+using namespace zuv::app;
+
 namespace {
 
 namespace fs = std::filesystem;

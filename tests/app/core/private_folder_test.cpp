@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+using namespace zuv::app;
+
 using zuv::testing::TestDir;
 namespace fs = std::filesystem;
 

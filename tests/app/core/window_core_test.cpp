@@ -8,6 +8,8 @@
 #include "zuv/create/package_creation.h"
 #include "zuv/create/package_sources.h"
 
+using namespace zuv::app;
+
 namespace fs = std::filesystem;
 using zuv::testing::EmptyFile;
 using zuv::testing::FixtureEntry;
@@ -64,7 +66,7 @@ TEST(WindowCore, OpenListsThePackageAndOffersItsUnpack) {
     FakeFace face;
     Open(face, package);
 
-    EXPECT_EQ(face.dialogsShown, std::vector<Dialog>{Dialog::OpenDialog1});
+    EXPECT_EQ(face.dialogsShown, std::vector<Dialog>{Dialog::Package});
     EXPECT_TRUE(face.failureBoxes.empty());
     const std::string stored0 = std::to_string(three.entries[0].stored.size());
     const std::string afterFirst = std::to_string(16 + three.entries[0].stored.size());
@@ -73,9 +75,9 @@ TEST(WindowCore, OpenListsThePackageAndOffersItsUnpack) {
     EXPECT_EQ(face.Row(0), (Row{"1.", "maps/a.map", "1", "16", stored0, "11"}));
     EXPECT_EQ(face.Row(1), (Row{"2.", "empty.txt", "1", afterFirst, "0", "0"}));
     EXPECT_EQ(face.Row(2), (Row{"3.", "b.txt", "1", afterFirst, stored2, "2"}));
-    EXPECT_EQ(EntryCount, 3);
-    EXPECT_EQ(Entries->size(), 3u);
-    EXPECT_EQ(face.core.OpenDialog1Files, std::vector<fs::path>{package});
+    EXPECT_EQ(face.core.Listed().entryCount, 3);
+    EXPECT_EQ(face.core.Listed().entries->size(), 3u);
+    EXPECT_EQ(face.core.Listed().path, package);
     EXPECT_TRUE(face.unpackEnabled);
     EXPECT_FALSE(face.gridChanging);
 }
@@ -91,7 +93,7 @@ TEST(WindowCore, ACancelledDialogKeepsTheListingAndThePackageToUnpack) {
     face.core.OpenClicked();
     EXPECT_EQ(face.dialogsShown.size(), 2u);
     EXPECT_EQ(face.gridChanges, changes);
-    EXPECT_EQ(face.core.OpenDialog1Files, std::vector<fs::path>{package});
+    EXPECT_EQ(face.core.Listed().path, package);
     EXPECT_TRUE(face.unpackEnabled);
     EXPECT_TRUE(face.failureBoxes.empty());
 }
@@ -110,7 +112,7 @@ TEST(WindowCore, AFailedOpenShowsItsMessageKeepsTheListingAndOffersNoUnpack) {
     EXPECT_EQ(face.Row(0), listed);
     EXPECT_FALSE(face.unpackEnabled);
     EXPECT_TRUE(face.openEnabled);
-    EXPECT_EQ(face.core.OpenDialog1Files, std::vector<fs::path>{bad});
+    EXPECT_EQ(face.core.Listed().path, dir / "good.zuv");
 
     // A wrong signature says nothing and offers no unpack either.
     FixturePackage other = ThreeEntries();
@@ -130,7 +132,7 @@ TEST(WindowCore, ANumberTheGridCannotShowIsAFailureAfterTheTableIsRead) {
     FakeFace face;
     Open(face, package.WriteTo(dir / "far.zuv"));
     EXPECT_EQ(face.failureBoxes, std::vector<std::string>{"Range check error."});
-    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(face.core.Listed().entryCount, 3);
     EXPECT_EQ(face.core.Cells().Rows(), 3);
     EXPECT_EQ(face.Row(0)[1], "maps/a.map");
     EXPECT_EQ(face.Row(1)[1], "empty.txt");
@@ -160,7 +162,7 @@ TEST(WindowCore, UnpackTellsEachFileHoldsCommandsOffAndEndsReady) {
     face.core.UnpackClicked();
 
     EXPECT_TRUE(face.failureBoxes.empty());
-    EXPECT_EQ(face.dialogsShown, (std::vector<Dialog>{Dialog::OpenDialog1, Dialog::OpenDialog2}));
+    EXPECT_EQ(face.dialogsShown, (std::vector<Dialog>{Dialog::Package, Dialog::Destination}));
     const std::vector<std::string> statuses(face.statusTexts.begin() + static_cast<std::ptrdiff_t>(statusBefore),
                                             face.statusTexts.end());
     EXPECT_EQ(statuses, (std::vector<std::string>{"Extracting File: maps/a.map", "Extracting File: empty.txt",
@@ -173,7 +175,6 @@ TEST(WindowCore, UnpackTellsEachFileHoldsCommandsOffAndEndsReady) {
     EXPECT_TRUE(face.unpackEnabled);
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "maps" / "a.map"), "hello world");
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
-    EXPECT_EQ(face.core.OpenDialog2Files, std::vector<fs::path>{dir / "out" / "just_select_the_directory"});
 }
 
 TEST(WindowCore, FilesBetweenTwoMomentsAreNeverDrawnButTheLastIs) {
@@ -226,7 +227,6 @@ TEST(WindowCore, ACancelledDestinationDialogUnpacksNothing) {
     face.Cancel();
     face.core.UnpackClicked();
     EXPECT_EQ(face.statusTexts.size(), statuses);
-    EXPECT_TRUE(face.core.OpenDialog2Files.empty());
     EXPECT_TRUE(face.failureBoxes.empty());
 }
 
@@ -260,24 +260,22 @@ TEST(WindowCore, ADroppedPackageOpensWithoutTheDialogAndOtherNamesDoNothing) {
     }
     EXPECT_TRUE(face.dialogsShown.empty());
     EXPECT_EQ(face.core.Cells().Rows(), 1);
-    EXPECT_TRUE(face.core.OpenDialog1Files.empty());
+    EXPECT_TRUE(face.core.Listed().path.empty());
 
     face.core.FilesDropped(package);
     EXPECT_TRUE(face.dialogsShown.empty());
     EXPECT_EQ(face.core.Cells().Rows(), 3);
-    EXPECT_EQ(face.core.OpenDialog1Files, std::vector<fs::path>{package});
+    EXPECT_EQ(face.core.Listed().path, package);
     EXPECT_TRUE(face.unpackEnabled);
-    EXPECT_FALSE(OpenedByDrop);
 
     // A dropped folder named like a package fails to open; the next click shows the dialog again.
     fs::create_directory(dir / "old.zuv");
     face.core.FilesDropped(dir / "old.zuv");
     ASSERT_EQ(face.failureBoxes.size(), 1u);
-    EXPECT_FALSE(OpenedByDrop);
     EXPECT_FALSE(face.unpackEnabled);
     face.Cancel();
     face.core.OpenClicked();
-    EXPECT_EQ(face.dialogsShown, std::vector<Dialog>{Dialog::OpenDialog1});
+    EXPECT_EQ(face.dialogsShown, std::vector<Dialog>{Dialog::Package});
 }
 
 }  // namespace

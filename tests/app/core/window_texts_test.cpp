@@ -5,6 +5,8 @@
 #include "app/core/package_extension.h"
 #include "app/core/skipped_names_notice.h"
 
+using namespace zuv::app;
+
 namespace {
 
 TEST(FailureText, AddsAFullStopOnlyAfterACharacterAboveIt) {

@@ -16,6 +16,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::Native;
 using window_test::Window;
@@ -54,8 +56,8 @@ private slots:
         QCOMPARE(answers.Seen().size(), 0);
         QCOMPARE(window.Rows(), 2);
         QCOMPARE(window.Cell(1, 1), QStringLiteral("readme.txt"));
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
-        QVERIFY(window->ToolButton3->isEnabled());
+        QCOMPARE(window.ListedPackage(), Native(file));
+        QVERIFY(window->unpackButton->isEnabled());
         QVERIFY(window->isVisible());
     }
 

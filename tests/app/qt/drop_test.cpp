@@ -8,6 +8,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::Native;
@@ -55,19 +57,18 @@ private slots:
 
         QVERIFY(window.Drop({FileUrl(file)}));
         QCOMPARE(answers.Seen().size(), 0);  // never the dialog, never a message
-        QVERIFY(!OpenedByDrop);
         if (opens) {
             QCOMPARE(window.Rows(), 1);
             QCOMPARE(window.Cell(0, 1), QStringLiteral("inside.txt"));
-            QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
-            QVERIFY(window->ToolButton3->isEnabled());
+            QCOMPARE(window.ListedPackage(), Native(file));
+            QVERIFY(window->unpackButton->isEnabled());
         } else {
             QCOMPARE(window.Row(0), QStringList({"1.", "", "", "", "", ""}));
-            QVERIFY(window.OpenDialog1Files().isEmpty());
-            QVERIFY(!window->ToolButton3->isEnabled());
+            QVERIFY(window.ListedPackage().isEmpty());
+            QVERIFY(!window->unpackButton->isEnabled());
         }
         // A drop leaves the dialog's own file name alone.
-        QVERIFY(window->OpenDialog1->FileName.isEmpty());
+        QVERIFY(window->packageDialog->FileName.isEmpty());
         QCOMPARE(HasPackageExtension(name.toStdString()), opens);
     }
 
@@ -82,16 +83,16 @@ private slots:
 
         window.Drop({FileUrl(notes), FileUrl(b)});
         QCOMPARE(window.Cell(0, 1), QString());
-        QVERIFY(window.OpenDialog1Files().isEmpty());
+        QVERIFY(window.ListedPackage().isEmpty());
 
         window.Drop({FileUrl(a), FileUrl(b)});
         QCOMPARE(window.Cell(0, 1), QStringLiteral("from a"));
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(a)}));
+        QCOMPARE(window.ListedPackage(), Native(a));
 
         // A later drop replaces the package in the file list and in the grid.
         window.Drop({FileUrl(b)});
         QCOMPARE(window.Cell(0, 1), QStringLiteral("from b"));
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(b)}));
+        QCOMPARE(window.ListedPackage(), Native(b));
         QCOMPARE(answers.Seen().size(), 0);
     }
 
@@ -119,7 +120,7 @@ private slots:
         Window window;
         window.Drop({FileUrl(file)});
         QCOMPARE(window.Cell(0, 1), QStringLiteral("deep.txt"));
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
+        QCOMPARE(window.ListedPackage(), Native(file));
     }
 
     void FailedDropIsShownAndTheButtonShowsTheDialogAgain() {
@@ -132,15 +133,14 @@ private slots:
             QCOMPARE(answers.MessageTexts(), QStringList({"File access denied."}));
             QCOMPARE(answers.FileDialogsSeen(), 0);
         }
-        QVERIFY(!OpenedByDrop);
 
         DialogAnswers answers;
         answers.Cancel();
         window.ClickOpen();
         QCOMPARE(answers.FileDialogsSeen(), 1);
-        QCOMPARE(answers.Seen().at(0).name, QStringLiteral("OpenDialog1"));
-        // The cancel keeps the path the drop left.
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(dir / "old.zuv")}));
+        QCOMPARE(answers.Seen().at(0).name, QString::fromLatin1(design_names::PackageDialog));
+        // The failed drop listed nothing, and the cancel lists nothing either.
+        QVERIFY(window.ListedPackage().isEmpty());
     }
 };
 

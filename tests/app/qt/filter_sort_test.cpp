@@ -13,6 +13,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::Window;
 using zuv::testing::FixturePackage;
@@ -47,12 +49,12 @@ class FilterSortTest : public QObject {
 private slots:
     void FilterFieldSitsInTheToolBarAfterTheButtons() {
         Window window;
-        QLineEdit* filter = window->edtFilter;
-        QCOMPARE(filter->parentWidget(), window->tbarPack);
+        QLineEdit* filter = window->filterField;
+        QCOMPARE(filter->parentWidget(), window->toolBar);
         QCOMPARE(filter->accessibleName(), QStringLiteral("Filter"));
         QCOMPARE(filter->placeholderText(), QStringLiteral("Filter names"));
         QVERIFY(filter->isVisible());
-        QVERIFY(filter->x() > window->ToolButton3->geometry().right());
+        QVERIFY(filter->x() > window->unpackButton->geometry().right());
     }
 
     void TypingShowsTheMatchingRowsWithTheirNumbers_data() {
@@ -78,7 +80,7 @@ private slots:
         window.TypeFilter(text);
         QCOMPARE(window.Column(0), numbers);
         QCOMPARE(window.Status(), status);
-        QCOMPARE(window->StatusBar1->accessibleName(), status);
+        QCOMPARE(window->windowStatusBar->accessibleName(), status);
     }
 
     void CtrlFFocusesTheFilterAndEscEmptiesIt() {
@@ -87,19 +89,19 @@ private slots:
         Open(window, WritePackage(dir.path()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QVERIFY(window->StringGrid1->hasFocus());
+        QVERIFY(window->grid->hasFocus());
 
-        QTest::keyClick(window->StringGrid1, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(window->edtFilter->hasFocus());
-        QTest::keyClicks(window->edtFilter, QStringLiteral("txt"));
+        QTest::keyClick(window->grid, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window->filterField->hasFocus());
+        QTest::keyClicks(window->filterField, QStringLiteral("txt"));
         QCOMPARE(window.Rows(), 1);
 
-        QTest::keyClick(window->edtFilter, Qt::Key_Escape);
-        QCOMPARE(window->edtFilter->text(), QString());
+        QTest::keyClick(window->filterField, Qt::Key_Escape);
+        QCOMPARE(window->filterField->text(), QString());
         QCOMPARE(window.Rows(), 5);
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
         // Esc without a filter changes nothing.
-        QTest::keyClick(window->StringGrid1, Qt::Key_Escape);
+        QTest::keyClick(window->grid, Qt::Key_Escape);
         QCOMPARE(window.Rows(), 5);
     }
 
@@ -113,8 +115,8 @@ private slots:
         window.ClickHeader(1);
         QCOMPARE(window.Column(1),
                  QStringList({"maps/Beta.map", "maps/alpha.MAP", "maps/gamma.map", "readme.txt", "textures/wall.png"}));
-        QVERIFY(window->StringGrid1->horizontalHeader()->isSortIndicatorShown());
-        QCOMPARE(window->StringGrid1->horizontalHeader()->sortIndicatorSection(), 1);
+        QVERIFY(window->grid->horizontalHeader()->isSortIndicatorShown());
+        QCOMPARE(window->grid->horizontalHeader()->sortIndicatorSection(), 1);
         window.ClickHeader(1);
         QCOMPARE(window.Column(1).first(), QStringLiteral("textures/wall.png"));
 
@@ -125,12 +127,12 @@ private slots:
 
         // "Compressed" stays whole beside the sort mark.
         window.ClickHeader(4);
-        const auto* header = static_cast<const GridHeader*>(window->StringGrid1->horizontalHeader());
+        const auto* header = static_cast<const GridHeader*>(window->grid->horizontalHeader());
         QVERIFY(header->LabelRoom(4, header->sectionSize(4)) >= header->TextWidth(4));
 
         window.ClickHeader(0);
         QCOMPARE(window.Column(0), tableOrder);
-        QVERIFY(!window->StringGrid1->horizontalHeader()->isSortIndicatorShown());
+        QVERIFY(!window->grid->horizontalHeader()->isSortIndicatorShown());
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
     }
 
@@ -138,8 +140,8 @@ private slots:
         TestDir dir;
         Window window;
         Open(window, WritePackage(dir.path()));
-        QTest::mouseClick(window->StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          window->StringGrid1->visualRect(window->StringGrid1->model()->index(2, 3)).center());
+        QTest::mouseClick(window->grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          window->grid->visualRect(window->grid->model()->index(2, 3)).center());
         QCOMPARE(window.Cell(window.CurrentRow(), 1), QStringLiteral("maps/alpha.MAP"));
 
         window.ClickHeader(5);
@@ -150,7 +152,7 @@ private slots:
         QCOMPARE(window.Column(5), QStringList({"5000", "300", "20"}));
         QCOMPARE(window.Cell(window.CurrentRow(), 1), QStringLiteral("maps/alpha.MAP"));
         // A click selects one cell still, never a column.
-        const QModelIndexList selected = window->StringGrid1->selectionModel()->selectedIndexes();
+        const QModelIndexList selected = window->grid->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().column(), 3);
     }
@@ -159,7 +161,7 @@ private slots:
         TestDir dir;
         Window window;
         Open(window, WritePackage(dir.path()));
-        QHeaderView* header = window->StringGrid1->horizontalHeader();
+        QHeaderView* header = window->grid->horizontalHeader();
         const int before = header->sectionSize(2);
         const int border = header->sectionViewportPosition(2) + before - 1;
         const int y = header->height() / 2;

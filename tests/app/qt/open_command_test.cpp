@@ -9,6 +9,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::Native;
 using window_test::Window;
@@ -57,7 +59,7 @@ private slots:
         QCOMPARE(answers.MessageTexts(), QStringList());
         QCOMPARE(answers.FileDialogsSeen(), 1);
         const window_test::SeenDialog& dialog = answers.Seen().at(0);
-        QCOMPARE(dialog.name, QStringLiteral("OpenDialog1"));
+        QCOMPARE(dialog.name, QString::fromLatin1(design_names::PackageDialog));
         QCOMPARE(dialog.nameFilters, QStringList({"Orvane Package Files (*.zuv)"}));
         QVERIFY(dialog.acceptsExistingFilesOnly);
 
@@ -68,19 +70,18 @@ private slots:
         QCOMPARE(window.Row(1), QStringList({"2.", "empty.txt", "1", Number(16 + stored0), "0", "0"}));
         QCOMPARE(window.Row(2), QStringList({"3.", QString::fromUtf8("caf\xC3\xA9.txt"), "7", Number(16 + stored0),
                                              Number(stored2), "8"}));
-        QVERIFY(window->ToolButton3->isEnabled());
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(first)}));
-        QCOMPARE(EntryCount, 3);
-        QCOMPARE(DirectoryOffset, static_cast<std::int32_t>(16 + stored0 + stored2));
-        QCOMPARE(Entries->size(), std::size_t{3});
-        QVERIFY(!OpenedByDrop);
+        QVERIFY(window->unpackButton->isEnabled());
+        QCOMPARE(window.ListedPackage(), Native(first));
+        QCOMPARE(window->Core().Listed().entryCount, 3);
+        QCOMPARE(window->Core().Listed().directoryOffset, static_cast<std::int32_t>(16 + stored0 + stored2));
+        QCOMPARE(window->Core().Listed().entries->size(), std::size_t{3});
 
         FixturePackage one;
         one.Add(StoredFile("only.txt", "x"));
         QCOMPARE(OpenThroughDialog(window, one.WriteTo(dir / "one.zuv")), QStringList());
         QCOMPARE(window.Rows(), 1);
         QCOMPARE(window.Row(0), QStringList({"1.", "only.txt", "1", "16", Number(one.entries[0].stored.size()), "1"}));
-        QCOMPARE(EntryCount, 1);
+        QCOMPARE(window->Core().Listed().entryCount, 1);
     }
 
     void PackageWithoutEntriesLeavesOnlyTheHeaderAndOffersUnpack() {
@@ -88,8 +89,8 @@ private slots:
         Window window;
         QCOMPARE(OpenThroughDialog(window, FixturePackage{}.WriteTo(dir / "none.zuv")), QStringList());
         QCOMPARE(window.Rows(), 0);
-        QCOMPARE(EntryCount, 0);
-        QVERIFY(window->ToolButton3->isEnabled());
+        QCOMPARE(window->Core().Listed().entryCount, 0);
+        QVERIFY(window->unpackButton->isEnabled());
     }
 
     void WrongSignatureKeepsTheListingWithoutMessageAndDisablesUnpack() {
@@ -104,9 +105,8 @@ private slots:
         QCOMPARE(OpenThroughDialog(window, wrong), QStringList());
         QCOMPARE(window.Rows(), 3);
         QCOMPARE(window.Row(2), listed);
-        QVERIFY(!window->ToolButton3->isEnabled());
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(wrong)}));
-        QVERIFY(!OpenedByDrop);
+        QVERIFY(!window->unpackButton->isEnabled());
+        QCOMPARE(window.ListedPackage(), Native(dir / "good.zuv"));
     }
 
     // The listed table no longer belongs to the package in the file list, so "Unpack!" is withdrawn
@@ -135,7 +135,7 @@ private slots:
         TestDir dir;
         Window window;
         OpenThroughDialog(window, ThreeEntries().WriteTo(dir / "good.zuv"));
-        QVERIFY(window->ToolButton3->isEnabled());
+        QVERIFY(window->unpackButton->isEnabled());
         QStringList listed;
         for (int row = 0; row < window.Rows(); ++row) listed << window.Row(row).join(u'|');
 
@@ -146,9 +146,8 @@ private slots:
         QStringList shown;
         for (int row = 0; row < window.Rows(); ++row) shown << window.Row(row).join(u'|');
         QCOMPARE(shown, listed);
-        QVERIFY(!window->ToolButton3->isEnabled());
-        QVERIFY(window->btnAdd->isEnabled());
-        QVERIFY(!OpenedByDrop);
+        QVERIFY(!window->unpackButton->isEnabled());
+        QVERIFY(window->openButton->isEnabled());
     }
 
     void CancelledDialogKeepsThePackageThatUnpackUnpacks() {
@@ -163,8 +162,8 @@ private slots:
         QCOMPARE(cancelled.FileDialogsSeen(), 1);
         QCOMPARE(cancelled.MessageTexts(), QStringList());
         QCOMPARE(window.Rows(), 3);
-        QVERIFY(window->ToolButton3->isEnabled());
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(package)}));
+        QVERIFY(window->unpackButton->isEnabled());
+        QCOMPARE(window.ListedPackage(), Native(package));
 
         std::filesystem::create_directory(dir / "out");
         DialogAnswers destination;
@@ -186,7 +185,7 @@ private slots:
         QVERIFY(!answers.Seen().at(1).isFileDialog);
         QVERIFY(answers.Seen().at(2).isFileDialog);
         QCOMPARE(window.Rows(), 1);
-        QVERIFY(window.OpenDialog1Files().isEmpty());
+        QVERIFY(window.ListedPackage().isEmpty());
     }
 
     // A number of 2^31 or more cannot be shown as a signed 32-bit value: the listing stops at its cell
@@ -217,8 +216,8 @@ private slots:
         if (failingColumn == 5) huge.entries[1].size = tooLarge;
         QCOMPARE(OpenThroughDialog(window, huge.WriteTo(dir / "huge.zuv")), QStringList({"Range check error."}));
 
-        QCOMPARE(EntryCount, 4);
-        QCOMPARE(std::string(Entries->at(3).Name), std::string("new3"));
+        QCOMPARE(window->Core().Listed().entryCount, 4);
+        QCOMPARE(std::string(window->Core().Listed().entries->at(3).Name), std::string("new3"));
         QCOMPARE(window.Rows(), 4);
         QCOMPARE(window.Cell(0, 1), QStringLiteral("new0"));
         QCOMPARE(window.Cell(0, 5), QStringLiteral("1"));
@@ -234,8 +233,7 @@ private slots:
         // Rows after the failing one keep what they showed; a row the grid did not have stays empty.
         QCOMPARE(window.Row(2), listedBefore ? oldRow2 : QStringList({"3.", "", "", "", "", ""}));
         QCOMPARE(window.Row(3), QStringList({"4.", "", "", "", "", ""}));
-        QCOMPARE(window->ToolButton3->isEnabled(), listedBefore);
-        QVERIFY(!OpenedByDrop);
+        QCOMPARE(window->unpackButton->isEnabled(), listedBefore);
     }
 };
 

@@ -9,6 +9,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using namespace window_test;
 using zuv::testing::ReadFileBytes;
 using zuv::testing::StoredFile;
@@ -39,28 +41,28 @@ private slots:
         // F3 shows the current row's file: the picture, described.
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->StringGrid1->setFocus();
-        QTest::keyClick(window->StringGrid1, Qt::Key_F3);
+        window->grid->setFocus();
+        QTest::keyClick(window->grid, Qt::Key_F3);
         QVERIFY(pane->isVisible());
         QVERIFY(pane->heading->text().startsWith("pictures/good.png: "));
         QVERIFY(pane->picture->isVisible());
         QCOMPARE(pane->picture->accessibleDescription(), QString::fromUtf8("PNG image, 256 × 128"));
         // Right of the grid, in the window's own coordinates.
-        const int gridRight = window->StringGrid1->mapTo(window.get(), QPoint(window->StringGrid1->width(), 0)).x();
+        const int gridRight = window->grid->mapTo(window.get(), QPoint(window->grid->width(), 0)).x();
         QVERIFY(pane->mapTo(window.get(), QPoint(0, 0)).x() >= gridRight);
 
         // The arrow keys move the current row, and the pane with it, at once.
-        QTest::keyClick(window->StringGrid1, Qt::Key_Down);
+        QTest::keyClick(window->grid, Qt::Key_Down);
         QVERIFY(pane->heading->text().startsWith("notes.txt: "));
         QCOMPARE(pane->text->toPlainText(), QString("first line\n"));
-        QTest::keyClick(window->StringGrid1, Qt::Key_Down);
+        QTest::keyClick(window->grid, Qt::Key_Down);
         QVERIFY(pane->text->toPlainText().startsWith("00000000  00 01 02"));
 
         // Space on the grid hides and shows it.
-        QTest::keyClick(window->StringGrid1, Qt::Key_Space);
+        QTest::keyClick(window->grid, Qt::Key_Space);
         QVERIFY(!pane->isVisible());
-        QTest::keyClick(window->StringGrid1, Qt::Key_Up);  // followed while hidden: nothing is read
-        QTest::keyClick(window->StringGrid1, Qt::Key_Space);
+        QTest::keyClick(window->grid, Qt::Key_Up);  // followed while hidden: nothing is read
+        QTest::keyClick(window->grid, Qt::Key_Space);
         QVERIFY(pane->isVisible());
         QVERIFY(pane->heading->text().startsWith("notes.txt: "));
 

@@ -11,6 +11,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::Window;
 using zuv::testing::FixturePackage;
@@ -66,16 +68,16 @@ private slots:
         fs::create_directory(dir / "out");
         Window window;
         Open(window, package.WriteTo(dir / "data.zuv"));
-        QVERIFY(!window->prgUnpack->isVisible());
-        QVERIFY(!window->btnStop->isVisible());
-        QCOMPARE(window->prgUnpack->accessibleName(), QStringLiteral("Progress"));
-        QCOMPARE(window->btnStop->accessibleName(), QStringLiteral("Stop"));
-        QVERIFY(!window->lblFiles->accessibleName().isEmpty());
+        QVERIFY(!window->progressBar->isVisible());
+        QVERIFY(!window->stopButton->isVisible());
+        QCOMPARE(window->progressBar->accessibleName(), QStringLiteral("Progress"));
+        QCOMPARE(window->stopButton->accessibleName(), QStringLiteral("Stop"));
+        QVERIFY(!window->fileCount->accessibleName().isEmpty());
 
         QVector<Moment> moments;
-        connect(window->StatusBar1, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
-            moments << Moment{text, window->StatusBar1->accessibleName(), window->btnStop->isVisible(),
-                              window->prgUnpack->value(), window->lblFiles->text()};
+        connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+            moments << Moment{text, window->windowStatusBar->accessibleName(), window->stopButton->isVisible(),
+                              window->progressBar->value(), window->fileCount->text()};
         });
         QCOMPARE(UnpackInto(window, dir / "out"), QStringList());
 
@@ -93,10 +95,10 @@ private slots:
             QCOMPARE(moments.at(i).accessibleName, moments.at(i).status);
         }
         QCOMPARE(moments.at(2).status, QStringLiteral("Ready"));
-        QCOMPARE(window->StatusBar1->accessibleName(), QStringLiteral("Ready"));
-        QVERIFY(!window->btnStop->isVisible());
-        QVERIFY(!window->prgUnpack->isVisible());
-        QVERIFY(!window->lblFiles->isVisible());
+        QCOMPARE(window->windowStatusBar->accessibleName(), QStringLiteral("Ready"));
+        QVERIFY(!window->stopButton->isVisible());
+        QVERIFY(!window->progressBar->isVisible());
+        QVERIFY(!window->fileCount->isVisible());
     }
 
     void StopAndEscEndTheRunKeepingTheFilesBefore_data() {
@@ -113,28 +115,28 @@ private slots:
         fs::create_directory(dir / "out");
         Window window;
         Open(window, package.WriteTo(dir / "data.zuv"));
-        connect(window->StatusBar1, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+        connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
             if (text != QStringLiteral("Extracting File: 3.txt")) return;
             if (byEscape) {
                 // The user's key goes to the active window: the destination dialog has given the
                 // activation back by now.
                 window->activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(window.get()));
-                QTest::keyClick(window->StringGrid1, Qt::Key_Escape);
+                QTest::keyClick(window->grid, Qt::Key_Escape);
             }
             else
-                QTest::mouseClick(window->btnStop, Qt::LeftButton);
+                QTest::mouseClick(window->stopButton, Qt::LeftButton);
         });
 
         QCOMPARE(UnpackInto(window, dir / "out"), QStringList());
         QCOMPARE(window.Status(), QStringLiteral("Stopped: 2 of 3 files unpacked"));
-        QCOMPARE(window->StatusBar1->accessibleName(), window.Status());
+        QCOMPARE(window->windowStatusBar->accessibleName(), window.Status());
         QCOMPARE(ReadFileBytes(dir / "out" / "data" / "1.txt"), "one");
         QCOMPARE(ReadFileBytes(dir / "out" / "data" / "2.txt"), "two");
         // The file being written leaves nothing, not even a temporary file.
         QCOMPARE(std::distance(fs::directory_iterator(dir / "out" / "data"), fs::directory_iterator()), 2);
-        QVERIFY(!window->btnStop->isVisible());
-        QVERIFY(window->ToolButton3->isEnabled());
+        QVERIFY(!window->stopButton->isVisible());
+        QVERIFY(window->unpackButton->isEnabled());
     }
 
     void TheWindowAnswersInsideALargeFileAndStopsThere() {
@@ -149,10 +151,10 @@ private slots:
         QTimer during;
         QVector<int> seen;
         connect(&during, &QTimer::timeout, window.get(), [&] {
-            seen << window->prgUnpack->value();
-            if (seen.size() == 3) QTest::mouseClick(window->btnStop, Qt::LeftButton);
+            seen << window->progressBar->value();
+            if (seen.size() == 3) QTest::mouseClick(window->stopButton, Qt::LeftButton);
         });
-        connect(window->StatusBar1, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+        connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
             if (text == QStringLiteral("Extracting File: large.bin")) during.start(0);
             else during.stop();
         });

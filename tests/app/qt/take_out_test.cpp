@@ -17,6 +17,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::MenuAnswer;
@@ -52,7 +54,7 @@ void Open(const Window& window, const fs::path& package) {
 }
 
 void MakeCurrent(const Window& window, int row) {
-    QTableView* grid = window->StringGrid1;
+    QTableView* grid = window->grid;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                       grid->visualRect(grid->model()->index(row, 1)).center());
 }
@@ -90,17 +92,17 @@ private slots:
         MakeCurrent(window, 1);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->StringGrid1->setFocus();
+        window->grid->setFocus();
         for (const bool menuKey : {true, false}) {
             MenuAnswer menu{QString()};
             if (menuKey) {
                 // The window system turns the Menu key into a menu event from the keyboard, placed
                 // wherever it likes: the menu is the current row's all the same.
                 QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                                        window->StringGrid1->viewport()->mapToGlobal(QPoint(5, 5)));
-                QApplication::sendEvent(window->StringGrid1->viewport(), &event);
+                                        window->grid->viewport()->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(window->grid->viewport(), &event);
             } else {
-                QTest::keyClick(window->StringGrid1, Qt::Key_F10, Qt::ShiftModifier);
+                QTest::keyClick(window->grid, Qt::Key_F10, Qt::ShiftModifier);
             }
             QVERIFY(menu.Shown());
             QCOMPARE(menu.Texts(), QStringList({QStringLiteral("Extract \"b.map\"\u2026"),
@@ -122,7 +124,7 @@ private slots:
             MenuAnswer menu{QStringLiteral("Extract \"b.map\"\u2026")};
             window.RightClickRow(1);
             QCOMPARE(answers.FileDialogsSeen(), 1);
-            QCOMPARE(answers.Seen().at(0).name, QStringLiteral("OpenDialog2"));
+            QCOMPARE(answers.Seen().at(0).name, QString::fromLatin1(design_names::DestinationDialog));
             QCOMPARE(answers.MessageTexts(), QStringList());
         }
         QCOMPARE(ReadFileBytes(dir / "one" / "data" / "maps" / "b.map"), "map b");
@@ -204,12 +206,12 @@ private slots:
         const fs::path package = WritePackage(dir.path());
         Window window;
         Open(window, package);
-        QTableView* grid = window->StringGrid1;
+        QTableView* grid = window->grid;
         const QPoint start = grid->visualRect(grid->model()->index(4, 1)).center();
 
         QList<QUrl> offered;
         bool dropTaken = true;
-        connect(window.get(), &TForm1::FileDragStarting, window.get(), [&](QDrag* drag) {
+        connect(window.get(), &MainWindow::FileDragStarting, window.get(), [&](QDrag* drag) {
             offered = drag->mimeData()->urls();
             QVERIFY(drag->mimeData()->hasFormat(QStringLiteral("text/uri-list")));
             // The nested package dropped straight back onto the window.
@@ -229,7 +231,7 @@ private slots:
         QVERIFY(!dropTaken);
         QCoreApplication::processEvents();
         // Still the package that was opened, listed as it was.
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(package)}));
+        QCOMPARE(window.ListedPackage(), Native(package));
         QCOMPARE(window.Rows(), 5);
     }
 };

@@ -11,6 +11,8 @@
 #include "tests/support/test_dir.h"
 #include "zuv/common/entry_notices.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::Native;
@@ -39,7 +41,7 @@ void Open(const Window& window, const fs::path& package) {
     answers.Choose(package);
     window.ClickOpen();
     QVERIFY(answers.MessageTexts().isEmpty());
-    QVERIFY(window->ToolButton3->isEnabled());
+    QVERIFY(window->unpackButton->isEnabled());
 }
 
 // Unpacks into `folder` through the dialog; returns what the dialogs showed.
@@ -82,8 +84,8 @@ private slots:
         QVector<Moment> moments;
         // Each posted call is delivered the next time the unpack lets the window's messages in.
         QStringList deliveredDuring;
-        connect(window->StatusBar1, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
-            moments.push_back({text, window.CurrentRow(), window->btnAdd->isEnabled(), window->ToolButton3->isEnabled()});
+        connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+            moments.push_back({text, window.CurrentRow(), window->openButton->isEnabled(), window->unpackButton->isEnabled()});
             if (text.startsWith(QStringLiteral("Extracting File: ")))
                 QMetaObject::invokeMethod(
                     window.get(), [&] { deliveredDuring << window.Status() + QStringLiteral(" @%1").arg(window.CurrentRow()); },
@@ -92,7 +94,7 @@ private slots:
 
         const auto seen = UnpackInto(window, dir / "out");
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen.at(0).name, QStringLiteral("OpenDialog2"));
+        QCOMPARE(seen.at(0).name, QString::fromLatin1(design_names::DestinationDialog));
         QCOMPARE(seen.at(0).fileNameShown, QStringLiteral("just_select_the_directory"));
         QVERIFY(!seen.at(0).acceptsExistingFilesOnly);
         QVERIFY(seen.at(0).nameFilters.join(QString()).contains(u'*'));
@@ -116,13 +118,13 @@ private slots:
 
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
         QCOMPARE(window.CurrentRow(), 2);
-        QVERIFY(window->btnAdd->isEnabled());
-        QVERIFY(window->ToolButton3->isEnabled());
+        QVERIFY(window->openButton->isEnabled());
+        QVERIFY(window->unpackButton->isEnabled());
         QCOMPARE(ReadFileBytes(dir / "out" / "data" / "maps" / "world" / "a.map"), "map data");
         QCOMPARE(ReadFileBytes(dir / "out" / "data" / "docs" / "empty.txt"), "");
         QCOMPARE(ReadFileBytes(dir / "out" / "data" / "readme.txt"), "R");
         // The dialog starts next time in the folder chosen, with the same name.
-        QCOMPARE(window->OpenDialog2->FileName, Native(dir / "out" / "just_select_the_directory"));
+        QCOMPARE(window->destinationDialog->FileName, Native(dir / "out" / "just_select_the_directory"));
     }
 
     void FailingEntryEndsTheUnpackWithTheCurrentRowOnIt() {
@@ -140,8 +142,8 @@ private slots:
         QCOMPARE(ReadFileBytes(dir / "out" / "damaged" / "good.txt"), "good");
         QVERIFY(!fs::exists(dir / "out" / "damaged" / "bad.bin"));
         QVERIFY(!fs::exists(dir / "out" / "damaged" / "after.txt"));
-        QVERIFY(window->btnAdd->isEnabled());
-        QVERIFY(window->ToolButton3->isEnabled());
+        QVERIFY(window->openButton->isEnabled());
+        QVERIFY(window->unpackButton->isEnabled());
     }
 
     void CancelledDestinationDoesNothing() {
@@ -150,7 +152,7 @@ private slots:
         package.Add(StoredFile("a.txt", "a"));
         Window window;
         Open(window, package.WriteTo(dir / "pkg.zuv"));
-        window->StatusBar1->showMessage(QStringLiteral("before"));
+        window->windowStatusBar->showMessage(QStringLiteral("before"));
 
         DialogAnswers answers;
         answers.Cancel();
@@ -267,7 +269,7 @@ private slots:
 
         QVector<bool> visibleAt;
         bool dropAccepted = true;
-        connect(window->StatusBar1, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+        connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
             visibleAt << window->isVisible();
             if (text == QStringLiteral("Extracting File: one.txt")) {
                 QMetaObject::invokeMethod(window.get(), "close", Qt::QueuedConnection);
@@ -283,8 +285,7 @@ private slots:
         QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "three.txt"), "3");
         QVERIFY(!window->isVisible());
         QCOMPARE(window.Rows(), 3);
-        QCOMPARE(window.OpenDialog1Files(), QStringList({Native(file)}));
-        QVERIFY(!OpenedByDrop);
+        QCOMPARE(window.ListedPackage(), Native(file));
     }
 };
 

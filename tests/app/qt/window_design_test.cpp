@@ -14,6 +14,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using window_test::DialogAnswers;
 using window_test::Window;
 
@@ -25,15 +27,14 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV Unpacker"));
         QCOMPARE(window.Rows(), 1);
         QCOMPARE(window.Row(0), QStringList({"1.", "", "", "", "", ""}));
-        const QAbstractItemModel* cells = window->StringGrid1->model();
+        const QAbstractItemModel* cells = window->grid->model();
         QStringList headers;
         for (int column = 0; column < cells->columnCount(); ++column)
             headers << cells->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         QCOMPARE(headers, QStringList({"", "Filename", "Version", "Offset", "Compressed", "Size"}));
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
-        QVERIFY(window->btnAdd->isEnabled());
-        QVERIFY(!window->ToolButton3->isEnabled());
-        QVERIFY(!OpenedByDrop);
+        QVERIFY(window->openButton->isEnabled());
+        QVERIFY(!window->unpackButton->isEnabled());
         QVERIFY(window->acceptDrops());
     }
 
@@ -42,10 +43,10 @@ private slots:
         QTRY_COMPARE(window->frameGeometry().size(), QSize(500, 500));
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(348, 192));
 
-        QCOMPARE(window->tbarPack->height(), 38);
-        QVERIFY(!window->tbarPack->isMovable());
+        QCOMPARE(window->toolBar->height(), 38);
+        QVERIFY(!window->toolBar->isMovable());
         // 57 x 36, wider only where the caption needs it; the caption is never elided.
-        for (const QToolButton* button : {window->btnAdd, window->ToolButton3}) {
+        for (const QToolButton* button : {window->openButton, window->unpackButton}) {
             QCOMPARE(button->height(), 36);
             QVERIFY2(button->width() >= 57, qPrintable(button->text()));
             const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
@@ -54,18 +55,18 @@ private slots:
             if (button->fontMetrics().horizontalAdvance(button->text()) + 2 * frame + 4 <= 57)
                 QCOMPARE(button->width(), 57);
         }
-        QCOMPARE(window->btnPack->width(), 8);
+        QCOMPARE(window->separator->width(), 8);
         // Left to right inside the bar's one-pixel edge: "Open ZUV" at 0, the separator right after it
         // (at 57 where the caption fits the design's width), then "Unpack!", then the filter.
-        QCOMPARE(window->btnPack->x() - window->btnAdd->x(), window->btnAdd->width());
-        QCOMPARE(window->ToolButton3->x() - window->btnPack->x(), 8);
-        QVERIFY(window->edtFilter->x() > window->ToolButton3->geometry().right());
-        QVERIFY(window->edtFilter->geometry().bottom() < window->tbarPack->height());
-        QCOMPARE(window->btnAdd->text(), QStringLiteral("Open ZUV"));
-        QCOMPARE(window->ToolButton3->text(), QStringLiteral("Unpack!"));
-        QCOMPARE(window->btnAdd->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QCOMPARE(window->separator->x() - window->openButton->x(), window->openButton->width());
+        QCOMPARE(window->unpackButton->x() - window->separator->x(), 8);
+        QVERIFY(window->filterField->x() > window->unpackButton->geometry().right());
+        QVERIFY(window->filterField->geometry().bottom() < window->toolBar->height());
+        QCOMPARE(window->openButton->text(), QStringLiteral("Open ZUV"));
+        QCOMPARE(window->unpackButton->text(), QStringLiteral("Unpack!"));
+        QCOMPARE(window->openButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 
-        const QTableView* grid = window->StringGrid1;
+        const QTableView* grid = window->grid;
         QCOMPARE(grid->model()->columnCount(), 6);
         QCOMPARE(grid->columnWidth(0), 30);
         // 64 each, wider only where the header text needs it ("Compressed" in a wide font).
@@ -83,15 +84,15 @@ private slots:
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
-        QVERIFY(window->StatusBar1->isSizeGripEnabled());
+        QVERIFY(window->windowStatusBar->isSizeGripEnabled());
 
         // The grid takes all the room between tool bar and status bar, also after a resize.
         window->resize(700, 600);
         QTRY_COMPARE(window->size(), QSize(700, 600));
         QCOMPARE(grid->width(), 700);
-        QCOMPARE(grid->geometry().top(), window->tbarPack->geometry().bottom() + 1);
-        QCOMPARE(grid->geometry().bottom() + 1, window->StatusBar1->geometry().top());
-        QCOMPARE(window->tbarPack->width(), 700);
+        QCOMPARE(grid->geometry().top(), window->toolBar->geometry().bottom() + 1);
+        QCOMPARE(grid->geometry().bottom() + 1, window->windowStatusBar->geometry().top());
+        QCOMPARE(window->toolBar->width(), 700);
     }
 
     // The numbering column widens for the listing's highest number ("100."), never below the design's 30.
@@ -104,7 +105,7 @@ private slots:
         answers.Choose(package.WriteTo(dir / "many.zuv"));
         window.ClickOpen();
         QCOMPARE(window.Rows(), 100);
-        const QTableView* grid = window->StringGrid1;
+        const QTableView* grid = window->grid;
         const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
         const QString widest = window.Cell(99, 0);
         QCOMPARE(widest, QStringLiteral("100."));
@@ -114,13 +115,13 @@ private slots:
 
     void DisabledUnpackShowsItsGreyPicture() {
         Window window;
-        const QImage shown = window->ToolButton3->icon().pixmap(16, QIcon::Disabled).toImage();
+        const QImage shown = window->unpackButton->icon().pixmap(16, QIcon::Disabled).toImage();
         QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
-                 window->imglstPackTbarDis->Image(2).toImage().convertToFormat(QImage::Format_ARGB32));
-        const QImage normal = window->btnAdd->icon().pixmap(16, QIcon::Normal).toImage();
+                 window->disabledPictures->Image(2).toImage().convertToFormat(QImage::Format_ARGB32));
+        const QImage normal = window->openButton->icon().pixmap(16, QIcon::Normal).toImage();
         QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32),
-                 window->imglstPackTbar->Image(0).toImage().convertToFormat(QImage::Format_ARGB32));
-        for (const ImageList* list : {window->imglstPackTbar, window->imglstPackTbarDis}) {
+                 window->pictures->Image(0).toImage().convertToFormat(QImage::Format_ARGB32));
+        for (const ImageList* list : {window->pictures, window->disabledPictures}) {
             QCOMPARE(list->Count(), 3);
             for (int i = 0; i < 3; ++i) QCOMPARE(list->Image(i).size(), QSize(16, 16));
         }
@@ -137,9 +138,9 @@ private slots:
 
     void EveryControlHasAnAccessibleName() {
         Window window;
-        for (QWidget* control : std::initializer_list<QWidget*>{window->tbarPack, window->btnAdd, window->btnPack,
-                                                                window->ToolButton3, window->StringGrid1,
-                                                                window->StatusBar1})
+        for (QWidget* control : std::initializer_list<QWidget*>{window->toolBar, window->openButton, window->separator,
+                                                                window->unpackButton, window->grid,
+                                                                window->windowStatusBar})
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
 

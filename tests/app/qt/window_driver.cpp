@@ -19,59 +19,58 @@
 #include "app/qt/native_path.h"
 #include "app/qt/open_file_dialog.h"
 
+using namespace zuv::app;
+
 namespace window_test {
 
 Window::Window() {
-    ReleaseProgramState();
     QApplication::setQuitOnLastWindowClosed(false);
-    form_ = new TForm1;
-    form_->OpenDialog1->UseNativeDialog = false;
-    form_->OpenDialog2->UseNativeDialog = false;
+    form_ = new MainWindow;
+    form_->packageDialog->UseNativeDialog = false;
+    form_->destinationDialog->UseNativeDialog = false;
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_)) qWarning("main window not exposed");
 }
 
 Window::~Window() {
     delete form_;
-    ReleaseProgramState();
 }
 
 int Window::Rows() const {
-    return form_->StringGrid1->model()->rowCount();
+    return form_->grid->model()->rowCount();
 }
 
 QString Window::Cell(int row, int column) const {
-    const QAbstractItemModel* model = form_->StringGrid1->model();
+    const QAbstractItemModel* model = form_->grid->model();
     return model->data(model->index(row, column), Qt::DisplayRole).toString();
 }
 
 QStringList Window::Row(int row) const {
     QStringList cells;
-    for (int column = 0; column < form_->StringGrid1->model()->columnCount(); ++column) cells << Cell(row, column);
+    for (int column = 0; column < form_->grid->model()->columnCount(); ++column) cells << Cell(row, column);
     return cells;
 }
 
-QStringList Window::OpenDialog1Files() const {
-    QStringList files;
-    for (const std::filesystem::path& file : form_->Core().OpenDialog1Files) files << FromPath(file);
-    return files;
+QString Window::ListedPackage() const {
+    const std::filesystem::path& listed = form_->Core().Listed().path;
+    return listed.empty() ? QString() : FromPath(listed);
 }
 
 QString Window::Status() const {
-    return form_->StatusBar1->currentMessage();
+    return form_->windowStatusBar->currentMessage();
 }
 
 int Window::CurrentRow() const {
-    const QModelIndex current = form_->StringGrid1->currentIndex();
+    const QModelIndex current = form_->grid->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
 void Window::ClickOpen() const {
-    QTest::mouseClick(form_->btnAdd, Qt::LeftButton);
+    QTest::mouseClick(form_->openButton, Qt::LeftButton);
 }
 
 void Window::ClickUnpack() const {
-    QTest::mouseClick(form_->ToolButton3, Qt::LeftButton);
+    QTest::mouseClick(form_->unpackButton, Qt::LeftButton);
 }
 
 bool Window::Drop(const QList<QUrl>& files) const {
@@ -79,7 +78,7 @@ bool Window::Drop(const QList<QUrl>& files) const {
     mime.setUrls(files);
     // Onto the grid, the way a drop reaches the window: the grid takes no drops, so the event goes up
     // to the main window.
-    QWidget* target = form_->StringGrid1->viewport();
+    QWidget* target = form_->grid->viewport();
     const QPoint point = target->rect().center();
     QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
@@ -91,11 +90,11 @@ bool Window::Drop(const QList<QUrl>& files) const {
 }
 
 void Window::TypeFilter(const QString& text) const {
-    QTest::keyClicks(form_->edtFilter, text);
+    QTest::keyClicks(form_->filterField, text);
 }
 
 void Window::ClickHeader(int column) const {
-    QHeaderView* header = form_->StringGrid1->horizontalHeader();
+    QHeaderView* header = form_->grid->horizontalHeader();
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
 }
@@ -107,7 +106,7 @@ QStringList Window::Column(int column) const {
 }
 
 void Window::RightClickRow(int row) const {
-    QTableView* grid = form_->StringGrid1;
+    QTableView* grid = form_->grid;
     const QPoint point = grid->visualRect(grid->model()->index(row, 1)).center();
     QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, point);
     // The view asks for its menu on the press; the platform sends the menu event itself.

@@ -13,7 +13,10 @@
 #include <QVector>
 #include <filesystem>
 
-#include "app/qt/Unit1.h"
+#include "app/core/design_names.h"
+#include "app/qt/main_window.h"
+
+using namespace zuv::app;
 
 namespace window_test {
 
@@ -25,16 +28,16 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    TForm1* operator->() const { return form_; }
-    TForm1* get() const { return form_; }
+    MainWindow* operator->() const { return form_; }
+    MainWindow* get() const { return form_; }
 
     // Body rows of the grid (grid row r + 1 is body row r), as the view shows them.
     int Rows() const;
     QString Cell(int row, int column) const;
     QStringList Row(int row) const;
     QString Status() const;
-    // The paths in OpenDialog1's list of chosen files, which the commands read.
-    QStringList OpenDialog1Files() const;
+    // The path of the package the grid lists, which "Unpack!" unpacks; empty before one is listed.
+    QString ListedPackage() const;
     // The grid's current body row, -1 for none.
     int CurrentRow() const;
 
@@ -54,7 +57,7 @@ public:
     void RightClickRow(int row) const;
 
 private:
-    TForm1* form_;
+    MainWindow* form_;
 };
 
 QUrl FileUrl(const std::filesystem::path& path);
@@ -63,7 +66,7 @@ QString Native(const std::filesystem::path& path);
 // A modal window that came up while the answers were active.
 struct SeenDialog {
     bool isFileDialog = false;
-    QString name;  // the file dialog's name: "OpenDialog1" or "OpenDialog2"
+    QString name;  // the file dialog's object name: design_names::PackageDialog or DestinationDialog
     QString title;
     QString text;  // a message box's text
     QStringList nameFilters;  // a file dialog's list of file types

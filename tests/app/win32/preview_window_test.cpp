@@ -8,6 +8,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,7 +42,7 @@ TEST(PreviewWindow, KeysAndMenuShowThePaneThatFollowsTheGrid) {
     window.Drop({path});
     window.Pump();
     ASSERT_EQ(window.Rows(), 3);
-    PreviewPaneWindow& pane = window->pnlPreview;
+    PreviewPaneWindow& pane = window->previewPane;
     EXPECT_EQ(Text(pane.Handle()), L"Preview");
     EXPECT_FALSE(::IsWindowVisible(pane.Handle()));
     const RECT wholeGrid = Placed(window.Grid());

@@ -18,6 +18,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using win32_test::DialogAnswers;
 using win32_test::MenuAnswers;
 using win32_test::Moment;
@@ -133,7 +135,7 @@ private:
 TEST(WindowBrowser, FilterBoxComesAfterTheButtonsWithItsNameAndCue) {
     Window window;
     HWND edit = window.FilterEdit();
-    EXPECT_EQ(::GetParent(edit), window->tbarPack);
+    EXPECT_EQ(::GetParent(edit), window->toolBar);
     // A screen reader names an edit box after the label just before it.
     HWND label = ::GetWindow(edit, GW_HWNDPREV);
     wchar_t text[32] = {};
@@ -146,8 +148,8 @@ TEST(WindowBrowser, FilterBoxComesAfterTheButtonsWithItsNameAndCue) {
 
     RECT box{};
     ::GetWindowRect(edit, &box);
-    ::MapWindowPoints(nullptr, window->tbarPack, reinterpret_cast<POINT*>(&box), 2);
-    EXPECT_GT(box.left, ButtonsRight(window->tbarPack));
+    ::MapWindowPoints(nullptr, window->toolBar, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_GT(box.left, ButtonsRight(window->toolBar));
     EXPECT_GE(box.top, 0);
     EXPECT_LE(box.bottom, ToolBarHeight);
     EXPECT_GT(box.right - box.left, 100);
@@ -433,7 +435,7 @@ TEST(WindowBrowser, UnpackShowsCountProgressAndStopThenHidesThem) {
     StatusWatch watch(window);
     DialogAnswers answers;
     answers.Choose(dir / "out" / "just_select_the_directory");
-    window.Click(ToolButton3);
+    window.Click(UnpackButtonId);
     window.Pump();
     const auto& moments = watch.Moments();
     // The files drawn (the first and the last at least), each with its own count.
@@ -451,7 +453,7 @@ TEST(WindowBrowser, UnpackShowsCountProgressAndStopThenHidesThem) {
     EXPECT_FALSE(moments.back().runShown);
     EXPECT_EQ(moments.back().statusWindowText, L"Ready");
     EXPECT_FALSE(::IsWindowVisible(window->Run->Progress()));
-    EXPECT_TRUE(::SendMessageW(window->StatusBar1, SB_ISSIMPLE, 0, 0));
+    EXPECT_TRUE(::SendMessageW(window->statusBar, SB_ISSIMPLE, 0, 0));
 
     // The run's controls carry the names a screen reader reads.
     wchar_t kind[64] = {};
@@ -487,14 +489,14 @@ TEST(WindowBrowser, StopButtonAndEscEndTheRunAndSaySo) {
         StatusWatch watch(window, [&] { way.stop(window); });
         DialogAnswers answers;
         answers.Choose(dir / "out" / "just_select_the_directory");
-        window.Click(ToolButton3);
+        window.Click(UnpackButtonId);
         window.Pump();
         EXPECT_FALSE(fs::exists(dir / "out" / "run" / "3.txt"));
         EXPECT_EQ(window.Status().rfind(L"Stopped: ", 0), 0u) << window.Status();
         EXPECT_NE(window.Status().find(L" of 3 files unpacked"), std::wstring::npos) << window.Status();
         EXPECT_EQ(window.StatusWindowText(), window.Status());
         EXPECT_FALSE(::IsWindowVisible(window->Run->Stop()));
-        EXPECT_TRUE(window.Enabled(ToolButton3));
+        EXPECT_TRUE(window.Enabled(UnpackButtonId));
     }
 }
 
@@ -518,7 +520,7 @@ TEST(WindowBrowser, CommandLineOpensAPackageOrUnpacksItHereAndCloses) {
         window.Pump();
         EXPECT_TRUE(answers.Seen().empty());
         EXPECT_EQ(window.Rows(), 5);
-        EXPECT_TRUE(window.Enabled(ToolButton3));
+        EXPECT_TRUE(window.Enabled(UnpackButtonId));
     }
     const fs::path here = Five().WriteTo(dir.path() / L"\u6570\u636e.zuv");
     Window window;
@@ -541,7 +543,7 @@ TEST(WindowBrowser, StatusBarWindowTextIsTheTextItShows) {
     StatusWatch watch(window);
     DialogAnswers answers;
     answers.Choose(dir / "out" / "just_select_the_directory");
-    window.Click(ToolButton3);
+    window.Click(UnpackButtonId);
     window.Pump();
     ASSERT_GE(watch.Moments().size(), 3u);
     EXPECT_EQ(watch.Moments()[0].statusWindowText, L"Extracting File: maps/world/b.map");
@@ -559,13 +561,13 @@ TEST(WindowBrowser, F3AndSpaceShowThePreviewRightOfTheGridAndHideIt) {
         return place;
     };
     const RECT whole = placeOf(window.Grid());
-    ASSERT_FALSE(::IsWindowVisible(window->pnlPreview.Handle()));
+    ASSERT_FALSE(::IsWindowVisible(window->previewPane.Handle()));
 
     window.Key(window.FilterEdit(), VK_F3);
     window.Pump();
-    ASSERT_TRUE(::IsWindowVisible(window->pnlPreview.Handle()));
+    ASSERT_TRUE(::IsWindowVisible(window->previewPane.Handle()));
     const RECT grid = placeOf(window.Grid());
-    const RECT pane = placeOf(window->pnlPreview.Handle());
+    const RECT pane = placeOf(window->previewPane.Handle());
     EXPECT_LT(grid.right, whole.right);
     EXPECT_GE(pane.left, grid.right);
     EXPECT_EQ(pane.top, grid.top);
@@ -573,7 +575,7 @@ TEST(WindowBrowser, F3AndSpaceShowThePreviewRightOfTheGridAndHideIt) {
 
     window.Key(window.Grid(), VK_SPACE);
     window.Pump();
-    EXPECT_FALSE(::IsWindowVisible(window->pnlPreview.Handle()));
+    EXPECT_FALSE(::IsWindowVisible(window->previewPane.Handle()));
     EXPECT_EQ(placeOf(window.Grid()).right, whole.right);
 }
 

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/core/program_state.h"
 #include "app/win32/tool_bar.h"
 #include "tests/app/win32/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
+
+using namespace zuv::app;
 
 using win32_test::DialogAnswers;
 using win32_test::Moment;
@@ -39,7 +40,7 @@ FixturePackage ThreeEntries() {
 std::vector<SeenDialog> OpenThroughDialog(const Window& window, const fs::path& package) {
     DialogAnswers answers;
     answers.Choose(package);
-    window.Click(btnAdd);
+    window.Click(OpenButtonId);
     window.Pump();
     return answers.Seen();
 }
@@ -47,7 +48,7 @@ std::vector<SeenDialog> OpenThroughDialog(const Window& window, const fs::path& 
 std::vector<SeenDialog> UnpackInto(const Window& window, const fs::path& folder) {
     DialogAnswers answers;
     answers.Choose(folder / "just_select_the_directory");
-    window.Click(ToolButton3);
+    window.Click(UnpackButtonId);
     window.Pump();
     return answers.Seen();
 }
@@ -76,11 +77,11 @@ TEST(WindowCommands, OpenListsThePackageChosenInTheDialog) {
     EXPECT_EQ(window.Row(0), (std::vector<std::wstring>{L"1.", L"maps/world/a.map", L"1", L"16", stored(0), L"8"}));
     EXPECT_EQ(window.Row(1), (std::vector<std::wstring>{L"2.", L"notes.txt", L"1", offset1, stored(1), L"1"}));
     EXPECT_EQ(window.Row(2), (std::vector<std::wstring>{L"3.", L"caf\u00E9.txt", L"7", offset2, stored(2), L"9"}));
-    EXPECT_EQ(EntryCount, 3);
-    EXPECT_TRUE(window.Enabled(ToolButton3));
+    EXPECT_EQ(window->Core().Listed().entryCount, 3);
+    EXPECT_TRUE(window.Enabled(UnpackButtonId));
     EXPECT_EQ(window.SelectedRow(), 0);
-    EXPECT_EQ(window->Core().OpenDialog1Files, std::vector<fs::path>{Native(first)});
-    EXPECT_EQ(window->OpenDialog1.FileName, Native(first));
+    EXPECT_EQ(window->Core().Listed().path, fs::path(Native(first)));
+    EXPECT_EQ(window->packageDialog.FileName, Native(first));
 
     // The next showing starts with the chosen path; a smaller package leaves only its own rows.
     FixturePackage one;
@@ -91,7 +92,7 @@ TEST(WindowCommands, OpenListsThePackageChosenInTheDialog) {
     EXPECT_EQ(again[0].fileName, L"three.zuv");
     ASSERT_EQ(window.Rows(), 1);
     EXPECT_EQ(window.Cell(0, 1), L"only.txt");
-    EXPECT_EQ(EntryCount, 1);
+    EXPECT_EQ(window->Core().Listed().entryCount, 1);
 }
 
 TEST(WindowCommands, FailingOpenShowsItsMessageKeepsTheListingAndDisablesUnpack) {
@@ -124,8 +125,8 @@ TEST(WindowCommands, FailingOpenShowsItsMessageKeepsTheListingAndDisablesUnpack)
         EXPECT_EQ(seen[1].icon, SeenDialog::Icon::Stop);
         EXPECT_EQ(seen[1].buttons, 1);
         EXPECT_EQ(AllRows(window), listed);
-        EXPECT_FALSE(window.Enabled(ToolButton3));
-        EXPECT_TRUE(window.Enabled(btnAdd));
+        EXPECT_FALSE(window.Enabled(UnpackButtonId));
+        EXPECT_TRUE(window.Enabled(OpenButtonId));
         EXPECT_EQ(::GetFocus(), window.Grid());
     }
 }
@@ -139,14 +140,14 @@ TEST(WindowCommands, CancelledDialogKeepsTheListedPackageForUnpack) {
 
     DialogAnswers answers;
     answers.Cancel();
-    window.Click(btnAdd);
+    window.Click(OpenButtonId);
     window.Pump();
     EXPECT_EQ(answers.FileDialogsSeen(), 1);
     EXPECT_TRUE(answers.MessageTexts().empty());
     EXPECT_EQ(AllRows(window), rows);
-    EXPECT_TRUE(window.Enabled(ToolButton3));
-    EXPECT_EQ(window->Core().OpenDialog1Files, std::vector<fs::path>{Native(listed)});
-    EXPECT_EQ(window->OpenDialog1.FileName, Native(listed));
+    EXPECT_TRUE(window.Enabled(UnpackButtonId));
+    EXPECT_EQ(window->Core().Listed().path, fs::path(Native(listed)));
+    EXPECT_EQ(window->packageDialog.FileName, Native(listed));
 }
 
 TEST(WindowCommands, UnpackShowsEachFileAndItsRowThenTheIdleText) {
@@ -187,7 +188,7 @@ TEST(WindowCommands, UnpackShowsEachFileAndItsRowThenTheIdleText) {
     EXPECT_EQ(ReadFileBytes(dir / "out" / "data" / "maps" / "world" / "a.map"), "map data");
     EXPECT_EQ(ReadFileBytes(dir / "out" / "data" / "docs" / "b.txt"), "B");
     EXPECT_EQ(ReadFileBytes(dir / "out" / "data" / "readme.txt"), "R");
-    EXPECT_EQ(window->OpenDialog2.FileName, Native(dir / "out" / "just_select_the_directory"));
+    EXPECT_EQ(window->destinationDialog.FileName, Native(dir / "out" / "just_select_the_directory"));
     const auto next = UnpackInto(window, dir / "out");
     ASSERT_EQ(next.size(), 1u);
     // The next showing starts in the folder chosen, with the same name.
@@ -225,10 +226,10 @@ TEST(WindowCommands, DuringAnUnpackButtonsAndDropsStartNothing) {
     const auto rows = AllRows(window);
 
     StatusWatch watch(window, [&] {
-        window.Click(btnAdd);
-        window.Click(ToolButton3);
+        window.Click(OpenButtonId);
+        window.Click(UnpackButtonId);
         // The command itself, as a click on an enabled button would send it.
-        ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(btnAdd, BN_CLICKED), reinterpret_cast<LPARAM>(window->tbarPack));
+        ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(OpenButtonId, BN_CLICKED), reinterpret_cast<LPARAM>(window->toolBar));
         window.Drop({other});
     });
     const auto seen = UnpackInto(window, dir / "out");
@@ -236,11 +237,11 @@ TEST(WindowCommands, DuringAnUnpackButtonsAndDropsStartNothing) {
     // Only the destination dialog came up: no Open command ran, and the drop listed nothing.
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(AllRows(window), rows);
-    EXPECT_EQ(window->Core().OpenDialog1Files, std::vector<fs::path>{Native(file)});
+    EXPECT_EQ(window->Core().Listed().path, fs::path(Native(file)));
     EXPECT_EQ(ReadFileBytes(dir / "out" / "pair" / "first.txt"), "1");
     EXPECT_EQ(ReadFileBytes(dir / "out" / "pair" / "second.txt"), "2");
-    EXPECT_TRUE(window.Enabled(btnAdd));
-    EXPECT_TRUE(window.Enabled(ToolButton3));
+    EXPECT_TRUE(window.Enabled(OpenButtonId));
+    EXPECT_TRUE(window.Enabled(UnpackButtonId));
 
     // Once the unpack has ended, a drop lists again.
     window.Drop({other});
@@ -262,7 +263,7 @@ TEST(WindowCommands, CloseDuringAnUnpackIsKeptUntilItEnds) {
     });
     DialogAnswers answers;
     answers.Choose(dir / "out" / "just_select_the_directory");
-    window.Click(ToolButton3);
+    window.Click(UnpackButtonId);
     EXPECT_TRUE(openDuringUnpack);
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "third.txt"), "3");
     // The window goes once the unpack has returned, and with it the message loop.
@@ -279,11 +280,10 @@ TEST(WindowCommands, DropOfAPackageListsItWithoutTheDialog) {
     window.Pump();
     EXPECT_TRUE(answers.Seen().empty());
     EXPECT_EQ(window.Rows(), 3);
-    EXPECT_TRUE(window.Enabled(ToolButton3));
-    EXPECT_EQ(window->Core().OpenDialog1Files, std::vector<fs::path>{Native(package)});
+    EXPECT_TRUE(window.Enabled(UnpackButtonId));
+    EXPECT_EQ(window->Core().Listed().path, fs::path(Native(package)));
     // The dialog's own name is not the drop's: the next showing starts where it was.
-    EXPECT_EQ(window->OpenDialog1.FileName, L"");
-    EXPECT_FALSE(OpenedByDrop);
+    EXPECT_EQ(window->packageDialog.FileName, L"");
 }
 
 TEST(WindowCommands, DropOfANonPackageDoesNothing) {
@@ -303,7 +303,7 @@ TEST(WindowCommands, DropOfANonPackageDoesNothing) {
         EXPECT_TRUE(answers.Seen().empty());
         EXPECT_EQ(window.Rows(), 1);
         EXPECT_EQ(window.Cell(0, 1), L"");
-        EXPECT_FALSE(window.Enabled(ToolButton3));
-        EXPECT_TRUE(window->Core().OpenDialog1Files.empty());
+        EXPECT_FALSE(window.Enabled(UnpackButtonId));
+        EXPECT_TRUE(window->Core().Listed().path.empty());
     }
 }

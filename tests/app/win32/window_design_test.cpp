@@ -10,6 +10,8 @@
 #include "app/win32/tool_bar.h"
 #include "tests/app/win32/window_driver.h"
 
+using namespace zuv::app;
+
 using win32_test::DialogAnswers;
 using win32_test::Window;
 
@@ -73,14 +75,14 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     EXPECT_FALSE(gridStyle & LVS_NOSORTHEADER);
     EXPECT_TRUE(::SendMessageW(window.Grid(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_GRIDLINES);
 
-    EXPECT_TRUE(window.Enabled(btnAdd));
-    EXPECT_FALSE(window.Enabled(ToolButton3));
+    EXPECT_TRUE(window.Enabled(OpenButtonId));
+    EXPECT_FALSE(window.Enabled(UnpackButtonId));
     EXPECT_EQ(window.Status(), L"Ready");
-    EXPECT_TRUE(::SendMessageW(window->StatusBar1, SB_ISSIMPLE, 0, 0));
-    EXPECT_TRUE(::GetWindowLongPtrW(window->StatusBar1, GWL_STYLE) & SBARS_SIZEGRIP);
+    EXPECT_TRUE(::SendMessageW(window->statusBar, SB_ISSIMPLE, 0, 0));
+    EXPECT_TRUE(::GetWindowLongPtrW(window->statusBar, GWL_STYLE) & SBARS_SIZEGRIP);
     EXPECT_EQ(::GetFocus(), window.Grid());
 
-    for (HWND designFont : {window.Grid(), window->tbarPack}) {
+    for (HWND designFont : {window.Grid(), window->toolBar}) {
         const LOGFONTW font = FontOf(designFont);
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
         EXPECT_EQ(font.lfHeight, -11);
@@ -88,12 +90,12 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
-    EXPECT_STREQ(FontOf(window->StatusBar1).lfFaceName, metrics.lfStatusFont.lfFaceName);
+    EXPECT_STREQ(FontOf(window->statusBar).lfFaceName, metrics.lfStatusFont.lfFaceName);
 }
 
 TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
     Window window;
-    HWND bar = window->tbarPack;
+    HWND bar = window->toolBar;
     ASSERT_EQ(::SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 3);
     struct Expected {
         int id;
@@ -112,9 +114,9 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
         ::ReleaseDC(bar, context);
         return std::max(57, static_cast<int>(extent.cx) + LOWORD(::SendMessageW(bar, TB_GETPADDING, 0, 0)));
     };
-    const Expected buttons[] = {{btnAdd, captionWidth(L"Open ZUV"), L"Open ZUV", 0},
-                                {btnPack, 8, L"", -1},
-                                {ToolButton3, captionWidth(L"Unpack!"), L"Unpack!", 2}};
+    const Expected buttons[] = {{OpenButtonId, captionWidth(L"Open ZUV"), L"Open ZUV", 0},
+                                {SeparatorId, 8, L"", -1},
+                                {UnpackButtonId, captionWidth(L"Unpack!"), L"Unpack!", 2}};
     int left = 0;
     for (int index = 0; index < 3; ++index) {
         const Expected& expected = buttons[index];
@@ -149,8 +151,8 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
     // Both lists hold the three pictures; the disabled "Unpack!" is drawn from the grey one.
     const auto enabled = reinterpret_cast<HIMAGELIST>(::SendMessageW(bar, TB_GETIMAGELIST, 0, 0));
     const auto disabled = reinterpret_cast<HIMAGELIST>(::SendMessageW(bar, TB_GETDISABLEDIMAGELIST, 0, 0));
-    EXPECT_EQ(enabled, window->imglstPackTbar.Handle());
-    EXPECT_EQ(disabled, window->imglstPackTbarDis.Handle());
+    EXPECT_EQ(enabled, window->pictures.Handle());
+    EXPECT_EQ(disabled, window->disabledPictures.Handle());
     for (HIMAGELIST list : {enabled, disabled}) {
         EXPECT_EQ(::ImageList_GetImageCount(list), 3);
         int width = 0;
@@ -168,9 +170,9 @@ TEST(WindowDesign, ResizingGivesTheSpaceBetweenToolBarAndStatusBarToTheGrid) {
         window.Pump();
         RECT client{};
         ::GetClientRect(window.Handle(), &client);
-        const RECT bar = ChildPlace(window.Handle(), window->tbarPack);
+        const RECT bar = ChildPlace(window.Handle(), window->toolBar);
         const RECT grid = ChildPlace(window.Handle(), window.Grid());
-        const RECT status = ChildPlace(window.Handle(), window->StatusBar1);
+        const RECT status = ChildPlace(window.Handle(), window->statusBar);
         EXPECT_EQ(bar.top, 0);
         EXPECT_EQ(bar.bottom, 38);
         EXPECT_EQ(grid.top, 38);
@@ -186,10 +188,10 @@ TEST(WindowDesign, ResizingGivesTheSpaceBetweenToolBarAndStatusBarToTheGrid) {
 TEST(WindowDesign, ClickOnTheDisabledUnpackButtonDoesNothing) {
     Window window;
     DialogAnswers answers;
-    window.Click(ToolButton3);
+    window.Click(UnpackButtonId);
     window.Pump();
     EXPECT_TRUE(answers.Seen().empty());
-    EXPECT_FALSE(window.Enabled(ToolButton3));
+    EXPECT_FALSE(window.Enabled(UnpackButtonId));
     EXPECT_EQ(window.Status(), L"Ready");
 }
 
@@ -197,14 +199,14 @@ TEST(WindowDesign, OpenDialogShowsThePackageFilterAndACancelChangesNothing) {
     Window window;
     DialogAnswers answers;
     answers.Cancel();
-    window.Click(btnAdd);
+    window.Click(OpenButtonId);
     const auto seen = answers.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].fileDialog);
     EXPECT_EQ(seen[0].fileName, L"");
     EXPECT_EQ(seen[0].fileType, L"Orvane Package Files");
     EXPECT_EQ(window.Rows(), 1);
-    EXPECT_FALSE(window.Enabled(ToolButton3));
-    EXPECT_TRUE(window->Core().OpenDialog1Files.empty());
-    EXPECT_EQ(window->OpenDialog1.FileName, L"");
+    EXPECT_FALSE(window.Enabled(UnpackButtonId));
+    EXPECT_TRUE(window->Core().Listed().path.empty());
+    EXPECT_EQ(window->packageDialog.FileName, L"");
 }

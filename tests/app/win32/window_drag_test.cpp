@@ -14,6 +14,8 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 
+using namespace zuv::app;
+
 using win32_test::DialogAnswers;
 using win32_test::Native;
 using win32_test::Window;
@@ -136,5 +138,5 @@ TEST(WindowDrag, DragOutOfTheGridTakesTheFileOutAndADropOnTheWindowOpensNothing)
     // Still the outer package's rows: the drop opened nothing.
     EXPECT_EQ(window.Rows(), 2);
     EXPECT_EQ(window.Cell(1, 1), L"nested/inner.zuv");
-    EXPECT_EQ(window->Core().OpenDialog1Files, std::vector<fs::path>{Native(package)});
+    EXPECT_EQ(window->Core().Listed().path, fs::path(Native(package)));
 }

@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/core/program_state.h"
 #include "app/win32/tool_bar.h"
+
+using namespace zuv::app;
 
 namespace win32_test {
 
@@ -49,8 +50,7 @@ std::wstring Native(const std::filesystem::path& path) {
 }
 
 Window::Window() {
-    ReleaseProgramState();
-    form_ = new TForm1;
+    form_ = new MainWindow;
     handle_ = form_->Handle();
     form_->Show(SW_SHOWNORMAL);
     Pump();
@@ -60,11 +60,10 @@ Window::~Window() {
     delete form_;
     // Whatever the window left queued, a quit message included, goes with it.
     Pump();
-    ReleaseProgramState();
 }
 
 HWND Window::Grid() const {
-    return form_->StringGrid1->Handle();
+    return form_->grid->Handle();
 }
 
 int Window::Rows() const {
@@ -108,7 +107,7 @@ int Window::ColumnWidth(int column) const {
 
 std::wstring Window::Status() const {
     wchar_t text[1024] = {};
-    ::SendMessageW(form_->StatusBar1, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    ::SendMessageW(form_->statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -117,17 +116,17 @@ int Window::SelectedRow() const {
 }
 
 bool Window::Enabled(int button) const {
-    return ::SendMessageW(form_->tbarPack, TB_ISBUTTONENABLED, static_cast<WPARAM>(button), 0) != 0;
+    return ::SendMessageW(form_->toolBar, TB_ISBUTTONENABLED, static_cast<WPARAM>(button), 0) != 0;
 }
 
 void Window::Click(int button) const {
-    const auto index = ::SendMessageW(form_->tbarPack, TB_COMMANDTOINDEX, static_cast<WPARAM>(button), 0);
+    const auto index = ::SendMessageW(form_->toolBar, TB_COMMANDTOINDEX, static_cast<WPARAM>(button), 0);
     RECT place{};
-    ::SendMessageW(form_->tbarPack, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&place));
+    ::SendMessageW(form_->toolBar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&place));
     const LPARAM centre = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
-    ::SendMessageW(form_->tbarPack, WM_MOUSEMOVE, 0, centre);
-    ::SendMessageW(form_->tbarPack, WM_LBUTTONDOWN, MK_LBUTTON, centre);
-    ::SendMessageW(form_->tbarPack, WM_LBUTTONUP, 0, centre);
+    ::SendMessageW(form_->toolBar, WM_MOUSEMOVE, 0, centre);
+    ::SendMessageW(form_->toolBar, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    ::SendMessageW(form_->toolBar, WM_LBUTTONUP, 0, centre);
 }
 
 void Window::ClickHeader(int column) const {
@@ -163,7 +162,7 @@ void Window::Key(HWND control, WPARAM key, bool ctrl, bool shift) const {
 }
 
 std::wstring Window::StatusWindowText() const {
-    return TextOf(form_->StatusBar1);
+    return TextOf(form_->statusBar);
 }
 
 std::vector<std::wstring> Window::Column(int column) const {
@@ -381,11 +380,11 @@ void MenuAnswers::Watch() {
 
 StatusWatch::StatusWatch(const Window& window, std::function<void()> duringFirst)
     : window_(window), duringFirst_(std::move(duringFirst)) {
-    ::SetWindowSubclass(window_->StatusBar1, &StatusWatch::Subclass, 1, reinterpret_cast<DWORD_PTR>(this));
+    ::SetWindowSubclass(window_->statusBar, &StatusWatch::Subclass, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 StatusWatch::~StatusWatch() {
-    if (::IsWindow(window_->StatusBar1)) ::RemoveWindowSubclass(window_->StatusBar1, &StatusWatch::Subclass, 1);
+    if (::IsWindow(window_->statusBar)) ::RemoveWindowSubclass(window_->statusBar, &StatusWatch::Subclass, 1);
 }
 
 LRESULT CALLBACK StatusWatch::Subclass(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
@@ -400,8 +399,8 @@ LRESULT CALLBACK StatusWatch::Subclass(HWND bar, UINT message, WPARAM wParam, LP
         moment.count = TextOf(window->Run->Count());
         moment.progress = static_cast<int>(::SendMessageW(window->Run->Progress(), PBM_GETPOS, 0, 0));
         moment.selectedRow = window.SelectedRow();
-        moment.openEnabled = window.Enabled(btnAdd);
-        moment.unpackEnabled = window.Enabled(ToolButton3);
+        moment.openEnabled = window.Enabled(OpenButtonId);
+        moment.unpackEnabled = window.Enabled(UnpackButtonId);
         watch->moments_.push_back(moment);
         if (watch->moments_.size() == 1 && watch->duringFirst_) watch->duringFirst_();
         return 0;

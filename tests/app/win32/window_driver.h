@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/win32/Unit1.h"
+#include "app/win32/main_window.h"
+
+using namespace zuv::app;
 
 namespace win32_test {
 
@@ -26,7 +28,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    TForm1* operator->() const { return form_; }
+    MainWindow* operator->() const { return form_; }
     HWND Handle() const { return handle_; }
     HWND Grid() const;
 
@@ -59,7 +61,7 @@ public:
     bool Pump() const;
 
 private:
-    TForm1* form_;
+    MainWindow* form_;
     HWND handle_;
 };
 

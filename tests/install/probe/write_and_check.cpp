@@ -13,8 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "zuv/create/package_writer.h"
-#include "zuv/unpack/unpack.h"
+#include "zuv/zuv.h"  // the whole API, as a program would take it
 
 namespace {
 

@@ -1,0 +1,511 @@
+#include "app/win32/main_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/core/application_title.h"
+#include "app/core/design_names.h"
+#include "app/core/failure_text.h"
+#include "app/core/window_design.h"
+#include "app/win32/file_drag.h"
+#include "app/win32/file_type_facts.h"
+#include "app/win32/grid_menu.h"
+#include "app/win32/shell_calls.h"
+#include "app/win32/text_conversion.h"
+#include "app/win32/tool_bar.h"
+#include "app/windows/tool_bar_pictures.h"
+#include "zuv/common/scope_guard_internal.h"
+
+namespace zuv::app {
+
+namespace {
+
+// The window class is named with the main window's design name.
+const wchar_t* WindowClassName() {
+    static const std::wstring name = Utf8ToWide(design_names::MainWindowClass);
+    return name.c_str();
+}
+constexpr int DesignedLeft = design::WindowLeft;
+constexpr int DesignedTop = design::WindowTop;
+constexpr int DesignedWidth = design::WindowWidth;
+constexpr int DesignedHeight = design::WindowHeight;
+// "MS Sans Serif" with a character height of 11 pixels: 8 point at 96 pixels per inch.
+constexpr int DesignFontHeight = design::FontPixels;
+
+enum ControlId : int { ToolBarId = 1, GridId = 2, StatusBarId = 3, FilterId = 4, StopId = 5 };
+
+// The id of the window's key subclass on each control that takes the focus.
+constexpr UINT_PTR ShortcutsId = 0x4B45;
+
+// A close that the core carried out once an unpack had ended. The unpack may have been started from
+// inside the tool bar's own click handling, so the window is destroyed once that has returned.
+constexpr UINT WM_CLOSEKEPT = WM_APP + 1;
+// The command line is handed to the core once the window shows.
+constexpr UINT WM_STARTCOMMANDLINE = WM_APP + 2;
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (::GetClassInfoExW(instance, WindowClassName(), &existing)) return;
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = WindowClassName();
+    windowClass.hIcon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                                        ::GetSystemMetrics(SM_CYICON), LR_SHARED));
+    windowClass.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                          ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    if (!::RegisterClassExW(&windowClass)) throw std::runtime_error("Cannot register the main window's class");
+}
+
+HFONT MakeDesignFont() {
+    HFONT font = ::CreateFontW(-DesignFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               L"MS Sans Serif");
+    if (!font) throw std::runtime_error("Cannot create the window's font");
+    return font;
+}
+
+// The system's status-bar font, as the user set it for status bars of every program.
+HFONT MakeStatusFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        throw std::runtime_error("Cannot read the system's status bar font");
+    HFONT font = ::CreateFontIndirectW(&metrics.lfStatusFont);
+    if (!font) throw std::runtime_error("Cannot create the status bar's font");
+    return font;
+}
+
+// A filter "description|pattern" as the common dialogs take it: each part ended by a NUL.
+std::wstring DialogFilter(std::string_view filter) {
+    std::wstring wide = Utf8ToWide(filter);
+    std::replace(wide.begin(), wide.end(), L'|', L'\0');
+    wide.push_back(L'\0');
+    return wide;
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : pictures({IDI_FOLDER_PLUS, IDI_FOLDER_MINUS, IDI_TRAY_RAYS}),
+      disabledPictures({IDI_FOLDER_PLUS_GREY, IDI_FOLDER_MINUS_GREY, IDI_TRAY_RAYS_GREY}),
+      packageDialog(DialogFilter(design::PackageDialogFilter),
+                  OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING),
+      destinationDialog(std::wstring(),
+                  OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_DONTADDTORECENT,
+                  Utf8ToWide(design::DestinationDialogFileName)),
+      designFont_(MakeDesignFont()),
+      statusFont_(MakeStatusFont()),
+      core_(*this) {
+    // OLE drags a file out of the grid; the thread keeps the apartment the dialogs need.
+    oleStarted_ = SUCCEEDED(::OleInitialize(nullptr));
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+    ::InitCommonControlsEx(&controls);
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    RegisterWindowClass(instance, &MainWindow::WindowProcedure);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    // The designed position and outer size, used as they are.
+    ::CreateWindowExW(0, WindowClassName(), caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DesignedLeft,
+                      DesignedTop, DesignedWidth, DesignedHeight, nullptr, nullptr, instance, this);
+    if (!handle_) throw std::runtime_error("Cannot create the main window");
+    BuildDesign();
+    // A failure of the creation handler is shown like any other; the window opens all the same.
+    core_.RunCommand([this] { OnCreated(); });
+}
+
+MainWindow::~MainWindow() {
+    if (handle_ && ::IsWindow(handle_)) {
+        ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        ::DestroyWindow(handle_);
+    }
+    if (oleStarted_) ::OleUninitialize();
+}
+
+void MainWindow::BuildDesign() {
+    toolBar = MakeToolBar(handle_, ToolBarId, designFont_.get(), pictures, disabledPictures);
+    grid = std::make_unique<StringGrid>(handle_, GridId, designFont_.get(), core_.Cells());
+    previewPane.Create(handle_, designFont_.get());
+    statusBar = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                   handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(StatusBarId)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (!statusBar) throw std::runtime_error("Cannot create the status bar");
+    ::SendMessageW(statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
+    ::SendMessageW(statusBar, SB_SIMPLE, TRUE, 0);
+    Filter = std::make_unique<FilterBox>(toolBar, FilterId, designFont_.get());
+    Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get());
+    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop()})
+        ::SetWindowSubclass(control, &MainWindow::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
+    focused_ = grid->Handle();
+    LayOut();
+}
+
+void MainWindow::OnCreated() {
+    ::DragAcceptFiles(handle_, TRUE);
+    grid->SetColumnWidth(0, StringGrid::NumberColumnWidth);
+    core_.WindowCreated();
+    core_.AttachPreview(&previewPane.Core());
+}
+
+void MainWindow::Show(int showCommand) {
+    ::ShowWindow(handle_, showCommand);
+    ::UpdateWindow(handle_);
+}
+
+LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->handle_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
+    // An exception must not unwind through the system's code that called this procedure: a failure
+    // of the face itself is shown like a command's.
+    try {
+        return form->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        form->ShowFailureBox(FailureText(failure.what()));
+        return 0;
+    }
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            LayOut();
+            return 0;
+        case WM_ACTIVATE:
+            // The focus comes back to the control that had it, the grid at first.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (focus && ::IsChild(handle_, focus)) focused_ = focus;
+            } else if (focused_) {
+                ::SetFocus(::IsWindowVisible(focused_) ? focused_ : grid->Handle());
+            }
+            return 0;
+        case WM_SETFOCUS:
+            if (focused_) ::SetFocus(::IsWindowVisible(focused_) ? focused_ : grid->Handle());
+            return 0;
+        case WM_COMMAND:
+            if (Filter && reinterpret_cast<HWND>(lParam) == Filter->Edit()) {
+                if (HIWORD(wParam) == EN_CHANGE && !settingFilter_) core_.FilterChanged(WideToUtf8(Filter->Text()));
+                return 0;
+            }
+            if (Run && reinterpret_cast<HWND>(lParam) == Run->Stop()) {
+                if (HIWORD(wParam) == BN_CLICKED) core_.StopClicked();
+                return 0;
+            }
+            if (reinterpret_cast<HWND>(lParam) == toolBar) {
+                if (LOWORD(wParam) == OpenButtonId) core_.OpenClicked();
+                if (LOWORD(wParam) == UnpackButtonId) core_.UnpackClicked();
+                return 0;
+            }
+            break;
+        case WM_NOTIFY:
+            if (grid) {
+                const auto& notification = *reinterpret_cast<const NMHDR*>(lParam);
+                if (const auto result = GridNotify(notification)) return *result;
+                if (const auto result = grid->Notify(notification)) return *result;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            if (grid && reinterpret_cast<HWND>(wParam) == grid->Handle()) {
+                ShowContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            }
+            break;
+        case WM_STARTCOMMANDLINE:
+            core_.Start(arguments_);
+            return 0;
+        case WM_DROPFILES:
+            OnFilesDropped(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_CLOSE:
+            if (core_.CloseRequested()) ::DestroyWindow(handle_);
+            return 0;
+        case WM_CLOSEKEPT:
+            ::DestroyWindow(handle_);
+            return 0;
+        case WM_DESTROY:
+            // The files taken out to be opened or dragged go with the window.
+            core_.WindowClosed();
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void MainWindow::LayOut() {
+    // The window tells its size while it is created, before it has its controls.
+    if (!grid) return;
+    RECT client{};
+    ::GetClientRect(handle_, &client);
+    const int width = client.right - client.left;
+    // The status bar places itself along the bottom edge when told of a new size.
+    ::SendMessageW(statusBar, WM_SIZE, 0, 0);
+    RECT status{};
+    ::GetWindowRect(statusBar, &status);
+    const int statusHeight = status.bottom - status.top;
+    ::MoveWindow(toolBar, 0, 0, width, ToolBarHeight, TRUE);
+    Filter->Place();
+    const int gridHeight = client.bottom - ToolBarHeight - statusHeight;
+    // Between the bars, the preview takes its part on the right while shown; the grid has the rest.
+    const RECT gridPlace = previewPane.Layout(RECT{0, ToolBarHeight, width, ToolBarHeight + (gridHeight > 0 ? gridHeight : 0)});
+    ::MoveWindow(grid->Handle(), gridPlace.left, gridPlace.top, gridPlace.right - gridPlace.left, gridPlace.bottom - gridPlace.top, TRUE);
+}
+
+void MainWindow::OnFilesDropped(HDROP drop) {
+    std::wstring name;
+    {
+        // The drop handle is given back to the shell however its reading ends.
+        const zuv::ScopeGuard finishDrop([drop] { ::DragFinish(drop); });
+        // The whole path of the first file, however long.
+        const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+        name.assign(length, L'\0');
+        if (length > 0) ::DragQueryFileW(drop, 0, name.data(), length + 1);
+    }
+    core_.FilesDropped(std::filesystem::path(name));
+}
+
+std::optional<std::filesystem::path> MainWindow::ShowOpenDialog(Dialog dialog) {
+    return (dialog == Dialog::Package ? packageDialog : destinationDialog).Execute(handle_);
+}
+
+void MainWindow::ShowFailureBox(const std::string& text) {
+    // A drag or a pressed button that the failure interrupted is abandoned.
+    if (HWND capture = ::GetCapture()) {
+        ::SendMessageW(capture, WM_CANCELMODE, 0, 0);
+        ::ReleaseCapture();
+    }
+    const std::wstring wide = Utf8ToWide(text);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    // The box is the one report of a failure: when the system cannot show it, nothing can.
+    ::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
+    // A message box has no details pane: the text itself tells how many names it does not list.
+    const std::wstring wide = Utf8ToWide(notice.text);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    if (!::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING))
+        throw std::runtime_error("Cannot show the names that were not written");
+}
+
+void MainWindow::SetStatusText(const std::string& text) {
+    const std::wstring wide = Utf8ToWide(text);
+    // The simple part shows the text while no run goes on, the first part during a run, and the bar's
+    // window text is what a screen reader reads: all three hold the text shown.
+    ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
+    ::SendMessageW(toolBar, TB_ENABLEBUTTON, OpenButtonId, MAKELPARAM(openEnabled ? TRUE : FALSE, 0));
+    ::SendMessageW(toolBar, TB_ENABLEBUTTON, UnpackButtonId, MAKELPARAM(unpackEnabled ? TRUE : FALSE, 0));
+}
+
+void MainWindow::GridChanging() {
+    // The control reads the cells as it draws; nothing is drawn until they are complete.
+    ::SendMessageW(grid->Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void MainWindow::GridChanged() {
+    ::SendMessageW(grid->Handle(), WM_SETREDRAW, TRUE, 0);
+    grid->Refresh();
+}
+
+void MainWindow::SelectRow(std::int32_t row) {
+    grid->SelectRow(row);
+}
+
+void MainWindow::ProcessMessages() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // The quit belongs to the main loop, which must still see it.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+void MainWindow::CloseWindow() {
+    ::PostMessageW(handle_, WM_CLOSEKEPT, 0, 0);
+}
+
+LRESULT CALLBACK MainWindow::Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    auto* form = reinterpret_cast<MainWindow*>(self);
+    try {
+        if (form->Shortcut(control, message, wParam)) return 0;
+    } catch (const std::exception& failure) {
+        form->ShowFailureBox(FailureText(failure.what()));
+        return 0;
+    }
+    return ::DefSubclassProc(control, message, wParam, lParam);
+}
+
+bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
+    const bool controlDown = ::GetKeyState(VK_CONTROL) < 0;
+    // Shift+F10 comes as a system key, F10 being the menu bar's.
+    if (message == WM_SYSKEYDOWN && key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0 && control == grid->Handle()) {
+        ShowContextMenu(POINT{-1, -1});
+        return true;
+    }
+    if (message == WM_KEYDOWN) {
+        if (key == 'F' && controlDown) {
+            Filter->Focus();
+            return true;
+        }
+        if (key == VK_ESCAPE) {
+            core_.EscapePressed();
+            return true;
+        }
+        // F3 anywhere, and Space on the grid, show or hide the preview of the current row.
+        if ((key == VK_F3 || (key == VK_SPACE && control == grid->Handle())) && !controlDown) {
+            core_.PreviewToggled();
+            return true;
+        }
+        if (key == VK_APPS || (key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0)) {
+            ShowContextMenu(POINT{-1, -1});
+            return true;
+        }
+        // Enter in the filter box takes the typed filter to the grid, to browse what it keeps.
+        if (key == VK_RETURN && control == Filter->Edit()) {
+            ::SetFocus(grid->Handle());
+            return true;
+        }
+        if (key == VK_TAB && !controlDown) {
+            FocusNext(control, ::GetKeyState(VK_SHIFT) < 0);
+            return true;
+        }
+    }
+    // The characters of those keys would only make the edit box beep.
+    if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L'\r' && control == Filter->Edit()) ||
+                               (key == L' ' && control == grid->Handle())))
+        return true;
+    return false;
+}
+
+void MainWindow::FocusNext(HWND control, bool backwards) {
+    std::vector<HWND> order = {Filter->Edit(), grid->Handle()};
+    if (::IsWindowVisible(Run->Stop())) order.push_back(Run->Stop());
+    const auto at = std::find(order.begin(), order.end(), control);
+    const std::size_t index = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin());
+    const std::size_t next = (index + (backwards ? order.size() - 1 : 1)) % order.size();
+    if (order[next] == Filter->Edit()) {
+        Filter->Focus();
+    } else {
+        ::SetFocus(order[next]);
+    }
+}
+
+std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
+    if (notification.hwndFrom != grid->Handle()) return std::nullopt;
+    switch (notification.code) {
+        case LVN_COLUMNCLICK:
+            core_.HeaderClicked(reinterpret_cast<const NMLISTVIEW&>(notification).iSubItem);
+            return 0;
+        case LVN_ITEMCHANGED: {
+            const auto& change = reinterpret_cast<const NMLISTVIEW&>(notification);
+            if (change.iItem >= 0 && (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) &&
+                !(change.uOldState & LVIS_SELECTED))
+                core_.CurrentRowChanged(change.iItem);
+            return 0;
+        }
+        case LVN_BEGINDRAG: {
+            const std::int32_t row = reinterpret_cast<const NMLISTVIEW&>(notification).iItem;
+            if (row < 0) return 0;
+            core_.RunCommand([this, row] {
+                if (const std::optional<std::filesystem::path> file = core_.DragOutFile(row)) DragFileOut(handle_, *file);
+            });
+            return 0;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::int32_t MainWindow::CurrentRow() const {
+    return static_cast<std::int32_t>(
+        ::SendMessageW(grid->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void MainWindow::ShowContextMenu(POINT place) {
+    const std::int32_t row = CurrentRow();
+    const std::vector<ContextMenuItem> items = core_.ContextMenu(row);
+    if (items.empty()) return;
+    HWND gridWindow = grid->Handle();
+    if (place.x == -1 && place.y == -1) {
+        // From the keyboard: below the current row's name, or at the grid's corner without one.
+        RECT cell{};
+        cell.left = LVIR_LABEL;
+        if (row < 0 || !::SendMessageW(gridWindow, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
+            cell = RECT{};
+        place = POINT{cell.left + StringGrid::NumberColumnWidth, cell.bottom};
+        ::ClientToScreen(gridWindow, &place);
+    }
+    if (const std::optional<MenuCommand> command = ShowGridMenu(handle_, items, place)) {
+        core_.ContextMenuChosen(*command, row);
+    }
+}
+
+void MainWindow::ShowRunProgress(const RunProgress& progress) {
+    Run->Show(progress.running);
+    if (!progress.running) return;
+    Run->SetCount(progress.counterText);
+    Run->SetPermille(progress.permille);
+}
+
+void MainWindow::ShowSortOrder(int column, bool descending) {
+    grid->ShowSortMark(column, descending);
+}
+
+void MainWindow::SetFilterText(const std::string& text) {
+    settingFilter_ = true;
+    const zuv::ScopeGuard endSetting([this] { settingFilter_ = false; });
+    ::SetWindowTextW(Filter->Edit(), Utf8ToWide(text).c_str());
+}
+
+void MainWindow::CopyToClipboard(const std::string& text) {
+    CopyTextToClipboard(handle_, Utf8ToWide(text));
+}
+
+void MainWindow::OpenWithSystemApplication(const std::filesystem::path& file) {
+    OpenWithShell(handle_, file);
+}
+
+FileTypeFacts MainWindow::TypeFactsOf(const std::filesystem::path& file) { return AssociationTypeFacts(file); }
+
+bool MainWindow::AskRiskQuestion(const std::string& text) {
+    const std::wstring wide = Utf8ToWide(text);
+    const std::wstring caption = Utf8ToWide(ApplicationTitle);
+    // No is the default answer: Enter takes it, and so do Esc and closing the box.
+    const int answer = ::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (!answer) throw std::runtime_error("Cannot ask before opening the file");
+    return answer == IDYES;
+}
+
+void MainWindow::StartWith(std::vector<std::filesystem::path> arguments) {
+    arguments_ = std::move(arguments);
+    ::PostMessageW(handle_, WM_STARTCOMMANDLINE, 0, 0);
+}
+
+}  // namespace zuv::app

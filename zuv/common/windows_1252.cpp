@@ -1,0 +1,81 @@
+#include "zuv/common/windows_1252.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace zuv {
+
+namespace {
+// Code points of the bytes 0x80..0x9F; the rest of the page equals Latin-1.
+constexpr std::array<char32_t, 32> HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+// The next code point of UTF-8 text, consumed from `text`; nullopt for bytes that are not UTF-8
+// (overlong forms and surrogates included).
+std::optional<char32_t> NextCodePoint(std::string_view& text) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || text.size() < length) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<std::uint8_t>(text[i]);
+        if ((next >> 6) != 0x2) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < Smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    text.remove_prefix(length);
+    return c;
+}
+}  // namespace
+
+std::string Windows1252ToUtf8(std::string_view ansi) {
+    // Most names are ASCII, which reads the same in both.
+    std::size_t ascii = 0;
+    while (ascii < ansi.size() && static_cast<std::uint8_t>(ansi[ascii]) < 0x80) ++ascii;
+    std::string out(ansi.substr(0, ascii));
+    if (ascii == ansi.size()) return out;
+    out.reserve(ansi.size() + 8);
+    for (char byte : ansi.substr(ascii)) {
+        auto b = static_cast<std::uint8_t>(byte);
+        char32_t c = (b >= 0x80 && b < 0xA0) ? HighControls[b - 0x80] : char32_t{b};
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const std::optional<char32_t> c = NextCodePoint(utf8);
+        if (!c) return std::nullopt;
+        if (*c < 0x80 || (*c >= 0xA0 && *c <= 0xFF)) {
+            out += static_cast<char>(*c);
+            continue;
+        }
+        const auto* high = std::find(HighControls.begin(), HighControls.end(), *c);
+        if (high == HighControls.end()) return std::nullopt;
+        out += static_cast<char>(0x80 + (high - HighControls.begin()));
+    }
+    return out;
+}
+
+}  // namespace zuv
