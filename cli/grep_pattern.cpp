@@ -38,7 +38,9 @@ std::string Re2Pattern(const std::vector<std::string>& patterns, const PatternRu
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-LinePattern::LinePattern(const std::vector<std::string>& patterns, const PatternRules& rules) : words_(rules.words) {
+// With -x, -w adds nothing (a whole line has no word character around it), and the pattern has no group.
+LinePattern::LinePattern(const std::vector<std::string>& patterns, const PatternRules& rules)
+    : words_(rules.words && !rules.wholeLines) {
     if (patterns.size() == 1 && !rules.regex && !rules.words && !rules.wholeLines) {
         fixed_ = patterns[0];
         if (rules.ignoreCase) std::transform(fixed_.begin(), fixed_.end(), fixed_.begin(), FoldAscii);

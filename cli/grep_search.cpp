@@ -131,7 +131,9 @@ void LineScanner::SearchCompleteLines(std::string_view region) {
     const bool eachLine = rules_.invert || rules_.everyLine;
     std::size_t from = 0;
     while (from < region.size() && !stopped_) {
-        const std::optional<MatchSpan> match = pattern_.Find(searched, from, region.size());
+        // Up to the last newline, not past it: in multi-line mode the empty end after it would be a line
+        // start and a line end, for ^$ and the like, of a line that is not there.
+        const std::optional<MatchSpan> match = pattern_.Find(searched, from, region.size() - 1);
         std::size_t matchLine = region.size();
         if (match) {
             const std::size_t before = region.substr(from, match->start - from).rfind('\n');

@@ -83,11 +83,14 @@ TEST(GrepRegex, ReadsGnuExtendedSyntax) {
         {"a**", "b", true},
         {"é+t", "ééét", true},
         {"^.$", "é", true},       // one character of UTF-8
-        {"a\\sb", "a\nb", false},
-        {"a[^x]b", "a\nb", false},
-        {"a$", "a\nb", true},
-        {"^b", "a\nb", true},
-        {"a.?b", "a\nb", false},
+        {"a\\sb", "a\nb\n", false},
+        {"a[^x]b", "a\nb\n", false},
+        {"a\\W*b", "a\n\nb\n", false},
+        {"a$", "a\nb\n", true},
+        {"^b", "a\nb\n", true},
+        {"a.?b", "a\nb\n", false},
+        {"^$", "a\nb\n", false},  // the end after the last newline is no line
+        {"x^", "a\nxb\n", false},
     };
     std::vector<FixtureEntry> entries;
     for (std::size_t i = 0; i < std::size(cases); ++i) entries.push_back(StoredFile(std::to_string(i), cases[i].line));

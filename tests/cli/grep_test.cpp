@@ -106,6 +106,7 @@ const GrepCase OptionCases[] = {
     {"-v -c", {"-v", "-c", "alpha"}, 0, "f:4\ng:1\n", ""},
     {"-w", {"-w", "alpha"}, 0, "f:1:alpha one\nf:6:zeta alpha\n", ""},
     {"-x -i", {"-x", "-i", "alpha"}, 0, "g:2:ALPHA\n", ""},
+    {"-x -w", {"-x", "-w", "-o", "ALPHA"}, 0, "g:2:ALPHA\n", ""},
     {"-x -E", {"-x", "-E", "[a-z]+ (one|five)"}, 0, "f:1:alpha one\nf:5:epsilon five\n", ""},
     {"-o", {"-o", "-E", "e[a-z]|al?pha"}, 0, "f:1:alpha\nf:2:et\nf:3:ee\nf:4:el\nf:5:ep\nf:6:et\nf:6:alpha\ng:1:alpha\ng:1:et\n", ""},
     {"-o -w with fixed strings", {"-o", "-w", "alpha"}, 0, "f:1:alpha\nf:6:alpha\n", ""},
