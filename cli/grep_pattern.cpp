@@ -34,6 +34,19 @@ std::string Re2Pattern(const std::vector<std::string>& patterns, const PatternRu
     return "(?m)" + alternatives;
 }
 
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xe0) == 0xc0 ? 2 : (lead & 0xf0) == 0xe0 ? 3 : (lead & 0xf8) == 0xf0 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -45,6 +58,10 @@ LinePattern::LinePattern(const std::vector<std::string>& patterns, const Pattern
         fixed_ = patterns[0];
         if (rules.ignoreCase) std::transform(fixed_.begin(), fixed_.end(), fixed_.begin(), FoldAscii);
         fixedFolded_ = rules.ignoreCase;
+#ifndef __GLIBC__
+        fixedSearcher_ = std::make_unique<std::boyer_moore_searcher<std::string::const_iterator>>(fixed_.begin(),
+                                                                                                 fixed_.end());
+#endif
         return;
     }
     RE2::Options options;
@@ -53,6 +70,11 @@ LinePattern::LinePattern(const std::vector<std::string>& patterns, const Pattern
     options.set_never_nl(true);       // no match runs from one line into the next
     options.set_case_sensitive(!rules.ignoreCase);
     options.set_max_mem(RegexMemory);
+    // Text is read as UTF-8; fixed strings that are not UTF-8 (Windows-1252 bytes, say) are matched
+    // byte for byte instead.
+    if (!rules.regex && !std::all_of(patterns.begin(), patterns.end(), IsUtf8)) {
+        options.set_encoding(RE2::Options::EncodingLatin1);
+    }
     regex_ = std::make_unique<RE2>(Re2Pattern(patterns, rules, warnings_), options);
     if (!regex_->ok()) throw PatternError(regex_->error());
 }
@@ -76,7 +98,7 @@ std::optional<MatchSpan> LinePattern::FindFixed(std::string_view text, std::size
         // byte loop or std::search.
         at = memmem(searched.data(), searched.size(), fixed_.data(), fixed_.size());
 #else
-        const auto found = std::search(searched.begin(), searched.end(), fixed_.begin(), fixed_.end());
+        const auto found = (*fixedSearcher_)(searched.begin(), searched.end()).first;
         if (found != searched.end()) at = &*found;
 #endif
     }

@@ -61,6 +61,10 @@ private:
 
     std::string fixed_;  // the lone fixed string, folded with -i
     bool fixedFolded_ = false;
+#ifndef __GLIBC__
+    // Boyer-Moore's first match costs time linear in the text; glibc's memmem is used where it is.
+    std::unique_ptr<std::boyer_moore_searcher<std::string::const_iterator>> fixedSearcher_;
+#endif
     bool words_ = false;
     std::unique_ptr<re2::RE2> regex_;  // null for a lone fixed string
     std::vector<std::string> warnings_;

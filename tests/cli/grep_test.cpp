@@ -126,6 +126,19 @@ const GrepCase OptionCases[] = {
 
 TEST(GrepCommand, ChoosesAndShowsLinesAsGrepDoes) { ExpectCases(Lines(), OptionCases); }
 
+#ifndef _WIN32
+// Stored text is often Windows-1252: a fixed string of such bytes is matched byte for byte, also where
+// -w or -x makes it a regular expression. (Windows passes arguments as UTF-16, which holds no such byte.)
+TEST(GrepCommand, MatchesBytesThatAreNotUtf8) {
+    const GrepCase cases[] = {
+        {"alone", {"caf\xe9"}, 0, "x:1:caf\xe9 au lait\nx:2:caf\xe9s\n", ""},
+        {"-w", {"-w", "caf\xe9"}, 0, "x:1:caf\xe9 au lait\n", ""},
+        {"-x", {"-x", "-e", "caf\xe9s", "-e", "other"}, 0, "x:2:caf\xe9s\n", ""},
+    };
+    ExpectCases(PackageOf({StoredFile("x", "caf\xe9 au lait\ncaf\xe9s\n")}), cases);
+}
+#endif
+
 // The lines before a file's first NUL byte are text, also where the NUL comes in the same piece of
 // inflated data; a match in the line that holds it, or after it, ends the file with one notice.
 TEST(GrepCommand, TextBeforeTheFirstNulPrints) {
