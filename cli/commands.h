@@ -56,6 +56,7 @@ struct DiffOptions {
 
 struct GrepOptions {
     std::string pattern;                    // the first operand; the package's path where -e is given
+    bool patternGiven = false;              // whether there is a first operand (it may be empty)
     std::vector<std::string> patterns;      // -e, each given once
     std::string package;
     std::vector<std::string> namePatterns;

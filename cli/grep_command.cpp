@@ -242,9 +242,10 @@ Operands ReadOperands(const GrepOptions& options) {
 
 int RunGrepOrThrow(const GrepOptions& options) {
     const Operands operands = ReadOperands(options);
-    if (operands.package.empty()) {
-        PrintError("grep: no package given: zuv grep PATTERN PACKAGE, or zuv grep -e PATTERN PACKAGE");
-        return ExitTrouble;
+    if (!options.patternGiven || operands.package.empty()) {
+        PrintError(std::string("grep: ") + (options.patterns.empty() && !options.patternGiven ? "PATTERN" : "PACKAGE") +
+                   " is required: zuv grep PATTERN PACKAGE, or zuv grep -e PATTERN PACKAGE");
+        return ExitUsage;
     }
     std::optional<LinePattern> pattern;
     try {

@@ -192,7 +192,10 @@ Examples:
                             "Stored files searched at once (default: one per core); the output is the same")
         ->type_name("N")
         ->check(CLI::Range(1u, 256u));
-    grepCommand->add_option("PATTERN", grep.pattern, "The text to find (a fixed string unless -E)")->required()->type_name("");
+    // Not required of CLI11: with -e, the first operand is the package (grep's own check tells what is missing).
+    grepCommand->add_option("PATTERN", grep.pattern, "The text to find (a fixed string unless -E)")
+        ->type_name("")
+        ->each([&grep](const std::string&) { grep.patternGiven = true; });
     grepCommand->add_option("PACKAGE", grep.package, "The .zuv package to search")->type_name("");
     grepCommand->add_option("NAME_PATTERN", grep.namePatterns,
                             "Search only stored files whose name matches one of these shell patterns (as extract's)")

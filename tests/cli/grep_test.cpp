@@ -126,6 +126,20 @@ const GrepCase OptionCases[] = {
 
 TEST(GrepCommand, ChoosesAndShowsLinesAsGrepDoes) { ExpectCases(Lines(), OptionCases); }
 
+// With -e, the first operand is the package, so that which operand is missing depends on -e.
+TEST(GrepCommand, TellsWhichOperandIsMissing) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"grep"}, "PATTERN is required"},
+        {{"grep", "beta"}, "PACKAGE is required"},
+        {{"grep", "-e", "beta"}, "PACKAGE is required"},
+    };
+    for (const auto& [args, message] : cases) {
+        const ZuvRun run = RunZuv(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
 #ifndef _WIN32
 // Stored text is often Windows-1252: a fixed string of such bytes is matched byte for byte, also where
 // -w or -x makes it a regular expression. (Windows passes arguments as UTF-16, which holds no such byte.)
