@@ -49,10 +49,10 @@ def main():
     for pattern in args.pattern or PATTERNS:
         ours = [zuv, "grep", "-E", pattern, package]
         theirs = ["grep", "-rnE", pattern, "."]
+        counts = subprocess.run([zuv, "grep", "-E", "-c", pattern, package], stdout=subprocess.PIPE).stdout.splitlines()
+        found = len(counts)
+        ours_count = sum(int(line.rsplit(b":", 1)[1]) for line in counts)
         # -a: GNU grep prints the lines of binary files too, so that the counts are comparable.
-        found = matching_lines([zuv, "grep", "-E", "-c", pattern, package])
-        ours_count = sum(int(line.rsplit(b":", 1)[1]) for line in subprocess.run(
-            [zuv, "grep", "-E", "-c", pattern, package], stdout=subprocess.PIPE).stdout.splitlines())
         theirs_count = matching_lines(["grep", "-rnaE", pattern, "."], cwd=tree)
         times = {"zuv": [], "grep": []}
         timed(ours)
