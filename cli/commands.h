@@ -56,13 +56,25 @@ struct DiffOptions {
 };
 
 struct GrepOptions {
-    std::string pattern;
+    std::string pattern;                    // the first operand; the package's path where -e is given
+    bool patternGiven = false;              // whether there is a first operand (it may be empty)
+    std::vector<std::string> patterns;      // -e, each given once
     std::string package;
     std::vector<std::string> namePatterns;
     bool ignoreCase = false;
     bool filesWithMatches = false;  // -l
     bool count = false;             // -c
     bool regex = false;             // -E
+    bool invert = false;            // -v
+    bool words = false;             // -w
+    bool wholeLines = false;        // -x
+    bool onlyMatching = false;      // -o
+    bool quiet = false;             // -q
+    bool noMessages = false;        // -s
+    bool withFilename = true;       // -H, and -h for false
+    int after = -1;                 // -A; -1 for what -C says
+    int before = -1;                // -B; -1 for what -C says
+    int context = 0;                // -C
     unsigned threads = 0;           // 0 for one per core
 };
 

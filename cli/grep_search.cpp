@@ -11,14 +11,6 @@ namespace zuv::cli {
 
 namespace {
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string FoldedCopy(std::string_view text) {
-    std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
-    return folded;
-}
-
 // The newlines in `text`. Counting them is most of what a search without a match costs beyond
 // inflating, so it goes sixteen bytes at a time where the processor has SSE2 (every x86-64 does),
 // eight bytes at a time elsewhere: a byte loop is several times slower.
@@ -60,67 +52,51 @@ std::string_view AsText(std::span<const std::byte> data) {
 
 }  // namespace
 
-LinePattern::LinePattern(std::string pattern, bool regex, bool ignoreCase) : ignoreCase_(ignoreCase) {
-    if (regex) {
-        auto flags = std::regex_constants::egrep | std::regex_constants::optimize;
-        if (ignoreCase) flags |= std::regex_constants::icase;
-        regex_ = std::make_unique<std::regex>(pattern, flags);
-        return;
+LineScanner::LineScanner(const LinePattern& pattern, const ScanRules& rules, LineSink& sink)
+    : pattern_(pattern), rules_(rules), sink_(sink) {}
+
+std::string_view LineScanner::Searched(std::string_view text) {
+    if (!pattern_.searchesFoldedText()) return text;
+    folded_.resize(text.size());
+    std::transform(text.begin(), text.end(), folded_.begin(), FoldAscii);
+    return folded_;
+}
+
+void LineScanner::Tell(bool selected, const ScannedLine& line) {
+    if (selected) {
+        if (!sink_.Selected(line)) stopped_ = true;
+    } else if (rules_.everyLine) {
+        sink_.Passed(line);
     }
-    text_ = ignoreCase ? FoldedCopy(pattern) : std::move(pattern);
-    searcher_ = std::make_unique<std::boyer_moore_horspool_searcher<const char*>>(text_.data(),
-                                                                                  text_.data() + text_.size());
-}
-
-std::size_t LinePattern::Find(std::string_view text) const {
-    if (text_.empty()) return 0;
-    if (text_.size() == 1) {
-        const void* at = std::memchr(text.data(), text_[0], text.size());
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
-    }
-#ifdef __GLIBC__
-    // glibc's memmem is a two-way search with vector instructions, several times faster than the rest.
-    const void* at = memmem(text.data(), text.size(), text_.data(), text_.size());
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
-#else
-    const char* end = text.data() + text.size();
-    const char* at = (*searcher_)(text.data(), end).first;
-    return at == end ? std::string_view::npos : static_cast<std::size_t>(at - text.data());
-#endif
-}
-
-bool LinePattern::Matches(std::string_view line) const {
-    if (regex_) return std::regex_search(line.begin(), line.end(), *regex_);
-    return Find(line) != std::string_view::npos;
-}
-
-LineScanner::LineScanner(const LinePattern& pattern, bool countLines, std::size_t headBytes, MatchedLine matched)
-    : pattern_(pattern), countLines_(countLines), headBytes_(headBytes), matched_(std::move(matched)) {}
-
-std::string_view LineScanner::Folded(std::string_view text, std::string& buffer) const {
-    if (!pattern_.ignoreCase() || pattern_.regex()) return text;
-    buffer.resize(text.size());
-    std::transform(text.begin(), text.end(), buffer.begin(), FoldAscii);
-    return buffer;
-}
-
-bool LineScanner::Report(std::uint64_t lineNumber, std::string_view head) {
-    if (!matched_(lineNumber, head.substr(0, headBytes_))) stopped_ = true;
-    return !stopped_;
 }
 
 bool LineScanner::Feed(std::span<const std::byte> data) {
-    if (stopped_) return false;
     std::string_view text = AsText(data);
-    if (!sawNul_ && std::memchr(text.data(), 0, text.size()) != nullptr) sawNul_ = true;
+    if (!binary_) {
+        // The lines that end before the first NUL byte are text; the one that holds it and those after
+        // it are binary.
+        if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+            const std::size_t before = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+            FeedText(text.substr(0, before));
+            binary_ = true;
+            text.remove_prefix(before);
+        }
+    }
+    FeedText(text);
+    return !stopped_;
+}
+
+void LineScanner::FeedText(std::string_view text) {
+    if (stopped_ || text.empty()) return;
     // The line that an earlier piece began ends in this one, or goes on past it.
     if (!line_.empty() || longLine_) {
         const std::size_t newline = text.find('\n');
         if (newline == std::string_view::npos) {
             AppendToLine(text);
-            return !stopped_;
+            return;
         }
         AppendToLine(text.substr(0, newline));
+        if (stopped_) return;
         EndLine();
         text.remove_prefix(newline + 1);
     }
@@ -130,78 +106,92 @@ bool LineScanner::Feed(std::span<const std::byte> data) {
         text.remove_prefix(last + 1);
     }
     if (!stopped_) AppendToLine(text);
-    return !stopped_;
 }
 
 void LineScanner::Finish() {
     if (!stopped_ && (!line_.empty() || longLine_)) EndLine();
 }
 
-// `region` is whole lines, each ending in "\n". A fixed string is searched over the region at once and
-// only a match's line is looked at; a regular expression line by line.
+// `region` is whole lines, each ending in "\n". The pattern is searched over the region at once, and
+// only the lines up to a match are looked at one by one, where the sink wants them.
 void LineScanner::SearchCompleteLines(std::string_view region) {
+    const std::string_view searched = Searched(region);
     std::size_t counted = 0;  // newlines up to here are in lineNumber_
-    auto lineAt = [&](std::size_t start) {
-        if (countLines_) {
+    auto numberAt = [&](std::size_t start) {
+        if (rules_.countLines) {
             lineNumber_ += CountNewlines(region.substr(counted, start - counted));
             counted = start;
         }
         return lineNumber_;
     };
-    if (pattern_.regex()) {
-        std::size_t start = 0;
-        while (start < region.size() && !stopped_) {
-            const std::size_t end = region.find('\n', start);
-            const std::string_view line = region.substr(start, end - start);
-            bool found = false;
-            for (std::size_t piece = 0; piece < line.size() || piece == 0; piece += LongLinePiece) {
-                if (pattern_.Matches(line.substr(piece, LongLinePiece))) {
-                    found = true;
-                    break;
-                }
-            }
-            if (found) Report(lineAt(start), line);
-            start = end + 1;
+    auto tell = [&](bool selected, std::size_t start, std::size_t end) {
+        const std::string_view line = region.substr(start, end - start);
+        Tell(selected, {numberAt(start), line.substr(0, rules_.headBytes), line, binary_});
+    };
+    const bool eachLine = rules_.invert || rules_.everyLine;
+    std::size_t from = 0;
+    while (from < region.size() && !stopped_) {
+        // Up to the last newline, not past it: in multi-line mode the empty end after it would be a line
+        // start and a line end, for ^$ and the like, of a line that is not there.
+        const std::optional<MatchSpan> match = pattern_.Find(searched, from, region.size() - 1);
+        std::size_t matchLine = region.size();
+        if (match) {
+            const std::size_t before = region.substr(from, match->start - from).rfind('\n');
+            matchLine = before == std::string_view::npos ? from : from + before + 1;
         }
-    } else {
-        const std::string_view searched = Folded(region, folded_);
-        std::size_t from = 0;
-        while (from < region.size() && !stopped_) {
-            const std::size_t at = pattern_.Find(searched.substr(from));
-            if (at == std::string_view::npos) break;
-            const std::size_t match = from + at;
-            const std::size_t lineStart = match == 0 ? 0 : region.rfind('\n', match - 1) + 1;
-            const std::size_t lineEnd = region.find('\n', match + pattern_.text().size() - (pattern_.text().empty() ? 0 : 1));
-            Report(lineAt(lineStart), region.substr(lineStart, lineEnd - lineStart));
-            from = lineEnd + 1;
+        // The lines before the match's line hold none.
+        while (eachLine && from < matchLine && !stopped_) {
+            const std::size_t end = region.find('\n', from);
+            tell(rules_.invert, from, end);
+            from = end + 1;
         }
+        if (!match || stopped_) break;
+        const std::size_t end = region.find('\n', match->start);
+        tell(!rules_.invert, matchLine, end);
+        from = end + 1;
     }
-    if (countLines_) lineAt(region.size());
+    if (rules_.countLines) numberAt(region.size());
 }
 
 void LineScanner::AppendToLine(std::string_view part) {
     while (!part.empty() && !stopped_) {
-        const std::size_t room = LongLinePiece - line_.size();
+        // A piece is searched once one byte past it has come, so that $ and word boundaries see what
+        // follows it.
+        const std::size_t room = LongLinePiece + 1 - line_.size();
         line_.append(part.substr(0, room));
         part.remove_prefix(std::min(room, part.size()));
-        if (line_.size() < LongLinePiece) return;
-        // A full piece of a long line: search it, keep its first bytes for the report, and keep what a
-        // fixed string could still need of it when it goes on in the next piece.
-        if (!longLine_) head_ = line_.substr(0, headBytes_);
+        if (line_.size() < LongLinePiece + 1) return;
+        if (!longLine_) head_ = line_.substr(0, rules_.headBytes);
         longLine_ = true;
-        if (!lineMatched_ && pattern_.Matches(Folded(line_, folded_))) {
-            lineMatched_ = true;
-            Report(lineNumber_, head_);
+        if (!lineMatched_) {
+            const std::string_view searched = Searched(line_);
+            if (std::optional<MatchSpan> match = pattern_.Find(searched, pieceStart_, line_.size() - 1)) {
+                lineMatched_ = true;
+                if (!rules_.invert) {
+                    const std::string_view piece = std::string_view(line_).substr(pieceStart_, line_.size() - 1 - pieceStart_);
+                    Tell(true, {lineNumber_, head_, piece, binary_});
+                }
+            }
         }
-        const std::size_t keep = pattern_.regex() || lineMatched_ ? 0 : std::max<std::size_t>(pattern_.text().size(), 1) - 1;
+        // What the next piece needs of this one: the overlap, with a byte before it, and the byte past
+        // the piece; nothing once the line has matched.
+        const std::size_t keep = lineMatched_ ? 0 : std::min(line_.size(), pattern_.overlap() + 2);
         line_.erase(0, line_.size() - keep);
+        pieceStart_ = keep == 0 ? 0 : 1;
     }
 }
 
 void LineScanner::EndLine() {
-    if (!lineMatched_ && pattern_.Matches(Folded(line_, folded_))) Report(lineNumber_, longLine_ ? head_ : line_);
-    if (countLines_) ++lineNumber_;
+    bool matched = lineMatched_;
+    if (!matched) matched = pattern_.Find(Searched(line_), pieceStart_, line_.size()).has_value();
+    const std::string_view rest = std::string_view(line_).substr(pieceStart_);
+    const ScannedLine line{lineNumber_, longLine_ ? std::string_view(head_) : rest.substr(0, rules_.headBytes), rest,
+                           binary_};
+    // A long line that matched in an earlier piece has been told already.
+    if (!lineMatched_ || rules_.invert) Tell(matched != rules_.invert, line);
+    if (rules_.countLines) ++lineNumber_;
     line_.clear();
+    pieceStart_ = 0;
     head_.clear();
     longLine_ = false;
     lineMatched_ = false;

@@ -160,29 +160,62 @@ Examples:
 
     GrepOptions grep;
     CLI::App* grepCommand = app.add_subcommand("grep", "Print the lines of stored files that hold a pattern");
-    grepCommand->add_flag("-i,--ignore-case", grep.ignoreCase, "Ignore the case of ASCII letters");
+    grepCommand->set_help_flag("--help", "Print this help message and exit");  // -h is grep's --no-filename
+    grepCommand->add_flag_callback("-E,--extended-regexp", [&grep] { grep.regex = true; },
+                                   "PATTERN is a GNU extended regular expression, applied to each line")
+        ->trigger_on_parse();
+    grepCommand->add_flag_callback("-F,--fixed-strings", [&grep] { grep.regex = false; }, "PATTERN is a fixed string (the default)")
+        ->trigger_on_parse();
+    grepCommand->add_option("-e,--regexp", grep.patterns, "A pattern; may be given again (then PATTERN is not given)")
+        ->type_name("PATTERN")
+        ->allow_extra_args(false);
+    grepCommand->add_flag("-i,--ignore-case", grep.ignoreCase, "Ignore case (fixed strings: ASCII letters)");
+    grepCommand->add_flag("-v,--invert-match", grep.invert, "Select the lines that do not match");
+    grepCommand->add_flag("-w,--word-regexp", grep.words, "Select matches that are whole words");
+    grepCommand->add_flag("-x,--line-regexp", grep.wholeLines, "Select matches that are whole lines");
+    grepCommand->add_flag("-c,--count", grep.count, "Print PATH:COUNT, the selected lines of each file with any");
     grepCommand->add_flag("-l,--files-with-matches", grep.filesWithMatches, "Print only the paths of files with a match");
-    grepCommand->add_flag("-c,--count", grep.count, "Print PATH:COUNT, the matching lines of each file with a match");
-    grepCommand->add_flag("-E,--extended-regexp", grep.regex,
-                          "PATTERN is an extended regular expression (egrep's), applied to each line");
+    grepCommand->add_flag("-o,--only-matching", grep.onlyMatching, "Print only the matches, each on a line of its own");
+    grepCommand->add_flag("-q,--quiet,--silent", grep.quiet, "Print nothing; stop at the first match (status 0)");
+    grepCommand->add_flag("-s,--no-messages", grep.noMessages, "Print no message about damaged or unreadable data");
+    grepCommand->add_flag_callback("-H,--with-filename", [&grep] { grep.withFilename = true; }, "Print the path of each line (the default)")
+        ->trigger_on_parse();
+    grepCommand->add_flag_callback("-h,--no-filename", [&grep] { grep.withFilename = false; }, "Print no path before the lines")
+        ->trigger_on_parse();
+    grepCommand->add_flag_callback("-n,--line-number", [] {}, "Print line numbers (they are always printed)");
+    grepCommand->add_option("-A,--after-context", grep.after, "Print N lines after each selected line")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    grepCommand->add_option("-B,--before-context", grep.before, "Print N lines before each selected line")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    grepCommand->add_option("-C,--context", grep.context, "Print N lines before and after (-A and -B win)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
     grepCommand->add_option("-j,--threads", grep.threads,
                             "Stored files searched at once (default: one per core); the output is the same")
         ->type_name("N")
         ->check(CLI::Range(1u, 256u));
-    grepCommand->add_option("PATTERN", grep.pattern, "The text to find (a fixed string unless -E)")->required()->type_name("");
-    grepCommand->add_option("PACKAGE", grep.package, "The .zuv package to search")->required()->type_name("");
+    // Not required of CLI11: with -e, the first operand is the package (grep's own check tells what is missing).
+    grepCommand->add_option("PATTERN", grep.pattern, "The text to find (a fixed string unless -E)")
+        ->type_name("")
+        ->each([&grep](const std::string&) { grep.patternGiven = true; });
+    grepCommand->add_option("PACKAGE", grep.package, "The .zuv package to search")->type_name("");
     grepCommand->add_option("NAME_PATTERN", grep.namePatterns,
                             "Search only stored files whose name matches one of these shell patterns (as extract's)")
         ->type_name("");
     grepCommand->footer(R"help(
-Output: PATH:LINE:TEXT (the line cut at 1,000 bytes), or "PATH: binary file matches" for a file with
-NUL bytes. Lines longer than 1 MiB are searched in 1 MiB pieces: a fixed string is found across them,
-a regular expression only within one. Exit status: 0 a match, 1 none, 2 trouble.
+Output: PATH:LINE:TEXT (the line cut at 1,000 bytes), PATH-LINE-TEXT for context, and
+"PATH: binary file matches" for a match at or after a file's first NUL byte. Lines longer than 1 MiB
+are searched in 1 MiB pieces: a fixed string is found across them, a regular expression where its
+match is at most 64 KiB long. Regular expressions run in time linear in the text (RE2); back-references
+are refused. Exit status: 0 a line selected, 1 none, 2 trouble (also with a match, unless -q).
 
 Examples:
   zuv grep 'MaxPlayers' game.zuv
   zuv grep -i -l 'todo' game.zuv '*.txt' 'scripts/*'
-  zuv grep -E -c '^(error|warn)' logs.zuv)help");
+  zuv grep -E -c '^(error|warn)' logs.zuv
+  zuv grep -w -C 2 -e width -e height game.zuv)help");
 
     try {
         app.parse(argc, argv);

@@ -47,7 +47,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tmp" "$work/findings"
 "$build/tests/fuzz/make_fuzz_seeds" "$work/seeds"
 
-targets=(zuv_walk_fuzz zuv_unpack_fuzz zuv_paths_fuzz zuv_check_fuzz zuv_preview_fuzz zuv_diff_fuzz)
+targets=(zuv_walk_fuzz zuv_unpack_fuzz zuv_paths_fuzz zuv_check_fuzz zuv_preview_fuzz zuv_diff_fuzz zuv_grep_fuzz)
 # The fast decoder against zlib, in builds that have one.
 [ -x "$build/tests/fuzz/zuv_inflate_diff_fuzz" ] && targets+=(zuv_inflate_diff_fuzz)
 declare -A executions
