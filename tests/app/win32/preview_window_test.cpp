@@ -12,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using win32_test::MenuAnswers;
+using win32_test::SettlePreview;
 using win32_test::Window;
 using zuv::testing::ReadFileBytes;
 using zuv::testing::StoredFile;
