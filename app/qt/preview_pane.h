@@ -36,6 +36,8 @@ public:
 
     // The core's pane, for WindowCore::AttachPreview.
     PreviewPane& Core() { return core_; }
+    // Whether pieces of the text shown are still to come.
+    bool Drawing() const { return !pieces_.empty(); }
 
     // The parts, by object name for tests: "previewHeading", "previewSkipNote", "previewText",
     // "previewPicture", "previewNotes".
