@@ -23,8 +23,8 @@ inline constexpr std::size_t TextBytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t ImageBytes = std::size_t{64} * 1024 * 1024;
 // A picture is refused above this many pixels on a side, before it is decoded.
 inline constexpr std::int64_t ImageSide = 16384;
-// A preview never holds more than this: a picture is decoded at the size it is shown, and never at
-// more pixels than fit here at 4 bytes each (8192 × 8192 for a square one).
+// A preview never holds more than this: a picture is kept at the size it is shown, and never at more
+// pixels than fit here at 4 bytes each (8192 × 8192 for a square one).
 inline constexpr std::int64_t PictureMemory = std::int64_t{256} * 1024 * 1024;
 }  // namespace preview_limits
 
@@ -52,8 +52,9 @@ public:
     // the header cannot be read.
     virtual std::optional<PixelSize> Size(std::span<const std::byte> data) = 0;
     // The decoded picture at `shown` pixels (ShownPictureSize: the picture's size or less, in its
-    // proportions), or null when the data does not decode. The decoder holds at most
-    // PictureMemory while it decodes, whatever the picture's own size.
+    // proportions), or null when the data does not decode. What it returns holds at most
+    // PictureMemory; a toolkit that cannot decode a format at a smaller size decodes it whole first,
+    // on the preview's worker, within its own allocation limit.
     virtual std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data, PixelSize shown) = 0;
 };
 
