@@ -25,9 +25,9 @@ public:
     virtual ~UnpackObserver() = default;
     // Once, before any entry: the folder that the entries go below.
     virtual void PackageFolderReady(const std::filesystem::path& packageFolder) { (void)packageFolder; }
-    // Before an entry's data is read (and before its empty file is made): the window shows the name,
-    // moves the grid and, for an entry with data, lets its messages run. With several threads, when
-    // the entry's turn comes in table order, its data perhaps already written.
+    // Before an entry's data is read (and before its empty file is made): a face may show the name and
+    // move its grid. With several threads, when the entry's turn comes in table order, its data perhaps
+    // already written.
     virtual void EntryStarting(std::int32_t index, const PackageEntry& entry) { (void)index, (void)entry; }
     // After each piece of inflated data has been written; with several threads, the bytes that all of
     // them have written since the last call.
