@@ -82,6 +82,7 @@ def main():
     parser.add_argument("--corpora", default="tiny,mixed,big")
     parser.add_argument("--wine", help="a wine runner: measure the .exe files of the Windows build instead")
     args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
 
     env = dict(os.environ)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
