@@ -28,8 +28,8 @@ def timed(command, env=None):
     return time.perf_counter() - started
 
 
-def heartbeat(program, mode, package, env):
-    out = subprocess.run([program, mode, package], check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+def heartbeat(program, mode, package, env, *more):
+    out = subprocess.run([program, mode, package, *more], check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                          env=env, timeout=900).stdout.decode()
     return json.loads(out.strip().splitlines()[-1])
 
@@ -128,9 +128,14 @@ def main():
                 add(corpus + " longest gap ms", beat_run["longest_gap_ms"])
         if not args.wine:
             package = os.path.join(args.work, "tiny.zuv")
-            stop = heartbeat(beat, "stop", package, env)
-            shutil.rmtree(os.path.join(args.work, "tiny"), ignore_errors=True)
-            add("Stop 2 s into tiny, until the run ends s", stop["seconds"])
+            # 2 s in, as asked; where the whole run is shorter, halfway through it as well.
+            for delay in ("2000", "500"):
+                stop = heartbeat(beat, "stop", package, env, delay)
+                shutil.rmtree(os.path.join(args.work, "tiny"), ignore_errors=True)
+                if stop["stopped"]:
+                    add("Stop %s ms into tiny, until the run ends s" % delay, stop["seconds"])
+                else:
+                    add("Stop %s ms into tiny: the run had ended (its s)" % delay, stop["seconds"])
             keys = heartbeat(beat, "keys", previews["rows"], env)
             add("999 Down: last press until the pane shows the last row s", keys["seconds"])
             add("999 Down: longest gap ms", keys["longest_gap_ms"])

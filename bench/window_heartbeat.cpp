@@ -3,7 +3,8 @@
 // builds it in; the product has none.
 //
 //   zuv_window_heartbeat unpack PACKAGE   --unpack-here PACKAGE; the run's seconds and longest gap
-//   zuv_window_heartbeat stop PACKAGE     the same, Stop pressed 2 s in; seconds from Stop to the end
+//   zuv_window_heartbeat stop PACKAGE [MS]  the same, Stop pressed MS (2000) in; seconds from Stop to
+//                                         the end ("stopped": false when the run ended before)
 //   zuv_window_heartbeat keys PACKAGE     the pane shown, Down pressed 999 times 8 ms apart; seconds from
 //                                         the last press until the pane shows the last row, longest gap
 //   zuv_window_heartbeat show PACKAGE     Space on the first row; seconds until the pane shows it whole,
@@ -85,7 +86,7 @@ bool PaneDone(PreviewPaneView& pane) { return !pane.Core().Pending() && !pane.Dr
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
+    if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: zuv_window_heartbeat unpack|stop|keys|show PACKAGE\n");
         return 2;
     }
@@ -105,8 +106,9 @@ int main(int argc, char* argv[]) {
     Form1->show();
     const auto finish = [&] {
         std::printf("{\"mode\": \"%s\", \"seconds\": %.4f, \"listed_s\": %.4f, \"longest_gap_ms\": %.2f, "
-                    "\"longest_gap_ended_s\": %.3f, \"growth_mib\": %.1f}\n",
-                    mode.c_str(), seconds, listedAt, heartbeat.LongestMs(), heartbeat.LongestEndedAt(), growth);
+                    "\"longest_gap_ended_s\": %.3f, \"growth_mib\": %.1f, \"stopped\": %s}\n",
+                    mode.c_str(), seconds, listedAt, heartbeat.LongestMs(), heartbeat.LongestEndedAt(), growth,
+                    stoppedAt >= 0 ? "true" : "false");
         std::fflush(stdout);
     };
 
@@ -117,7 +119,7 @@ int main(int argc, char* argv[]) {
             application.quit();
         });
         if (mode == "stop") {
-            QTimer::singleShot(2000, Form1, [&] {
+            QTimer::singleShot(argc == 4 ? std::atoi(argv[3]) : 2000, Form1, [&] {
                 stoppedAt = Seconds(clock);
                 Form1->btnStop->click();
             });
