@@ -1,5 +1,8 @@
 #include "app/core/preview.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/core/failure_text.h"
 #include "app/core/preview_hex.h"
 #include "app/core/preview_text.h"
@@ -53,7 +56,7 @@ enum class PictureOutcome {
 // A picture in a format the face decodes: the whole file is read (up to ImageBytes), its header is
 // checked against the side limit, and only then is it decoded.
 PictureOutcome ShowPicture(Preview& preview, const zuv::EntryRow& entry, const EntryReader& read, const std::string& format,
-                 PreviewImageDecoder& images, zuv::EntryBytes& first, std::string& refusal) {
+                 PreviewImageDecoder& images, PixelSize room, zuv::EntryBytes& first, std::string& refusal) {
     if (entry.Size > ImageBytes) {
         refusal = "The " + format + " image is not shown: it is larger than 64 MiB.";
         return PictureOutcome::Refused;
@@ -75,7 +78,7 @@ PictureOutcome ShowPicture(Preview& preview, const zuv::EntryRow& entry, const E
                   std::to_string(ImageSide) + " on a side.";
         return PictureOutcome::Refused;
     }
-    std::shared_ptr<const PreviewPicture> picture = images.Decode(first.bytes);
+    std::shared_ptr<const PreviewPicture> picture = images.Decode(first.bytes, ShownPictureSize(*size, room));
     if (!picture) {
         refusal = "The " + format + " image cannot be decoded.";
         return PictureOutcome::Undecodable;
@@ -121,7 +124,24 @@ std::string PreviewHeading(const zuv::EntryRow& entry) {
     return heading;
 }
 
-Preview PreviewOf(const zuv::EntryRow& entry, const EntryReader& read, PreviewImageDecoder* images) {
+PixelSize ShownPictureSize(PixelSize picture, PixelSize room) {
+    if (picture.width <= 0 || picture.height <= 0) return picture;
+    // The scale is kept as a fraction, so that the sides come out exact.
+    double scale = 1.0;
+    if (room.width > 0 && room.height > 0) {
+        scale = std::min({1.0, static_cast<double>(room.width) / static_cast<double>(picture.width),
+                          static_cast<double>(room.height) / static_cast<double>(picture.height)});
+    }
+    const double pixels = static_cast<double>(picture.width) * static_cast<double>(picture.height) * scale * scale;
+    const double most = static_cast<double>(PictureMemory / 4);
+    if (pixels > most) scale *= std::sqrt(most / pixels);
+    const auto side = [scale](std::int64_t length) {
+        return std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(length) * scale));
+    };
+    return {side(picture.width), side(picture.height)};
+}
+
+Preview PreviewOf(const zuv::EntryRow& entry, const EntryReader& read, PreviewImageDecoder* images, PixelSize room) {
     Preview preview;
     preview.heading = PreviewHeading(entry);
     if (const std::optional<zuv::SkipReason> skipped = zuv::NameSkipReason(entry.Name)) {
@@ -141,7 +161,7 @@ Preview PreviewOf(const zuv::EntryRow& entry, const EntryReader& read, PreviewIm
     std::string refusal;
     if (images) {
         if (const std::optional<std::string> format = images->Format(first.bytes, Extension(entry.Name))) {
-            const PictureOutcome outcome = ShowPicture(preview, entry, read, *format, *images, first, refusal);
+            const PictureOutcome outcome = ShowPicture(preview, entry, read, *format, *images, room, first, refusal);
             if (outcome == PictureOutcome::Shown) return preview;
             // Data that a decoder claims by its first bytes and cannot decode may still be text (a C
             // header read as an XBM picture); a picture refused for its size shows as bytes, with why.
@@ -156,10 +176,11 @@ Preview PreviewOf(const zuv::EntryRow& entry, const EntryReader& read, PreviewIm
     return preview;
 }
 
-Preview PreviewOf(const std::filesystem::path& package, const zuv::EntryRow& entry, PreviewImageDecoder* images) {
+Preview PreviewOf(const std::filesystem::path& package, const zuv::EntryRow& entry, PreviewImageDecoder* images,
+                  PixelSize room) {
     const zuv::PackageEntry stored = entry.ToEntry();
     return PreviewOf(
-        entry, [&](std::size_t limit) { return zuv::ReadEntryBytes(package, stored, limit); }, images);
+        entry, [&](std::size_t limit) { return zuv::ReadEntryBytes(package, stored, limit); }, images, room);
 }
 
 }  // namespace zuv::app

@@ -25,6 +25,9 @@ inline constexpr std::size_t TextBytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t ImageBytes = std::size_t{64} * 1024 * 1024;
 // A picture is refused above this many pixels on a side, before it is decoded.
 inline constexpr std::int64_t ImageSide = 16384;
+// A preview never holds more than this: a picture is kept at the size it is shown, and never at more
+// pixels than fit here at 4 bytes each (8192 × 8192 for a square one).
+inline constexpr std::int64_t PictureMemory = std::int64_t{256} * 1024 * 1024;
 }  // namespace preview_limits
 
 // A decoded picture, held by the face that decoded it (a QImage, a bitmap).
@@ -50,8 +53,11 @@ public:
     // The pixel size that the picture's header gives, read without decoding its pixels; nullopt when
     // the header cannot be read.
     virtual std::optional<PixelSize> Size(std::span<const std::byte> data) = 0;
-    // The decoded picture, or null when the data does not decode.
-    virtual std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data) = 0;
+    // The decoded picture at `shown` pixels (ShownPictureSize: the picture's size or less, in its
+    // proportions), or null when the data does not decode. What it returns holds at most
+    // PictureMemory; a toolkit that cannot decode a format at a smaller size decodes it whole first,
+    // on the preview's worker, within its own allocation limit.
+    virtual std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data, PixelSize shown) = 0;
 };
 
 enum class PreviewKind {
@@ -81,11 +87,18 @@ struct Preview {
 // Reads the first `limit` bytes of the entry (zuv::ReadEntryBytes over the package, or a stand-in).
 using EntryReader = std::function<zuv::EntryBytes(std::size_t limit)>;
 
-// The preview of `entry`, whose data `read` gives; `images` is the face's decoder, or null for none.
-Preview PreviewOf(const zuv::EntryRow& entry, const EntryReader& read, PreviewImageDecoder* images);
+// The preview of `entry`, whose data `read` gives; `images` is the face's decoder, or null for none. A
+// picture is decoded to fit `room` (none: PictureMemory alone bounds it).
+Preview PreviewOf(const zuv::EntryRow& entry, const EntryReader& read, PreviewImageDecoder* images,
+                  PixelSize room = {});
 
 // The same, reading the entry from `package` as unpacking reads it.
-Preview PreviewOf(const std::filesystem::path& package, const zuv::EntryRow& entry, PreviewImageDecoder* images);
+Preview PreviewOf(const std::filesystem::path& package, const zuv::EntryRow& entry, PreviewImageDecoder* images,
+                  PixelSize room = {});
+
+// The size at which a picture of `picture` pixels is decoded to be shown in `room`: scaled down to fit
+// it (never up), in the picture's proportions, and within PictureMemory. An empty room bounds nothing.
+PixelSize ShownPictureSize(PixelSize picture, PixelSize room);
 
 // "maps/a.txt: 1234 bytes, 567 compressed (46%)"
 std::string PreviewHeading(const zuv::EntryRow& entry);

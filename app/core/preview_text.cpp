@@ -1,5 +1,6 @@
 #include "app/core/preview_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "zuv/common/windows_1252.h"
@@ -170,6 +171,25 @@ bool IsValidUtf8(std::string_view text) {
         i += static_cast<std::size_t>(step.length);
     }
     return true;
+}
+
+std::vector<std::string> ShownTextPieces(std::string_view text, std::size_t pieceBytes, std::size_t lineBytes) {
+    std::vector<std::string> pieces(1);
+    pieces.back().reserve(std::min(text.size(), pieceBytes + lineBytes + 1));
+    std::size_t line = 0;  // bytes since the last line's end
+    for (const char c : text) {
+        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        if (line >= lineBytes && !continuation && c != '\n') {
+            pieces.back() += '\n';
+            line = 0;
+        }
+        if (line == 0 && pieces.back().size() >= pieceBytes) {
+            pieces.emplace_back().reserve(std::min(text.size(), pieceBytes + lineBytes + 1));
+        }
+        pieces.back() += c;
+        line = c == '\n' ? 0 : line + 1;
+    }
+    return pieces;
 }
 
 }  // namespace zuv::app

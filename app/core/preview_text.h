@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zuv::app {
 
@@ -29,5 +31,14 @@ DecodedText DecodeText(std::span<const std::byte> bytes, TextEncoding encoding, 
 
 // Whether `text` is valid UTF-8: what every face's text control is handed.
 bool IsValidUtf8(std::string_view text);
+
+// What a face's text control is handed at a time: pieces of about PreviewPieceBytes that end at a line's
+// end, never inside a character; lines longer than PreviewLineBytes go on in the next line, so that no
+// control lays out a longer one (whose cost grows with the square of its length). A face that appends
+// one piece each time its messages run keeps answering however long the text.
+inline constexpr std::size_t PreviewPieceBytes = std::size_t{64} * 1024;
+inline constexpr std::size_t PreviewLineBytes = 1024;
+std::vector<std::string> ShownTextPieces(std::string_view text, std::size_t pieceBytes = PreviewPieceBytes,
+                                         std::size_t lineBytes = PreviewLineBytes);
 
 }  // namespace zuv::app

@@ -9,15 +9,20 @@ UnpackProgress::UnpackProgress(WindowFace& face, const GridCells& cells, std::in
                                std::uint64_t bytesTotal)
     : face_(face), cells_(cells), fileCount_(fileCount) {
     progress_.bytesTotal = bytesTotal;
-    progress_.counterText = CounterText(0, fileCount);
 }
 
 void UnpackProgress::Tell(bool running) {
-    if (!running && !currentDrawn_) Draw();
+    // The run's end: the grid's current row is the last file's; its name would give way to the idle
+    // text before any repaint, so it is not written.
+    if (!running && !currentDrawn_) {
+        currentDrawn_ = true;
+        if (const auto row = cells_.RowOf(current_)) face_.SelectRow(*row);
+    }
     ShowProgress(running);
 }
 
 void UnpackProgress::ShowProgress(bool running) {
+    progress_.counterText = CounterText(passed_, fileCount_);
     progress_.running = running;
     progress_.permille = Permille(progress_.bytesWritten, progress_.bytesTotal);
     face_.ShowRunProgress(progress_);
@@ -53,7 +58,6 @@ void UnpackProgress::Moment() {
 }
 
 void UnpackProgress::Draw() {
-    progress_.counterText = CounterText(passed_, fileCount_);
     ShowProgress(true);
     if (currentDrawn_) return;
     currentDrawn_ = true;

@@ -7,7 +7,7 @@
 // What a person can see is paced by time instead: the window shows the file being written, and lets its
 // messages in, at most once every FrameInterval and never more than MessagesInterval after the last
 // time, inside a large file too. A file that starts and ends between two such moments is never drawn;
-// when the run ends, the last file it started is drawn (its row stays the current one).
+// when the run ends, the grid's current row is that of the last file the run started.
 #pragma once
 
 #include <chrono>
@@ -46,8 +46,8 @@ public:
     std::int64_t FileCount() const { return fileCount_; }
     // The output file of the entry written last; empty before the first.
     const std::filesystem::path& LastFile() const { return lastFile_; }
-    // Shows the progress of the run (`running`) or hides it; hiding it first draws the last file started,
-    // when it was not drawn yet.
+    // Shows the progress of the run (`running`) or hides it; hiding it first makes the row of the last
+    // file started the current one, when it was not drawn yet.
     void Tell(bool running);
 
 private:

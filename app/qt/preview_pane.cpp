@@ -1,5 +1,9 @@
 #include "app/qt/preview_pane.h"
 
+#include "app/core/preview_text.h"
+
+#include <utility>
+
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -7,6 +11,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace zuv::app {
@@ -62,11 +67,15 @@ std::optional<PixelSize> QtImageDecoder::Size(std::span<const std::byte> data) {
     return PixelSize{size.width(), size.height()};
 }
 
-std::shared_ptr<const PreviewPicture> QtImageDecoder::Decode(std::span<const std::byte> data) {
+std::shared_ptr<const PreviewPicture> QtImageDecoder::Decode(std::span<const std::byte> data, PixelSize shown) {
     QImageReader::setAllocationLimit(AllocationLimitMiB);
     BytesReader bytes(data);
     bytes.reader.setFormat(format_);
     bytes.reader.setAutoTransform(true);
+    // Decoders that can (JPEG, SVG) decode at this size; the others are scaled once, here, on the
+    // preview's thread, so that the picture held is the one shown.
+    const QSize size(static_cast<int>(shown.width), static_cast<int>(shown.height));
+    if (size.isValid() && size != bytes.reader.size()) bytes.reader.setScaledSize(size);
     auto picture = std::make_shared<QtPreviewPicture>();
     picture->image = bytes.reader.read();
     if (picture->image.isNull()) return nullptr;
@@ -75,6 +84,13 @@ std::shared_ptr<const PreviewPicture> QtImageDecoder::Decode(std::span<const std
 
 PreviewPaneView::PreviewPaneView(QWidget* parent) : QWidget(parent), core_(*this, &decoder_) {
     setObjectName("previewPane");
+    settle_.setSingleShot(true);
+    settle_.setInterval(PreviewSettleTime);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (auto make = std::exchange(whenRested_, nullptr)) make();
+    });
+    nextPiece_.setInterval(0);
+    connect(&nextPiece_, &QTimer::timeout, this, [this] { AppendPiece(); });
     setAccessibleName("Preview");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -145,12 +161,51 @@ void PreviewPaneView::ShowPreview(const Preview& preview) {
         // Bytes keep their lines of 16; text wraps at the pane's edge.
         text->setLineWrapMode(preview.kind == PreviewKind::Text ? QPlainTextEdit::WidgetWidth
                                                                 : QPlainTextEdit::NoWrap);
-        text->setPlainText(QString::fromStdString(preview.body));
+        // The first piece now, the others one by one as the messages run.
+        pieces_ = ShownTextPieces(preview.body);
+        piecesShown_ = 1;
+        text->setPlainText(QString::fromStdString(pieces_.front()));
+        if (pieces_.size() > 1) nextPiece_.start();
+        else nextPiece_.stop();
         body_->setCurrentWidget(text);
+    }
+    if (preview.kind == PreviewKind::Image) {
+        pieces_.clear();
+        nextPiece_.stop();
     }
     for (const std::string& note : preview.notes) lines << QString::fromStdString(note);
     notes->setText(lines.join('\n'));
     notes->setVisible(!lines.isEmpty());
+}
+
+void PreviewPaneView::AppendPiece() {
+    if (piecesShown_ >= pieces_.size()) {
+        nextPiece_.stop();
+        return;
+    }
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString::fromStdString(pieces_[piecesShown_++]));
+    if (piecesShown_ == pieces_.size()) {
+        nextPiece_.stop();
+        pieces_.clear();
+    }
+}
+
+void PreviewPaneView::WhenInputRests(std::function<void()> make) {
+    whenRested_ = std::move(make);
+    settle_.start();
+}
+
+void PreviewPaneView::PostToWindow(std::function<void()> call) {
+    // Dropped with the pane, should it go first.
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+PixelSize PreviewPaneView::PictureRoom() const {
+    const QSize room = body_->size();
+    if (!isVisible() || room.isEmpty()) return {};
+    return {room.width(), room.height()};
 }
 
 void PreviewPaneView::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/core/preview_pane.h"
@@ -23,7 +24,7 @@ class QtImageDecoder : public PreviewImageDecoder {
 public:
     std::optional<std::string> Format(std::span<const std::byte> head, const std::string& extension) override;
     std::optional<PixelSize> Size(std::span<const std::byte> data) override;
-    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data) override;
+    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data, PixelSize shown) override;
 
 private:
     // The format that Format() found last: the core asks Size() and Decode() of the same data next.
@@ -37,6 +38,8 @@ public:
 
     // The core's pane, for WindowCore::AttachPreview.
     PreviewPane& Core() { return core_; }
+    // Whether pieces of the text shown are still to come.
+    bool Drawing() const { return !pieces_.empty(); }
 
     // The parts, by object name for tests: "previewHeading", "previewSkipNote", "previewText",
     // "previewPicture", "previewNotes".
@@ -56,13 +59,25 @@ protected:
 private:
     void SetPreviewVisible(bool visible) override;
     void ShowPreview(const Preview& preview) override;
+    bool TakesPostedCalls() const override { return true; }
+    void WhenInputRests(std::function<void()> make) override;
+    void PostToWindow(std::function<void()> call) override;
+    PixelSize PictureRoom() const override;
+    // Appends the next piece of the text being shown; one each time the messages run.
+    void AppendPiece();
     // The picture scaled down to the room it has, never up.
     void FitPicture();
 
     QtImageDecoder decoder_;
-    PreviewPane core_;
     QStackedWidget* body_;
     QImage image_;
+    QTimer settle_;  // runs out once the input rests
+    std::function<void()> whenRested_;
+    QTimer nextPiece_;
+    std::vector<std::string> pieces_;  // of the text being shown
+    std::size_t piecesShown_ = 0;
+    // Last: its worker's results are posted to this pane, whose parts must exist by then.
+    PreviewPane core_;
 };
 
 }  // namespace zuv::app

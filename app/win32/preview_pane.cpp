@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "app/core/preview_text.h"
 #include "app/win32/text_conversion.h"
 
 namespace zuv::app {
@@ -17,6 +20,10 @@ namespace {
 constexpr wchar_t PaneClass[] = L"ZuvPreviewPane";
 constexpr wchar_t PictureClass[] = L"ZuvPreviewPicture";
 constexpr int Margin = 4;
+constexpr UINT_PTR SettleTimer = 1;
+constexpr UINT_PTR PieceTimer = 2;
+// A call posted from the preview's worker: lParam owns a std::function<void()>.
+constexpr UINT PostedCall = WM_APP + 1;
 // WIC has no allocation limit of its own: a picture whose pixels would take more than this is refused
 // before they are decoded, as well as the core's refusal of sides above 16384.
 constexpr std::uint64_t AllocationLimit = std::uint64_t{1} << 30;
@@ -124,22 +131,29 @@ Win32PreviewPicture::~Win32PreviewPicture() {
     if (bitmap) ::DeleteObject(bitmap);
 }
 
-WicImageDecoder::WicImageDecoder() {
-    comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                       reinterpret_cast<void**>(&factory_));
-}
+WicImageDecoder::WicImageDecoder() = default;
 
 WicImageDecoder::~WicImageDecoder() {
+    // WIC's factory is free-threaded: it may go from another thread than the one that made it.
     if (factory_) factory_->Release();
-    if (comStarted_) ::CoUninitialize();
+    if (comStarted_ && ::GetCurrentThreadId() == comThread_) ::CoUninitialize();
+}
+
+IWICImagingFactory* WicImageDecoder::Factory() {
+    if (!factory_) {
+        comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        comThread_ = ::GetCurrentThreadId();
+        ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                           reinterpret_cast<void**>(&factory_));
+    }
+    return factory_;
 }
 
 std::optional<std::string> WicImageDecoder::Format(std::span<const std::byte> head, const std::string&) {
     // WIC picks its decoders by the data's own patterns, the same for the first bytes as for the file.
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
-    if (!OpenDecoder(factory_, head, stream, decoder)) return std::nullopt;
+    if (!OpenDecoder(Factory(), head, stream, decoder)) return std::nullopt;
     return ContainerName(decoder.p);
 }
 
@@ -149,27 +163,41 @@ std::optional<PixelSize> WicImageDecoder::Size(std::span<const std::byte> data) 
     ComPtr<IWICBitmapFrameDecode> frame;
     UINT width = 0;
     UINT height = 0;
-    if (!OpenDecoder(factory_, data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
+    if (!OpenDecoder(Factory(), data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
         FAILED(frame->GetSize(&width, &height))) {
         return std::nullopt;
     }
     return PixelSize{width, height};
 }
 
-std::shared_ptr<const PreviewPicture> WicImageDecoder::Decode(std::span<const std::byte> data) {
+std::shared_ptr<const PreviewPicture> WicImageDecoder::Decode(std::span<const std::byte> data, PixelSize shown) {
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICBitmapScaler> scaler;
     ComPtr<IWICFormatConverter> converter;
     UINT width = 0;
     UINT height = 0;
-    if (!OpenDecoder(factory_, data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
+    if (!OpenDecoder(Factory(), data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
         FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) {
         return nullptr;
     }
     if (std::uint64_t{width} * height * 4 > AllocationLimit) return nullptr;
+    // WIC's scaler gives the picture at the size it is shown; only those pixels are held.
+    IWICBitmapSource* source = frame.p;
+    const auto shownWidth = static_cast<UINT>(shown.width);
+    const auto shownHeight = static_cast<UINT>(shown.height);
+    if (shownWidth > 0 && shownHeight > 0 && (shownWidth < width || shownHeight < height)) {
+        if (FAILED(factory_->CreateBitmapScaler(&scaler)) ||
+            FAILED(scaler->Initialize(frame.p, shownWidth, shownHeight, WICBitmapInterpolationModeFant))) {
+            return nullptr;
+        }
+        source = scaler.p;
+        width = shownWidth;
+        height = shownHeight;
+    }
     if (FAILED(factory_->CreateFormatConverter(&converter)) ||
-        FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+        FAILED(converter->Initialize(source, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom))) {
         return nullptr;
     }
@@ -277,10 +305,16 @@ void PreviewPaneWindow::ShowPreview(const Preview& preview) {
     const std::wstring description = Utf8ToWide(preview.imageDescription);
     ::SetWindowTextW(picture, description.c_str());
     Describe(picture, description);
+    ::KillTimer(handle_, PieceTimer);
+    pieces_.clear();
     if (isPicture) {
         lines = preview.imageDescription;
     } else {
-        ::SetWindowTextW(text, ForEdit(preview.body).c_str());
+        // The first piece now, the others one by one as the timer's messages come.
+        for (const std::string& piece : ShownTextPieces(preview.body)) pieces_.push_back(ForEdit(piece));
+        piecesShown_ = 1;
+        ::SetWindowTextW(text, pieces_.front().c_str());
+        if (pieces_.size() > 1) ::SetTimer(handle_, PieceTimer, USER_TIMER_MINIMUM, nullptr);
     }
     ::ShowWindow(text, isPicture ? SW_HIDE : SW_SHOWNA);
     ::ShowWindow(picture, isPicture ? SW_SHOWNA : SW_HIDE);
@@ -289,6 +323,54 @@ void PreviewPaneWindow::ShowPreview(const Preview& preview) {
     ::ShowWindow(notes, lines.empty() ? SW_HIDE : SW_SHOWNA);
     LayOutParts();
     ::InvalidateRect(picture, nullptr, TRUE);
+}
+
+void PreviewPaneWindow::AppendPiece() {
+    if (piecesShown_ >= pieces_.size()) {
+        ::KillTimer(handle_, PieceTimer);
+        pieces_.clear();
+        return;
+    }
+    // At the end, without moving what the user sees or has selected.
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const int firstLine = static_cast<int>(::SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0));
+    ::SendMessageW(text, WM_SETREDRAW, FALSE, 0);
+    const int length = ::GetWindowTextLengthW(text);
+    ::SendMessageW(text, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+    ::SendMessageW(text, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(pieces_[piecesShown_++].c_str()));
+    ::SendMessageW(text, EM_SETSEL, start, end);
+    const int nowFirst = static_cast<int>(::SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0));
+    ::SendMessageW(text, EM_LINESCROLL, 0, firstLine - nowFirst);
+    ::SendMessageW(text, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(text, nullptr, TRUE);
+    if (piecesShown_ == pieces_.size()) {
+        ::KillTimer(handle_, PieceTimer);
+        pieces_.clear();
+    }
+}
+
+void PreviewPaneWindow::WhenInputRests(std::function<void()> make) {
+    whenRested_ = std::move(make);
+    // A timer of the same id starts again.
+    ::SetTimer(handle_, SettleTimer, static_cast<UINT>(PreviewSettleTime.count()), nullptr);
+}
+
+void PreviewPaneWindow::PostToWindow(std::function<void()> call) {
+    auto* posted = new std::function<void()>(std::move(call));
+    // A pane that is gone takes no more calls.
+    if (!::PostMessageW(handle_, PostedCall, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+}
+
+PixelSize PreviewPaneWindow::PictureRoom() const {
+    RECT room{};
+    if (!::IsWindowVisible(handle_) || !::GetClientRect(picture, &room)) return {};
+    if (room.right <= 0 || room.bottom <= 0) {
+        // Not laid out yet as a picture: the body's room is the text's.
+        if (!::GetClientRect(text, &room) || room.right <= 0 || room.bottom <= 0) return {};
+    }
+    return {room.right, room.bottom};
 }
 
 void PreviewPaneWindow::LayOutParts() {
@@ -345,6 +427,20 @@ LRESULT CALLBACK PreviewPaneWindow::PaneProcedure(HWND window, UINT message, WPA
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* pane = reinterpret_cast<PreviewPaneWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == PostedCall) {
+        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+        if (pane) (*call)();
+        return 0;
+    }
+    if (pane && message == WM_TIMER && wParam == SettleTimer) {
+        ::KillTimer(window, SettleTimer);
+        if (auto make = std::exchange(pane->whenRested_, nullptr)) make();
+        return 0;
+    }
+    if (pane && message == WM_TIMER && wParam == PieceTimer) {
+        pane->AppendPiece();
+        return 0;
+    }
     if (pane && message == WM_SIZE) {
         pane->LayOutParts();
         ::InvalidateRect(pane->picture, nullptr, TRUE);

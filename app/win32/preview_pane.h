@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "app/core/preview_pane.h"
@@ -31,11 +33,15 @@ public:
 
     std::optional<std::string> Format(std::span<const std::byte> head, const std::string& extension) override;
     std::optional<PixelSize> Size(std::span<const std::byte> data) override;
-    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data) override;
+    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data, PixelSize shown) override;
 
 private:
+    // WIC's factory, made on the thread that decodes (the preview's worker) with COM started there.
+    IWICImagingFactory* Factory();
+
     IWICImagingFactory* factory_ = nullptr;
     bool comStarted_ = false;
+    DWORD comThread_ = 0;
 };
 
 class PreviewPaneWindow : private PreviewFace {
@@ -72,10 +78,19 @@ private:
     static LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void SetPreviewVisible(bool visible) override;
     void ShowPreview(const Preview& preview) override;
+    bool TakesPostedCalls() const override { return true; }
+    void WhenInputRests(std::function<void()> make) override;
+    void PostToWindow(std::function<void()> call) override;
+    PixelSize PictureRoom() const override;
+    // Appends the next piece of the text being shown; one each time the timer's message comes.
+    void AppendPiece();
     void LayOutParts();
     void PaintPicture(HDC dc, const RECT& room) const;
 
     WicImageDecoder decoder_;
+    std::function<void()> whenRested_;
+    std::vector<std::wstring> pieces_;  // of the text being shown, for the edit control
+    std::size_t piecesShown_ = 0;
     PreviewPane core_;
     HWND handle_ = nullptr;
     HWND parent_ = nullptr;

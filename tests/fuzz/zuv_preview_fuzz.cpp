@@ -37,7 +37,7 @@ struct FuzzDecoder : PreviewImageDecoder {
         std::memcpy(sides, data.data() + 3, 8);
         return PixelSize{sides[0], sides[1]};
     }
-    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte>) override {
+    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte>, PixelSize) override {
         if (!decodes) return nullptr;
         return std::make_shared<FuzzPicture>();
     }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "app/core/preview.h"
 #include "app/core/preview_hex.h"
 #include "app/core/preview_pane.h"
+#include "app/core/preview_text.h"
 #include "tests/app/core/fake_face.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -41,9 +44,11 @@ struct FakeDecoder : PreviewImageDecoder {
         std::memcpy(side, data.data() + 8, 8);
         return PixelSize{side[0], side[1]};
     }
-    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data) override {
+    PixelSize shown;
+    std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data, PixelSize shownSize) override {
         if (static_cast<char>(data[16]) != 'G') return nullptr;
         ++decoded;
+        shown = shownSize;
         return std::make_shared<FakePicture>();
     }
 };
@@ -321,3 +326,133 @@ TEST(PreviewPane, InTheWindowShowsTheFirstRowAtOnceAndReadsNothingDuringAnUnpack
 }
 
 }  // namespace
+
+TEST(Preview, PicturesAreDecodedAtTheSizeShownWithinTheMemoryBound) {
+    struct Case {
+        PixelSize picture, room, shown;
+    };
+    const Case cases[] = {
+        {{256, 128}, {1000, 1000}, {256, 128}},          // never scaled up
+        {{1000, 500}, {100, 100}, {100, 50}},            // fits the room in its proportions
+        {{500, 1000}, {100, 100}, {50, 100}},
+        {{16384, 16384}, {}, {8192, 8192}},              // no room known: the memory bound alone
+        {{16384, 4}, {}, {16384, 4}},
+        {{16384, 16384}, {640, 480}, {480, 480}},
+        {{16384, 1}, {100, 100}, {100, 1}},              // a side never goes below one pixel
+    };
+    for (const Case& c : cases) {
+        const PixelSize shown = ShownPictureSize(c.picture, c.room);
+        EXPECT_EQ(shown.width, c.shown.width) << c.picture.width << "x" << c.picture.height;
+        EXPECT_EQ(shown.height, c.shown.height) << c.picture.width << "x" << c.picture.height;
+        EXPECT_LE(shown.width * shown.height * 4, preview_limits::PictureMemory);
+    }
+    // The decoder is asked for that size; the description keeps the picture's own.
+    MemoryEntry entry{FakeImage(16384, 16384), {}};
+    FakeDecoder decoder;
+    const Preview shownPicture = Show(entry, &decoder);
+    EXPECT_EQ(shownPicture.imageDescription, "FAKE image, 16384 × 16384");
+    EXPECT_EQ(decoder.shown.width, 8192);
+}
+
+TEST(PreviewText, PiecesEndAtLineEndsAndBoundEveryLine) {
+    // One long line of two-byte characters, then short lines.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "\xC3\xA9";
+    for (int i = 0; i < 3000; ++i) text += "line\n";
+    const std::vector<std::string> pieces = ShownTextPieces(text, 4096, 1024);
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_TRUE(IsValidUtf8(piece));
+        EXPECT_LE(piece.size(), 4096u + 1024u + 1u);
+        if (&piece != &pieces.back()) {
+            EXPECT_EQ(piece.back(), '\n');
+        }
+        joined += piece;
+    }
+    std::size_t longest = 0, line = 0, breaks = 0;
+    for (const char c : joined) {
+        line = c == '\n' ? 0 : line + 1;
+        longest = std::max(longest, line);
+    }
+    EXPECT_LE(longest, 1024u);
+    // The text itself is all there, with a line end put in wherever a line went on too long.
+    std::string without;
+    for (std::size_t i = 0, j = 0; i < joined.size(); ++i) {
+        if (j < text.size() && joined[i] == text[j]) {
+            without += joined[i];
+            ++j;
+        } else {
+            EXPECT_EQ(joined[i], '\n');
+            ++breaks;
+        }
+    }
+    EXPECT_EQ(without, text);
+    EXPECT_EQ(breaks, 5u);  // 6000 bytes in lines of at most 1024
+    EXPECT_EQ(ShownTextPieces("short\n"), std::vector<std::string>{"short\n"});
+}
+
+// A face whose window thread is the test: the rests and the posted calls wait until the test runs them.
+struct PostingFace : RecordingFace {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::vector<std::function<void()>> calls;
+    std::function<void()> rested;
+    bool TakesPostedCalls() const override { return true; }
+    void WhenInputRests(std::function<void()> make) override { rested = std::move(make); }
+    void PostToWindow(std::function<void()> call) override {
+        std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+        posted.notify_one();
+    }
+    void Rest() { std::exchange(rested, nullptr)(); }
+    // Waits for the worker's result and runs it on this thread.
+    void RunPosted() {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(posted.wait_for(lock, std::chrono::seconds(10), [this] { return !calls.empty(); }));
+        auto call = std::move(calls.front());
+        calls.erase(calls.begin());
+        lock.unlock();
+        call();
+    }
+};
+
+TEST(PreviewPane, WithPostedCallsMakesOnePreviewOnceTheInputRestsAndDropsStaleOnes) {
+    const PackageFile package({StoredFile("a.txt", "a"), StoredFile("b.txt", "bb"), StoredFile("c.txt", "ccc")});
+    PostingFace face;
+    PreviewPane pane(face, nullptr);
+    pane.Toggle();
+    // Moves while the keys are held: nothing is read until the input rests, then only the last row.
+    pane.Follow(package.path, package.table, 0);
+    pane.Follow(package.path, package.table, 1);
+    pane.Follow(package.path, package.table, 2);
+    EXPECT_TRUE(pane.Pending());
+    EXPECT_EQ(pane.Shown().kind, PreviewKind::Nothing);
+    face.Rest();
+    face.RunPosted();
+    EXPECT_FALSE(pane.Pending());
+    EXPECT_EQ(pane.Shown().body, "ccc");
+    EXPECT_EQ(face.RecordingFace::calls,
+              (std::vector<std::string>{"shown", "preview c.txt: 3 bytes, 11 compressed (367%)"}));
+
+    // A result that comes after the next move is dropped; the move's own is drawn.
+    pane.Follow(package.path, package.table, 0);
+    face.Rest();
+    pane.Follow(package.path, package.table, 1);
+    face.RunPosted();
+    EXPECT_EQ(pane.Shown().body, "ccc");
+    EXPECT_TRUE(pane.Pending());
+    face.Rest();
+    face.RunPosted();
+    EXPECT_EQ(pane.Shown().body, "bb");
+
+    // Hidden before the input rests: nothing is read, and showing it again makes the preview.
+    pane.Follow(package.path, package.table, 0);
+    pane.Toggle();
+    face.Rest();
+    EXPECT_TRUE(face.calls.empty());
+    pane.Toggle();
+    face.Rest();
+    face.RunPosted();
+    EXPECT_EQ(pane.Shown().body, "a");
+}

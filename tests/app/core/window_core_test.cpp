@@ -177,7 +177,7 @@ TEST(WindowCore, UnpackTellsEachFileHoldsCommandsOffAndEndsReady) {
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
 }
 
-TEST(WindowCore, FilesBetweenTwoMomentsAreNeverDrawnButTheLastIs) {
+TEST(WindowCore, FilesBetweenTwoMomentsAreNeverDrawnAndTheRunEndsOnTheLastRow) {
     TestDir dir;
     fs::create_directory(dir / "out");
     FakeFace face;
@@ -191,8 +191,7 @@ TEST(WindowCore, FilesBetweenTwoMomentsAreNeverDrawnButTheLastIs) {
 
     const std::vector<std::string> statuses(face.statusTexts.begin() + static_cast<std::ptrdiff_t>(statusBefore),
                                             face.statusTexts.end());
-    EXPECT_EQ(statuses,
-              (std::vector<std::string>{"Extracting File: maps/a.map", "Extracting File: b.txt", "Ready"}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Extracting File: maps/a.map", "Ready"}));
     EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{0, 2}));
     EXPECT_EQ(face.messageRounds, 1);
     EXPECT_EQ(face.progress.back().counterText, "3 of 3");

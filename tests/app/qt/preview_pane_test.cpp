@@ -3,8 +3,10 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QtTest>
 
+#include "app/core/preview_text.h"
 #include "app/qt/preview_pane.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -120,6 +122,8 @@ private slots:
         QVERIFY(!pane->isVisible());
         core.Toggle();
         QVERIFY(pane->isVisible());
+        // Each preview is made once the input rests, off the window's thread.
+        QTRY_VERIFY(!core.Pending());
         QCOMPARE(pane->text->toPlainText(), QString("first line\nsecond line\n"));
         QVERIFY(pane->text->isReadOnly());
         QVERIFY(QFontInfo(pane->text->font()).fixedPitch());
@@ -127,18 +131,22 @@ private slots:
         QVERIFY(pane->heading->text().startsWith("notes.txt: 23 bytes, "));
 
         core.Follow(corpus.path, corpus.table, corpus.Index("bytes.bin"));
+        QTRY_VERIFY(!core.Pending());
         QVERIFY(pane->text->toPlainText().startsWith("00000000  00 01 02 7A 7A"));
         QCOMPARE(pane->text->lineWrapMode(), QPlainTextEdit::NoWrap);
 
         core.Follow(corpus.path, corpus.table, corpus.Index("broken.dat"));
+        QTRY_VERIFY(!core.Pending());
         QCOMPARE(pane->notes->text(), QString("Unpacking this file fails: Error."));
         QVERIFY(pane->notes->isVisible());
 
         core.Follow(corpus.path, corpus.table, corpus.Index("empty.txt"));
+        QTRY_VERIFY(!core.Pending());
         QCOMPARE(pane->text->toPlainText(), QString("Empty file"));
 
         // The picture: scaled down to fit, never up, described for assistive technology.
         core.Follow(corpus.path, corpus.table, corpus.Index("good.png"));
+        QTRY_VERIFY(!core.Pending());
         QVERIFY(pane->picture->isVisible());
         QCOMPARE(pane->picture->accessibleDescription(), QString::fromUtf8("PNG image, 256 × 128"));
         QCOMPARE(pane->picture->pixmap().size(), QSize(256, 128));
@@ -149,6 +157,30 @@ private slots:
 
         core.Toggle();
         QVERIFY(!pane->isVisible());
+    }
+
+    // A text of one long line reaches the control whole, in pieces, in lines it lays out quickly.
+    void aLongLineIsShownWholeInBoundedLines() {
+        std::string line(1u << 20, 'w');
+        for (std::size_t i = 0; i < line.size(); i += 9) line[i] = ' ';
+        const Corpus corpus({StoredFile("line.txt", line)});
+        QWidget window;
+        window.resize(800, 600);
+        auto* pane = new PreviewPaneView(&window);
+        pane->setGeometry(0, 0, 600, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PreviewPane& core = pane->Core();
+        core.Follow(corpus.path, corpus.table, 0);
+        core.Toggle();
+        QTRY_VERIFY(!core.Pending());
+        const int blocks = static_cast<int>((line.size() + PreviewLineBytes - 1) / PreviewLineBytes);
+        QTRY_COMPARE(pane->text->document()->blockCount(), blocks);
+        int longest = 0;
+        for (QTextBlock block = pane->text->document()->begin(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length() - 1);
+        QCOMPARE(longest, static_cast<int>(PreviewLineBytes));
+        QCOMPARE(pane->text->toPlainText().remove('\n'), QString::fromStdString(line));
     }
 };
 

@@ -44,19 +44,19 @@ private slots:
         window->grid->setFocus();
         QTest::keyClick(window->grid, Qt::Key_F3);
         QVERIFY(pane->isVisible());
-        QVERIFY(pane->heading->text().startsWith("pictures/good.png: "));
+        QTRY_VERIFY(pane->heading->text().startsWith("pictures/good.png: "));
         QVERIFY(pane->picture->isVisible());
         QCOMPARE(pane->picture->accessibleDescription(), QString::fromUtf8("PNG image, 256 × 128"));
         // Right of the grid, in the window's own coordinates.
         const int gridRight = window->grid->mapTo(window.get(), QPoint(window->grid->width(), 0)).x();
         QVERIFY(pane->mapTo(window.get(), QPoint(0, 0)).x() >= gridRight);
 
-        // The arrow keys move the current row, and the pane with it, at once.
+        // The arrow keys move the current row, and the pane with it once the keys rest.
         QTest::keyClick(window->grid, Qt::Key_Down);
-        QVERIFY(pane->heading->text().startsWith("notes.txt: "));
+        QTRY_VERIFY(pane->heading->text().startsWith("notes.txt: "));
         QCOMPARE(pane->text->toPlainText(), QString("first line\n"));
         QTest::keyClick(window->grid, Qt::Key_Down);
-        QVERIFY(pane->text->toPlainText().startsWith("00000000  00 01 02"));
+        QTRY_VERIFY(pane->text->toPlainText().startsWith("00000000  00 01 02"));
 
         // Space on the grid hides and shows it.
         QTest::keyClick(window->grid, Qt::Key_Space);
@@ -64,7 +64,7 @@ private slots:
         QTest::keyClick(window->grid, Qt::Key_Up);  // followed while hidden: nothing is read
         QTest::keyClick(window->grid, Qt::Key_Space);
         QVERIFY(pane->isVisible());
-        QVERIFY(pane->heading->text().startsWith("notes.txt: "));
+        QTRY_VERIFY(pane->heading->text().startsWith("notes.txt: "));
 
         // The context menu's "Preview" hides it, and shows it again on the row it was opened on.
         {
@@ -79,7 +79,7 @@ private slots:
             window.RightClickRow(2);
         }
         QVERIFY(pane->isVisible());
-        QVERIFY(pane->heading->text().startsWith("data.bin: "));
+        QTRY_VERIFY(pane->heading->text().startsWith("data.bin: "));
     }
 };
 

@@ -81,20 +81,22 @@ private slots:
         });
         QCOMPARE(UnpackInto(window, dir / "out"), QStringList());
 
-        // The first file is drawn at once; the last at the latest when the run ends.
-        QCOMPARE(moments.size(), 3);
+        // The first file is drawn at once; the second only where a frame fell while it was written.
+        QVERIFY2(moments.size() == 2 || moments.size() == 3, qPrintable(QString::number(moments.size())));
         QCOMPARE(moments.at(0).status, QStringLiteral("Extracting File: one.bin"));
         QCOMPARE(moments.at(0).counter, QStringLiteral("1 of 2"));
-        QCOMPARE(moments.at(1).status, QStringLiteral("Extracting File: two.bin"));
-        QCOMPARE(moments.at(1).counter, QStringLiteral("2 of 2"));
-        // The first file is 3000 of the run's 4000 bytes: written by the time the second is drawn.
-        QVERIFY2(moments.at(1).progress >= 750, qPrintable(QString::number(moments.at(1).progress)));
-        for (int i = 0; i < 2; ++i) {
+        if (moments.size() == 3) {
+            QCOMPARE(moments.at(1).status, QStringLiteral("Extracting File: two.bin"));
+            QCOMPARE(moments.at(1).counter, QStringLiteral("2 of 2"));
+            // The first file is 3000 of the run's 4000 bytes: written by the time the second is drawn.
+            QVERIFY2(moments.at(1).progress >= 750, qPrintable(QString::number(moments.at(1).progress)));
+        }
+        for (int i = 0; i + 1 < moments.size(); ++i) {
             QVERIFY(moments.at(i).partsShown);
             // A screen reader reads what the bar shows.
             QCOMPARE(moments.at(i).accessibleName, moments.at(i).status);
         }
-        QCOMPARE(moments.at(2).status, QStringLiteral("Ready"));
+        QCOMPARE(moments.last().status, QStringLiteral("Ready"));
         QCOMPARE(window->windowStatusBar->accessibleName(), QStringLiteral("Ready"));
         QVERIFY(!window->stopButton->isVisible());
         QVERIFY(!window->progressBar->isVisible());

@@ -99,16 +99,18 @@ private slots:
         QVERIFY(!seen.at(0).acceptsExistingFilesOnly);
         QVERIFY(seen.at(0).nameFilters.join(QString()).contains(u'*'));
 
-        // The first file is drawn at once, the last when the run ends; those between only where a frame
-        // fell while they were written.
+        // The first file is drawn at once; the others only where a frame fell while they were written,
+        // in table order; then the idle text.
         const QStringList texts{"Extracting File: maps/world/a.map", "Extracting File: docs/empty.txt",
                                 "Extracting File: readme.txt", "Ready"};
-        QVERIFY2(moments.size() == 3 || moments.size() == 4, qPrintable(QString::number(moments.size())));
+        QVERIFY2(moments.size() >= 2 && moments.size() <= 4, qPrintable(QString::number(moments.size())));
         QCOMPARE(moments.first().status, texts.at(0));
-        QCOMPARE(moments.at(moments.size() - 2).status, texts.at(2));
         QCOMPARE(moments.last().status, texts.at(3));
+        qsizetype next = 0;
         for (int i = 0; i + 1 < moments.size(); ++i) {
-            if (moments.size() == 4) QCOMPARE(moments.at(i).status, texts.at(i));
+            next = texts.indexOf(moments.at(i).status, next);
+            QVERIFY2(next >= 0 && next < 3, qPrintable(moments.at(i).status));
+            ++next;
             QVERIFY(!moments.at(i).openEnabled);
             QVERIFY(!moments.at(i).unpackEnabled);
         }
@@ -279,7 +281,7 @@ private slots:
 
         QCOMPARE(MessagesOf(UnpackInto(window, dir / "out")), QStringList());
         // The window stays on view at every moment drawn, and at "Ready".
-        QVERIFY(visibleAt.size() >= 3);
+        QVERIFY(visibleAt.size() >= 2);
         QCOMPARE(visibleAt, QVector<bool>(visibleAt.size(), true));
         QVERIFY(!dropAccepted);
         QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "three.txt"), "3");

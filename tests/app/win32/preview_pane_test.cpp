@@ -4,6 +4,7 @@
 
 #include "app/win32/preview_pane.h"
 #include "app/win32/text_conversion.h"
+#include "tests/app/win32/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/directory_walk.h"
@@ -128,6 +129,8 @@ TEST(PreviewPaneWindow, HiddenUntilToggledAndShowsEachKind) {
     EXPECT_FALSE(::IsWindowVisible(pane.Handle()));
     core.Toggle();
     EXPECT_TRUE(::IsWindowVisible(pane.Handle()));
+    // Each preview is made once the input rests, off the window's thread.
+    win32_test::SettlePreview(core);
     grid = pane.Layout(area);
     EXPECT_LT(grid.right, 800);
     RECT placed{};
@@ -139,15 +142,19 @@ TEST(PreviewPaneWindow, HiddenUntilToggledAndShowsEachKind) {
     EXPECT_TRUE(Text(pane.heading).starts_with(L"notes.txt: 23 bytes, "));
 
     core.Follow(corpus.path, corpus.table, 2);
+    win32_test::SettlePreview(core);
     EXPECT_TRUE(Text(pane.text).starts_with(L"00000000  00 01 02 7A 7A"));
     core.Follow(corpus.path, corpus.table, 3);
+    win32_test::SettlePreview(core);
     EXPECT_EQ(Text(pane.notes), L"Unpacking this file fails: Error.");
     EXPECT_TRUE(::IsWindowVisible(pane.notes));
     core.Follow(corpus.path, corpus.table, 4);
+    win32_test::SettlePreview(core);
     EXPECT_EQ(Text(pane.text), L"Empty file");
     EXPECT_FALSE(::IsWindowVisible(pane.notes));
 
     core.Follow(corpus.path, corpus.table, 0);
+    win32_test::SettlePreview(core);
     EXPECT_TRUE(::IsWindowVisible(pane.picture));
     EXPECT_FALSE(::IsWindowVisible(pane.text));
     EXPECT_EQ(Text(pane.picture), Utf8ToWide("PNG image, 256 × 128"));

@@ -14,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using win32_test::MenuAnswers;
+using win32_test::SettlePreview;
 using win32_test::Window;
 using zuv::testing::ReadFileBytes;
 using zuv::testing::StoredFile;
@@ -50,6 +51,7 @@ TEST(PreviewWindow, KeysAndMenuShowThePaneThatFollowsTheGrid) {
     // F3 shows the current row's file, right of a narrower grid.
     window.Key(window.Grid(), VK_F3);
     window.Pump();
+    SettlePreview(pane.Core());
     ASSERT_TRUE(::IsWindowVisible(pane.Handle()));
     EXPECT_LT(Placed(window.Grid()).right, wholeGrid.right);
     EXPECT_GE(Placed(pane.Handle()).left, Placed(window.Grid()).right);
@@ -57,11 +59,13 @@ TEST(PreviewWindow, KeysAndMenuShowThePaneThatFollowsTheGrid) {
     EXPECT_TRUE(::IsWindowVisible(pane.picture));
     EXPECT_EQ(Text(pane.picture), Utf8ToWide("PNG image, 256 × 128"));
 
-    // The arrow keys move the current row, and the pane with it, at once.
+    // The arrow keys move the current row, and the pane with it once the keys rest.
     window.Key(window.Grid(), VK_DOWN);
+    SettlePreview(pane.Core());
     EXPECT_TRUE(Text(pane.heading).starts_with(L"notes.txt: "));
     EXPECT_EQ(Text(pane.text), L"first line\r\n");
     window.Key(window.Grid(), VK_DOWN);
+    SettlePreview(pane.Core());
     EXPECT_TRUE(Text(pane.text).starts_with(L"00000000  00 01 02"));
 
     // Space on the grid hides it and gives the room back; again, it shows the current row.
@@ -72,6 +76,7 @@ TEST(PreviewWindow, KeysAndMenuShowThePaneThatFollowsTheGrid) {
     window.Key(window.Grid(), VK_UP);
     window.Key(window.Grid(), VK_SPACE);
     window.Pump();
+    SettlePreview(pane.Core());
     EXPECT_TRUE(::IsWindowVisible(pane.Handle()));
     EXPECT_TRUE(Text(pane.heading).starts_with(L"notes.txt: "));
 

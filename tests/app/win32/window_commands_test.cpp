@@ -167,15 +167,15 @@ TEST(WindowCommands, UnpackShowsEachFileAndItsRowThenTheIdleText) {
 
     const std::vector<std::wstring> names = {L"maps/world/a.map", L"docs/b.txt", L"readme.txt"};
     const auto& moments = watch.Moments();
-    // The first file is drawn at once and the last when the run ends; one between only where a frame
-    // fell while it was written. Each drawn file has its row.
-    ASSERT_GE(moments.size(), 3u);
+    // The first file is drawn at once; the others only where a frame fell while they were written, in
+    // table order, each with its row; then the idle text.
+    ASSERT_GE(moments.size(), 2u);
     ASSERT_LE(moments.size(), 4u);
     EXPECT_EQ(moments.front().status, L"Extracting File: " + names.front());
-    EXPECT_EQ(moments[moments.size() - 2].status, L"Extracting File: " + names.back());
+    std::size_t file = 0;
     for (std::size_t moment = 0; moment + 1 < moments.size(); ++moment) {
-        const std::size_t file = moments.size() == 4 ? moment : (moment == 0 ? 0 : 2);
-        EXPECT_EQ(moments[moment].status, L"Extracting File: " + names[file]);
+        while (file < names.size() && moments[moment].status != L"Extracting File: " + names[file]) ++file;
+        ASSERT_LT(file, names.size()) << moment;
         EXPECT_EQ(moments[moment].selectedRow, static_cast<int>(file));
         EXPECT_FALSE(moments[moment].openEnabled);
         EXPECT_FALSE(moments[moment].unpackEnabled);

@@ -187,6 +187,21 @@ void Window::Drop(const std::vector<std::filesystem::path>& files) const {
     ::SendMessageW(handle_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
 }
 
+void SettlePreview(const PreviewPane& pane) {
+    for (int round = 0; round < 2000 && pane.Pending(); ++round) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        if (pane.Pending()) ::Sleep(5);
+    }
+}
+
 bool Window::Pump() const {
     bool quit = false;
     MSG message;

@@ -20,6 +20,10 @@ using namespace zuv::app;
 
 namespace win32_test {
 
+// Lets the messages in (the pane's timers, its worker's results) until `pane` has drawn the preview it
+// was asked for, or ten seconds have passed.
+void SettlePreview(const PreviewPane& pane);
+
 // A shown main window over a fresh program state.
 class Window {
 public:

@@ -223,3 +223,34 @@ TEST(UnpackThreadsStop, AStopEndsTheRunWithEveryEntryBeforeItCompleteAndNoTempor
 
 }  // namespace
 }  // namespace zuv
+
+namespace zuv {
+namespace {
+
+// While a large file is written on another thread, the run's thread tells the observer that it waits,
+// and tells it of the large file first: a face hears of the file being written, on time.
+TEST(UnpackThreads, TheObserverHearsOfALargeFileAndOfTheWaitWhileItIsWritten) {
+    TestDir dir;
+    FixturePackage package;
+    package.Add(StoredFile("small.txt", "small")).Add(StoredFile("large.bin", std::string(64u << 20, 'L')));
+    package.Add(StoredFile("last.txt", "last"));
+    const fs::path file = package.WriteTo(dir / "pkg.zuv");
+    const auto directory = ReadPackageDirectory(file);
+
+    struct Waits : UnpackObserver {
+        std::int32_t started = -1;
+        std::vector<std::int32_t> waitedDuring;  // the entry started last, at each wait
+        void EntryStarting(std::int32_t index, const PackageEntry&) override { started = index; }
+        void StillWaiting() override { waitedDuring.push_back(started); }
+    } waits;
+    UnpackOptions options;
+    options.threads = 4;
+    EXPECT_EQ(Unpack(file, directory->Entries, directory->EntryCount, dir / "out", &waits, options),
+              UnpackOutcome::Completed);
+    ASSERT_FALSE(waits.waitedDuring.empty());
+    EXPECT_EQ(waits.waitedDuring.back(), 1) << "the waits during the large file come after it has started";
+    EXPECT_EQ(fs::file_size(dir / "out" / "pkg" / "large.bin"), 64u << 20);
+}
+
+}  // namespace
+}  // namespace zuv

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The window at the engine's speed, side by side in one run (Qt face on Linux; Win32 under wine with
+--wine): `zuv-unpacker --unpack-here` against `zuv extract` for each corpus, and the window's heartbeat
+(bench/window_heartbeat.cpp) during those unpacks, a Stop 2 s in, 999 presses of Down and Space on a long
+text and a large picture. Medians of interleaved rounds, with their ranges.
+
+  python3 bench/window_bench.py --build build --corpus DIR [--rounds 5] [--work DIR]
+
+DIR holds tiny.zuv, mixed.zuv, big.zuv (make_corpus --corpus all DIR). The packages of the preview's
+figures are made in the work folder with `zuv create`.
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+
+def timed(command, env=None):
+    started = time.perf_counter()
+    subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    return time.perf_counter() - started
+
+
+def heartbeat(program, mode, package, env, *more):
+    out = subprocess.run([program, mode, package, *more], check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         env=env, timeout=900).stdout.decode()
+    return json.loads(out.strip().splitlines()[-1])
+
+
+def make_preview_packages(zuv, work):
+    """1,000 rows of 256 KiB text; one line of 1 MiB; a 16,384 x 16,384 PNG."""
+    made = {}
+    rng = random.Random(7)
+    words = ["alpha", "beta", "gamma", "delta", "river", "stone", "light", "market", "quiet", "north"]
+    for name in ("rows", "line", "png"):
+        folder = os.path.join(work, "src-" + name)
+        package = os.path.join(work, name + ".zuv")
+        made[name] = package
+        if os.path.exists(package):
+            continue
+        os.makedirs(folder, exist_ok=True)
+        if name == "rows":
+            block = "".join(" ".join(rng.choice(words) for _ in range(12)) + "\n" for _ in range(4000)).encode()
+            for i in range(1000):
+                with open(os.path.join(folder, "row%04d.txt" % i), "wb") as f:
+                    f.write((block[i * 37 % 1000:] + block)[:256 * 1024])
+        elif name == "line":
+            with open(os.path.join(folder, "one-line.txt"), "wb") as f:
+                f.write("".join(rng.choice(words) + " " for _ in range(200000)).encode()[:1 << 20])
+        else:
+            def chunk(kind, data):
+                return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+            side = 16384
+            row = b"\0" + b"\x40\x80\xc0" * side
+            compressor = zlib.compressobj(9)
+            idat = b"".join(compressor.compress(row) for _ in range(side)) + compressor.flush()
+            with open(os.path.join(folder, "huge.png"), "wb") as f:
+                f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+                        chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+        files = sorted(os.listdir(folder))
+        subprocess.run(zuv + ["create", "-q", "-o", package] + files, check=True, cwd=folder)
+    return made
+
+
+def summary(values):
+    return {"median": round(statistics.median(values), 4), "min": round(min(values), 4), "max": round(max(values), 4)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--corpus", required=True)
+    parser.add_argument("--work", default="/tmp/zuv-window-bench")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--corpora", default="tiny,mixed,big")
+    parser.add_argument("--wine", help="a wine runner: measure the .exe files of the Windows build instead")
+    args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
+
+    env = dict(os.environ)
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    run = [args.wine] if args.wine else []
+    exe = ".exe" if args.wine else ""
+    zuv = run + [os.path.join(args.build, "cli", "zuv" + exe)]
+    unpacker = run + [os.path.join(args.build, "app", "qt" if not args.wine else "win32", "zuv-unpacker" + exe)]
+    beat = os.path.join(args.build, "bench", "zuv_window_heartbeat" + exe)
+    os.makedirs(args.work, exist_ok=True)
+    previews = make_preview_packages([os.path.join(args.build, "cli", "zuv")] if not args.wine else zuv, args.work)
+
+    corpora = args.corpora.split(",")
+    figures = {}
+
+    def add(name, value):
+        figures.setdefault(name, []).append(value)
+
+    for round_ in range(args.rounds):
+        order = corpora if round_ % 2 == 0 else corpora[::-1]
+        for corpus in order:
+            package = os.path.join(args.work, corpus + ".zuv")
+            if not os.path.exists(package):
+                shutil.copyfile(os.path.join(args.corpus, corpus + ".zuv"), package)
+            out = os.path.join(args.work, "cli-out")
+            here = os.path.join(args.work, corpus)
+            shutil.rmtree(out, ignore_errors=True)
+            shutil.rmtree(here, ignore_errors=True)
+            pair = [("cli", lambda: timed(zuv + ["extract", "-q", "-o", out, package])),
+                    ("window", lambda: timed(unpacker + ["--unpack-here", package], env))]
+            if round_ % 2:
+                pair.reverse()
+            seconds = {}
+            for name, measure in pair:
+                seconds[name] = measure()
+            shutil.rmtree(out, ignore_errors=True)
+            shutil.rmtree(here, ignore_errors=True)
+            add(corpus + " window / zuv extract", seconds["window"] / seconds["cli"])
+            add(corpus + " zuv extract s", seconds["cli"])
+            add(corpus + " window s", seconds["window"])
+            if not args.wine:
+                beat_run = heartbeat(beat, "unpack", package, env)
+                shutil.rmtree(here, ignore_errors=True)
+                add(corpus + " longest gap ms", beat_run["longest_gap_ms"])
+        if not args.wine:
+            package = os.path.join(args.work, "tiny.zuv")
+            # 2 s in, as asked; where the whole run is shorter, halfway through it as well.
+            for delay in ("2000", "500"):
+                stop = heartbeat(beat, "stop", package, env, delay)
+                shutil.rmtree(os.path.join(args.work, "tiny"), ignore_errors=True)
+                if stop["stopped"]:
+                    add("Stop %s ms into tiny, until the run ends s" % delay, stop["seconds"])
+                else:
+                    add("Stop %s ms into tiny: the run had ended (its s)" % delay, stop["seconds"])
+            keys = heartbeat(beat, "keys", previews["rows"], env)
+            add("999 Down: last press until the pane shows the last row s", keys["seconds"])
+            add("999 Down: longest gap ms", keys["longest_gap_ms"])
+            for name in ("line", "png"):
+                shown = heartbeat(beat, "show", previews[name], env)
+                add("Space until shown: " + name + " s", shown["seconds"])
+                add("Space: longest gap, " + name + " ms", shown["longest_gap_ms"])
+                add("growth while shown: " + name + " MiB", shown["growth_mib"])
+        print("round", round_ + 1, "done", file=sys.stderr, flush=True)
+
+    for name, values in figures.items():
+        print("%-58s %s" % (name, json.dumps(summary(values))))
+
+
+if __name__ == "__main__":
+    main()
