@@ -18,7 +18,7 @@ set(ZUV_DEB_PACKAGES zuv zuv-unpacker libzuv-dev)
 # compressed without a name or a time, so that two builds agree.
 set(ZUV_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
 execute_process(COMMAND awk -v package=zuv -v snapshot=${ZUV_VERSION} -v snapshot_epoch=${ZUV_VERSION_EPOCH}
-    -v maintainer=${ZUV_MAINTAINER} -f ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.awk ${ZUV_CHANGELOG}
+    -v maintainer=${ZUV_MAINTAINER} -f ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.awk ${ZUV_CHANGELOG} ${ZUV_CHANGELOG}
   OUTPUT_FILE ${ZUV_DEBIAN_CHANGELOG}.new RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the Debian changelog could not be made of CHANGELOG.md")
@@ -42,8 +42,8 @@ set(CPACK_PACKAGE_VERSION ${ZUV_VERSION})
 set(CPACK_PACKAGE_VENDOR "The ZUV Unpacker developers")
 set(CPACK_PACKAGE_CONTACT ${ZUV_MAINTAINER})
 # No CPACK_PACKAGE_DESCRIPTION_SUMMARY: CPack would put it above each package's own synopsis. Each
-# description below is Debian's: the synopsis, then body lines that start with one space, " ." between
-# paragraphs.
+# description below is the synopsis, then the body, whose lines CPack indents by one space as Debian
+# asks (an empty line becomes " ."); a line that starts with a space of its own is shown as it stands.
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_COMPONENTS_ALL ${ZUV_DEB_COMPONENTS})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -62,26 +62,26 @@ set(CPACK_DEBIAN_ZUV_PACKAGE_SECTION utils)
 # zuv mount unmounts with fusermount3, which fuse3 holds.
 set(CPACK_DEBIAN_ZUV_PACKAGE_DEPENDS "fuse3")
 set(CPACK_DEBIAN_ZUV_DESCRIPTION "command-line tool for .zuv packages
- zuv works with .zuv packages, files that hold zlib-compressed stored files
- and a directory of them. Its commands:
-  list     the stored files of a package, as rows or as JSON
-  extract  all of a package or the files that match shell patterns
-  test     every stored file checked, nothing written
-  create   a package of folders and files
-  diff     the trees that two packages would unpack to, compared
-  grep     the lines of stored files that hold a pattern
-  mount    a package as a read-only folder (FUSE)
- .
- Names that would leave the package folder are skipped and reported, and
- every file is put in place only once it is complete.")
+zuv works with .zuv packages, files that hold zlib-compressed stored files
+and a directory of them. Its commands:
+ list     the stored files of a package, as rows or as JSON
+ extract  all of a package or the files that match shell patterns
+ test     every stored file checked, nothing written
+ create   a package of folders and files
+ diff     the trees that two packages would unpack to, compared
+ grep     the lines of stored files that hold a pattern
+ mount    a package as a read-only folder (FUSE)
+
+Names that would leave the package folder are skipped and reported, and
+every file is put in place only once it is complete.")
 
 set(CPACK_DEBIAN_ZUV-UNPACKER_PACKAGE_NAME zuv-unpacker)
 set(CPACK_DEBIAN_ZUV-UNPACKER_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_ZUV-UNPACKER_DESCRIPTION "desktop window that lists and unpacks .zuv packages
- ZUV Unpacker opens a .zuv package, shows one row per stored file with its
- name, version, offset and sizes, and unpacks the package into a folder
- named after it. It gives .zuv files their type, application/x-zuv, and
- opens them on a double-click.")
+ZUV Unpacker opens a .zuv package, shows one row per stored file with its
+name, version, offset and sizes, and unpacks the package into a folder
+named after it. It gives .zuv files their type, application/x-zuv, and
+opens them on a double-click.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libzuv-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -92,8 +92,8 @@ if(ZUV_FAST_INFLATE)
   string(APPEND CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS ", libisal-dev")
 endif()
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "static library for reading, unpacking and writing .zuv packages
- libzuv is the C++20 library under the zuv tool and the ZUV Unpacker
- window. This package holds the static library, its headers, a CMake
- package (find_package(zuv), target zuv::zuv) and zuv.pc for pkg-config.")
+libzuv is the C++20 library under the zuv tool and the ZUV Unpacker
+window. This package holds the static library, its headers, a CMake
+package (find_package(zuv), target zuv::zuv) and zuv.pc for pkg-config.")
 
 include(CPack)

@@ -1,10 +1,11 @@
 # Writes the Debian changelog of the packages from CHANGELOG.md: one entry per section, newest first,
 # each of its items wrapped to 79 columns under the kind of change it stands below ("Added", "Fixed").
-# The "Unreleased" section becomes the entry of the snapshot version; a release's entry is dated at the
-# midnight (UTC) of its heading's date.
+# The "Unreleased" section becomes the entry of the snapshot version, dated at its commit. A release's
+# entry is dated on its heading's date (UTC), at midnight, plus a minute for each later release of the
+# same day, so that each entry is newer than the one below it, as Debian asks.
 #
 #   awk -v package=zuv -v snapshot=VERSION -v snapshot_epoch=SECONDS -v maintainer='NAME <MAIL>' \
-#       -f changelog.awk CHANGELOG.md
+#       -f changelog.awk CHANGELOG.md CHANGELOG.md     # read twice: the first pass counts the dates
 function rfc2822(date,    command, text) {
   command = "date -u -R -d '" date "'"
   command | getline text
@@ -31,6 +32,10 @@ function close_entry() {
   if (open) printf "\n -- %s  %s\n\n", maintainer, date
   open = 0
 }
+NR == FNR {
+  if ($0 ~ /^## \[[0-9]/) releases_on[$4]++
+  next
+}
 /^## \[/ {
   close_entry()
   if ($0 ~ /^## \[Unreleased\]/) {
@@ -39,7 +44,8 @@ function close_entry() {
   } else {
     version = $2
     gsub(/[][]/, "", version)
-    date = rfc2822($4)
+    later = releases_on[$4] - (++listed_on[$4])
+    date = rfc2822(sprintf("%s %02d:%02d", $4, int(later / 60), later % 60))
   }
   printf "%s (%s) unstable; urgency=medium\n\n", package, version
   open = 1

@@ -67,7 +67,7 @@ wait_for_windows() {  # wait_for_windows TITLE COUNT: until COUNT windows have T
   done
   fail "no $2 windows \"$1\" after 60 s: $(xwininfo -root -tree | grep '"' | head -20)"
 }
-press() {  # press KEY: to the window that has the focus, as a user would
+press() {  # press KEY: to the window that has the focus, as a user would, once it has had time to show
   sleep 1
   xdotool key "$1"
 }
@@ -183,12 +183,18 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ "$(windows "ZUV Unpacker")" -eq 0 ] || fail "the installer did not close the window"
+sleep 2      # the components page comes once the window has gone
 press Return  # Install, on the components page
+# The install is complete once the folder is on PATH, its last step; then Finish ends it.
 for _ in $(seq 300); do
-  [ -z "$(value "$uninstall_key" TestMark)" ] && [ -f "$program_files/uninstall.exe" ] && break
+  value "$environment_key" Path | grep -qF 'C:\Program Files\ZUV Unpacker' && break
   sleep 0.2
 done
-press Return  # Finish
+for _ in $(seq 30); do
+  kill -0 "$setup" 2>/dev/null || break
+  press Return  # Finish
+done
+kill -0 "$setup" 2>/dev/null && fail "the installer through its pages does not end"
 wait "$setup" || fail "the installer through its pages exits with $?"
 "$wineserver" -w
 [ -z "$(value "$uninstall_key" TestMark)" ] || fail "the install through its pages left the earlier install's entry"
