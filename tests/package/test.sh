@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The versions that builds get, then the tests of what scripts/package.sh made: the Debian packages
-# checked, installed over release 1.0.0 and removed (as root), the
-# Windows installer and the portable zip under wine, and a second build that must give the same bytes.
+# checked, installed over release 1.0.0 and removed (as root), the Windows installer and the portable
+# zip under wine, and a second build that must give the same bytes.
 #
 #   bash scripts/package.sh && bash tests/package/test.sh
 set -uo pipefail
