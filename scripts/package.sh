@@ -28,7 +28,11 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 echo "$SOURCE_DATE_EPOCH" > "$build/source_date_epoch"  # for a second build to compare with
-umask > "$build/umask"  # which the second build varies
+umask > "$build/umask"  # the caller's, which the second build varies
+# Files that the tools write themselves (the members of a .deb that CPack writes, the zip's entries)
+# take their modes from the umask: the build runs at 022, as dpkg-buildpackage does, whatever the
+# caller's. The staged trees' modes are set on top of that (packaging/debian/prepare_staged_tree.cmake).
+umask 022
 jobs=$(nproc)
 # rcc stores a time for each picture that it builds in; one fixed time, whatever the commit, so that a
 # build folder used again gives what a new one gives.
