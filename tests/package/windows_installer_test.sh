@@ -89,6 +89,10 @@ check_install() {
     [ -f "$unix/$f" ] || fail "$unix/$f was not installed"
   done
   [ -f "$shortcut" ] || fail "no Start menu shortcut"
+  # The notices of the parts of other projects that the programs hold.
+  for f in CLI11 nlohmann-json zlib winpthreads; do
+    grep -q "^Files: $f/" "$unix/LICENSE.txt" || fail "LICENSE.txt has no notice of $f"
+  done
   expect "$classes\\.zuv" "" "$progid"
   expect "$classes\\$progid" "" "ZUV package"
   expect "$classes\\$progid\\DefaultIcon" "" "$win\\zuv-package.ico"
