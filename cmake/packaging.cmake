@@ -1,7 +1,7 @@
 # The Debian packages, one per install component, made by `cpack -G DEB` in a native build
 # (scripts/package.sh): zuv (the command-line tool and its man page), zuv-unpacker (the window and its
 # desktop files) and libzuv-dev (the library, its headers, the CMake package and zuv.pc). Their version
-# is the project's; the binaries' dependencies come from dpkg-shlibdeps. Each package carries the
+# is ZUV_VERSION (cmake/release.cmake); the binaries' dependencies come from dpkg-shlibdeps. Each package carries the
 # copyright and changelog that Debian's policy asks for in /usr/share/doc/PACKAGE.
 if(WIN32 OR APPLE)
   return()
@@ -17,6 +17,7 @@ set(ZUV_DEB_PACKAGES zuv zuv-unpacker libzuv-dev)
 # The changelog as Debian keeps it, one entry per section of CHANGELOG.md (packaging/debian/changelog.awk),
 # compressed without a name or a time, so that two builds agree.
 set(ZUV_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.awk)
 execute_process(COMMAND awk -v package=zuv -v snapshot=${ZUV_VERSION} -v snapshot_epoch=${ZUV_VERSION_EPOCH}
     -v maintainer=${ZUV_MAINTAINER} -f ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.awk ${ZUV_CHANGELOG} ${ZUV_CHANGELOG}
   OUTPUT_FILE ${ZUV_DEBIAN_CHANGELOG}.new RESULT_VARIABLE status)
