@@ -1,8 +1,8 @@
 # The Debian packages, one per install component, made by `cpack -G DEB` in a native build
 # (scripts/package.sh): zuv (the command-line tool and its man page), zuv-unpacker (the window and its
 # desktop files) and libzuv-dev (the library, its headers, the CMake package and zuv.pc). Their version
-# is ZUV_VERSION (cmake/release.cmake); the binaries' dependencies come from dpkg-shlibdeps. Each package carries the
-# copyright and changelog that Debian's policy asks for in /usr/share/doc/PACKAGE.
+# is ZUV_VERSION (cmake/release.cmake); the binaries' dependencies come from dpkg-shlibdeps. Each
+# package carries the copyright and changelog that Debian's policy asks for in /usr/share/doc/PACKAGE.
 if(WIN32 OR APPLE)
   return()
 endif()
