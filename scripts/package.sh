@@ -35,7 +35,8 @@ umask > "$build/umask"  # the caller's, which the second build varies
 umask 022
 jobs=$(nproc)
 # rcc stores a time for each picture that it builds in; one fixed time, whatever the commit, so that a
-# build folder used again gives what a new one gives.
+# build folder used again gives what a new one gives. rcc takes SOURCE_DATE_EPOCH before this, so the
+# programs are compiled without it (no source reads __DATE__); configure and cpack have it.
 export QT_RCC_SOURCE_DATE_OVERRIDE=1
 export TZ=UTC LC_ALL=C.UTF-8
 
@@ -52,7 +53,7 @@ cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUV_BUILD_TES
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG $prefix_maps -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null
 # What the three packages install; cpack, which builds nothing itself here, fails on anything missing.
-cmake --build "$build/linux" --parallel "$jobs" --target zuv zuv-unpacker zuv_engine zuv_changelog
+env -u SOURCE_DATE_EPOCH cmake --build "$build/linux" --parallel "$jobs" --target zuv zuv-unpacker zuv_engine zuv_changelog
 rm -rf "$build/linux/cpack"
 (cd "$build/linux" && cpack -G DEB -B "$build/linux/cpack" >/dev/null)
 version=$(sed -n 's/^ZUV_VERSION:INTERNAL=//p' "$build/linux/CMakeCache.txt")
