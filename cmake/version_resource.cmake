@@ -1,4 +1,4 @@
-# The Windows programs carry the project's version in a version resource (file version, product name,
+# The Windows programs carry ZUV_VERSION in a version resource (file version, product name,
 # description), written from packaging/windows/version.rc.in.
 if(NOT WIN32)
   return()

@@ -7,7 +7,8 @@
 # `--bench` adds Google Benchmark and the general archive tools that bench/compare.py measures `zuv`
 # against, with GNU time for their peak memory and libdeflate for the lean reference writer.
 # `--package` adds what scripts/package.sh and its tests need: the Windows build's tools, makensis, zip,
-# lintian, and what installs and reads the Debian packages.
+# lintian, what installs and reads the Debian packages, and what finds and drives the installer's windows
+# under wine (xwininfo, xdotool).
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
@@ -28,7 +29,7 @@ fi
 if [ "${1:-}" = "--package" ]; then
   packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 xvfb xauth imagemagick
              dpkg-dev perl python3 python3-six unicode-data
-             nsis zip unzip dpkg-dev fakeroot lintian man-db binutils)
+             nsis zip unzip fakeroot lintian man-db binutils x11-utils xdotool)
 fi
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libbenchmark-dev libarchive-tools p7zip-full unzip hyperfine time libdeflate-dev)

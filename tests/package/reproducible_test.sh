@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the release a second time, from the same commit in another folder (build-package-again), and
+# Builds the release a second time, from the same sources in a source folder of another length and into
+# another build folder (both in build-package-again), under the other of the umasks 022 and 0002, and
 # compares the result with DIST byte for byte: each .deb, the installer, the zip and the two programs in
-# it. No path of either build folder or of the source may stand inside a package or a program.
+# it. No path of either build folder or of either source folder may stand inside a package or a program.
+# The second source folder is a clone of this commit with the working tree's changes to tracked files.
 #
 #   bash tests/package/reproducible_test.sh [DIST] [BUILD]    # BUILD: the first build's folder
 set -euo pipefail
@@ -14,13 +16,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$again"
 mkdir -p "$again"
+source=$again/source-folder-of-another-length
+git clone -q --shared --no-checkout "$PWD" "$source"
+git -C "$source" checkout -q --detach "$(git rev-parse HEAD)"
+git diff HEAD --binary | git -C "$source" apply --allow-empty
+# The umask of the first build (scripts/package.sh notes it), and the other one for this build.
+first_umask=$(cat "$first/umask" 2>/dev/null || umask)
+if [ "$((8#$first_umask))" -eq 2 ]; then other_umask=0022; else other_umask=0002; fi
 # The time that the first build put into its packages, even where a commit has come since.
 if [ -f "$first/source_date_epoch" ]; then
   SOURCE_DATE_EPOCH=$(cat "$first/source_date_epoch")
   export SOURCE_DATE_EPOCH
 fi
-ZUV_PACKAGE_BUILD_DIR=$again ZUV_DIST_DIR=$again/dist bash scripts/package.sh >"$again/package.log" 2>&1 ||
-  fail "the second build: $(tail -20 "$again/package.log")"
+(umask "$other_umask" && ZUV_PACKAGE_BUILD_DIR=$again ZUV_DIST_DIR=$again/dist bash "$source/scripts/package.sh") \
+  >"$again/package.log" 2>&1 || fail "the second build: $(tail -20 "$again/package.log")"
 
 different=()
 for file in "$dist"/*.deb "$dist"/*.exe "$dist"/*.zip "$dist"/SHA256SUMS; do
@@ -48,10 +57,10 @@ for deb in "$dist"/*.deb; do
   dpkg-deb -x "$deb" "$look/$(basename "$deb" .deb)"
 done
 cp "$first/windows/cli/zuv.exe" "$first/windows/app/win32/zuv-unpacker.exe" "$look/"
-for path in "$PWD" "$first" "$again"; do
+for path in "$PWD" "$source" "$first" "$again"; do
   if found=$(grep -r -l -a -F "$path" "$look"); then
     fail "the build path $path stands in: $found"
   fi
 done
 rm -rf "$look"
-echo "reproducible: two builds in two folders give the same bytes, and no build path inside"
+echo "reproducible: two builds from two folders at umasks $first_umask and $other_umask give the same bytes, and no build path inside"

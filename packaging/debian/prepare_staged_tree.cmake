@@ -1,0 +1,42 @@
+# Run by CPack on the staged tree of each Debian package before it is packed, so that two builds give
+# the same bytes under any umask: every folder and every file that anyone may run becomes 0755, every
+# other file 0644; man pages are compressed, without a name or a time inside; the programs and the
+# static library lose the compilers' .comment notes, as Debian's own packages do (dh_strip).
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.[1-9]")
+list(FILTER pages INCLUDE REGEX "/share/man/man[1-9]/[^/]+$")
+foreach(page IN LISTS pages)
+  execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip ${page} failed")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE objects "${CPACK_TEMPORARY_DIRECTORY}/*")
+list(FILTER objects INCLUDE REGEX "/usr/bin/[^/]+$|/usr/lib/.*\\.a$")
+foreach(object IN LISTS objects)
+  execute_process(COMMAND objcopy --enable-deterministic-archives --remove-section=.comment "${object}"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objcopy ${object} failed")
+  endif()
+endforeach()
+
+set(public_folder OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(public_file OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(CHMOD "${CPACK_TEMPORARY_DIRECTORY}" PERMISSIONS ${public_folder})
+file(GLOB_RECURSE paths LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(path IN LISTS paths)
+  if(IS_SYMLINK "${path}")
+    continue()
+  endif()
+  if(IS_DIRECTORY "${path}")
+    file(CHMOD "${path}" PERMISSIONS ${public_folder})
+  else()
+    execute_process(COMMAND test -x "${path}" RESULT_VARIABLE not_executable)
+    if(not_executable EQUAL 0)
+      file(CHMOD "${path}" PERMISSIONS ${public_folder})
+    else()
+      file(CHMOD "${path}" PERMISSIONS ${public_file})
+    endif()
+  endif()
+endforeach()
