@@ -31,6 +31,20 @@
 namespace zuv::testing {
 namespace {
 
+// Under AddressSanitizer the process also holds the sanitizer's shadow memory and the quarantine of freed
+// blocks, so its resident size says nothing of the mount's own bound; the threads still count.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryIsTheMounts = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MemoryIsTheMounts = false;
+#else
+constexpr bool MemoryIsTheMounts = true;
+#endif
+#else
+constexpr bool MemoryIsTheMounts = true;
+#endif
+
 // A field of /proc/PID/status in kB ("VmHWM") or as a count ("Threads").
 std::uint64_t StatusField(int pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -201,9 +215,13 @@ TEST(MountedBounds, AThousandFilesReadAtOnceStayWithinTheCacheAndTheThreads) {
     readAll(std::size_t{256} << 10, 3);
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(StatusField(mounted.pid(), "Threads"), threadBound);
-    EXPECT_LE(StatusField(mounted.pid(), "VmHWM"), boundKiB);
+    if (MemoryIsTheMounts) {
+        EXPECT_LE(StatusField(mounted.pid(), "VmHWM"), boundKiB);
+    }
     for (const int fd : fds) close(fd);
-    EXPECT_LE(StatusField(mounted.pid(), "VmRSS"), boundKiB);
+    if (MemoryIsTheMounts) {
+        EXPECT_LE(StatusField(mounted.pid(), "VmRSS"), boundKiB);
+    }
     EXPECT_LE(StatusField(mounted.pid(), "Threads"), threadBound);
 }
 
