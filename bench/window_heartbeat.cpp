@@ -194,6 +194,5 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     delete window;
-    ReleaseProgramState();
     return 0;
 }
