@@ -92,7 +92,8 @@ def main():
     unpacker = run + [os.path.join(args.build, "app", "qt" if not args.wine else "win32", "zuv-unpacker" + exe)]
     beat = os.path.join(args.build, "bench", "zuv_window_heartbeat" + exe)
     os.makedirs(args.work, exist_ok=True)
-    previews = make_preview_packages([os.path.join(args.build, "cli", "zuv")] if not args.wine else zuv, args.work)
+    # The preview's figures are the Qt face's only (the heartbeat is a Qt program).
+    previews = None if args.wine else make_preview_packages([os.path.join(args.build, "cli", "zuv")], args.work)
 
     corpora = args.corpora.split(",")
     figures = {}

@@ -49,12 +49,13 @@ void UnpackProgress::Moment() {
     // The engine calls at least every zuv::WaitingInterval (or after every piece of a file), well within
     // MessagesInterval; the window's thread never waits longer than that for its messages.
     static_assert(zuv::WaitingInterval + FrameInterval <= MessagesInterval);
-    const auto now = face_.Now();
-    if (lastMoment_ && now - *lastMoment_ < FrameInterval) return;
-    lastMoment_ = now;
+    if (lastMoment_ && face_.Now() - *lastMoment_ < FrameInterval) return;
     Draw();
     // The window repaints and can be moved; it holds its commands and drops off meanwhile.
     face_.ProcessMessages();
+    // Counted from the moment's end: a face whose drawing takes longer than a frame (a remote display,
+    // a slow toolkit) still gives the run FrameInterval between two moments instead of a moment per call.
+    lastMoment_ = face_.Now();
 }
 
 void UnpackProgress::Draw() {

@@ -5,8 +5,8 @@
 //
 // The engine writes on its own threads and tells every file, in table order, on the window's thread.
 // What a person can see is paced by time instead: the window shows the file being written, and lets its
-// messages in, at most once every FrameInterval and never more than MessagesInterval after the last
-// time, inside a large file too. A file that starts and ends between two such moments is never drawn;
+// messages in, at most once every FrameInterval (counted from the end of the last such moment) and
+// never more than MessagesInterval after the last time, inside a large file too. A file that starts and ends between two such moments is never drawn;
 // when the run ends, the grid's current row is that of the last file the run started.
 #pragma once
 

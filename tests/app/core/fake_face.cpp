@@ -67,6 +67,7 @@ void FakeFace::SelectRow(std::int32_t row) {
 
 void FakeFace::ProcessMessages() {
     ++messageRounds;
+    now_ += messagesTake;
     if (onMessages) onMessages();
 }
 

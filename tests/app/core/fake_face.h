@@ -42,6 +42,8 @@ public:
     // The face's clock goes on by this much each time the core reads it: by default every moment of an
     // unpack is far enough from the last to be drawn; zero stops the clock.
     std::chrono::milliseconds clockStep{1000};
+    // How far the clock goes on while the face lets messages in: a face that draws slowly.
+    std::chrono::milliseconds messagesTake{0};
     std::chrono::steady_clock::time_point Now() const override;
     // The browser's calls.
     std::vector<RunProgress> progress;

@@ -2,6 +2,7 @@
 // after a failure, the enabled states, the status texts and a close kept until an unpack ends.
 #include <gtest/gtest.h>
 
+#include "app/core/unpack_progress.h"
 #include "tests/app/core/fake_face.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -196,6 +197,29 @@ TEST(WindowCore, FilesBetweenTwoMomentsAreNeverDrawnAndTheRunEndsOnTheLastRow) {
     EXPECT_EQ(face.messageRounds, 1);
     EXPECT_EQ(face.progress.back().counterText, "3 of 3");
     EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
+}
+
+TEST(WindowCore, AFaceThatDrawsSlowerThanAFrameStillLeavesTheRunAFrameBetweenMoments) {
+    TestDir dir;
+    fs::create_directory(dir / "out");
+    FixturePackage package;
+    constexpr int files = 64;
+    for (int i = 0; i < files; ++i) package.Add(StoredFile("f" + std::to_string(i) + ".txt", "data"));
+    FakeFace face;
+    Open(face, package.WriteTo(dir / "many.zuv"));
+    // Each read of the clock is 1 ms of the run; each round of messages takes two frames.
+    face.clockStep = std::chrono::milliseconds(1);
+    face.messagesTake = 2 * FrameInterval;
+    face.messageRounds = 0;
+    face.core.SetUnpackThreads(1);
+    face.Choose(dir / "out" / "x");
+    face.core.UnpackClicked();
+
+    // Counted from a moment's start, every call of the run would be a moment of its own.
+    EXPECT_GE(face.messageRounds, 2);
+    EXPECT_LE(face.messageRounds, files / 4);
+    EXPECT_EQ(face.Status(), "Ready");
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "many" / ("f" + std::to_string(files - 1) + ".txt")), "data");
 }
 
 TEST(WindowCore, AFailedUnpackTellsSkippedNamesFirstThenItsFailureAndEndsReady) {
