@@ -42,7 +42,14 @@ export TZ=UTC LC_ALL=C.UTF-8
 
 # The folders of this machine are mapped away in everything the compiler writes (file names that
 # headers expand, such as in assertions). Debian's hardening flags come with the native build.
-prefix_maps="-ffile-prefix-map=$source_dir/=./ -ffile-prefix-map=$build/=./"
+# GCC tries the maps from the last one given, so the longer folder comes last: a source folder inside the
+# build folder (as the reproducibility test's second build has it), or a build folder inside the source
+# folder, maps to the same names either way.
+if [ ${#source_dir} -gt ${#build} ]; then
+  prefix_maps="-ffile-prefix-map=$build/=./ -ffile-prefix-map=$source_dir/=./"
+else
+  prefix_maps="-ffile-prefix-map=$source_dir/=./ -ffile-prefix-map=$build/=./"
+fi
 
 # Each configure starts from the flags below alone, not from a cache that an earlier run left.
 rm -f "$build/linux/CMakeCache.txt" "$build/windows/CMakeCache.txt"
