@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QTableView>
 
+#include "app/core/row_selection.h"
+
 namespace zuv::app {
 
 class EntryGrid : public QTableView {
@@ -15,6 +17,11 @@ public:
 
     // Where a menu for the current cell opens when the keyboard asked for it: below the cell.
     QPoint CurrentCellMenuPosition() const;
+    // The rows that hold a selected cell.
+    RowSelection SelectedRows() const;
+    // Makes `row` the current row in `column`: the selection stays when the row is one of it, and
+    // becomes the row alone otherwise.
+    void MakeCurrentRow(int row, int column);
 
 signals:
     // The context menu for shown row `row` (-1 where the gesture met no row), at `globalPosition`.

@@ -374,6 +374,10 @@ bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
             Filter->Focus();
             return true;
         }
+        if (key == 'A' && controlDown && control == grid->Handle()) {
+            grid->SelectAll();
+            return true;
+        }
         if (key == VK_ESCAPE) {
             core_.EscapePressed();
             return true;
@@ -399,7 +403,7 @@ bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
     }
     // The characters of those keys would only make the edit box beep.
     if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L'\r' && control == Filter->Edit()) ||
-                               (key == L' ' && control == grid->Handle())))
+                               ((key == L' ' || key == 0x01) && control == grid->Handle())))
         return true;
     return false;
 }
@@ -425,16 +429,22 @@ std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
             return 0;
         case LVN_ITEMCHANGED: {
             const auto& change = reinterpret_cast<const NMLISTVIEW&>(notification);
-            if (change.iItem >= 0 && (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) &&
-                !(change.uOldState & LVIS_SELECTED))
+            if (!(change.uChanged & LVIF_STATE)) return 0;
+            // The focused row is the current one; the selected rows may be more.
+            if (change.iItem >= 0 && (change.uNewState & LVIS_FOCUSED) && !(change.uOldState & LVIS_FOCUSED))
                 core_.CurrentRowChanged(change.iItem);
+            if ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) core_.SelectionChanged(grid->SelectedRows());
             return 0;
         }
+        case LVN_ODSTATECHANGED:  // Shift-click and Shift+arrows over the rows of a virtual list
+            core_.SelectionChanged(grid->SelectedRows());
+            return 0;
         case LVN_BEGINDRAG: {
             const std::int32_t row = reinterpret_cast<const NMLISTVIEW&>(notification).iItem;
             if (row < 0) return 0;
             core_.RunCommand([this, row] {
-                if (const std::optional<std::filesystem::path> file = core_.DragOutFile(row)) DragFileOut(handle_, *file);
+                const std::vector<std::filesystem::path> files = core_.DragOutFiles(row);
+                if (!files.empty()) DragFilesOut(handle_, files);
             });
             return 0;
         }
@@ -445,7 +455,7 @@ std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
 
 std::int32_t MainWindow::CurrentRow() const {
     return static_cast<std::int32_t>(
-        ::SendMessageW(grid->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        ::SendMessageW(grid->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 void MainWindow::ShowContextMenu(POINT place) {

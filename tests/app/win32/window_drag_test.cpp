@@ -57,9 +57,14 @@ POINT CentreOf(HWND window) {
 
 }  // namespace
 
-TEST(WindowDrag, DataObjectOffersTheFileAsCfHdropOnly) {
+TEST(WindowDrag, DataObjectOffersTheFilesAsCfHdropOnly) {
     const fs::path file = L"C:\\Temp\\zuv-unpacker-1\\1\\pack\\caf\u00e9 \u6570.txt";
-    IDataObject* data = MakeFileDataObject(file);
+    const fs::path second = L"C:/Temp/zuv-unpacker-1/1/pack/maps/b.map";
+    IDataObject* several = MakeFileDataObject({file, second});
+    EXPECT_EQ(DroppedFiles(*several),
+              (std::vector<std::wstring>{file.wstring(), L"C:\\Temp\\zuv-unpacker-1\\1\\pack\\maps\\b.map"}));
+    EXPECT_EQ(several->Release(), 0u);
+    IDataObject* data = MakeFileDataObject({file});
     EXPECT_EQ(DroppedFiles(*data), std::vector<std::wstring>{file.wstring()});
     FORMATETC drop = Format(CF_HDROP);
     EXPECT_EQ(data->QueryGetData(&drop), S_OK);
