@@ -41,7 +41,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Enough files to fill the grid, so that the middle of the window is on a row.
 mkdir "$work/files"
 for n in $(seq -w 1 40); do
-  head -c $((n * 37)) /dev/urandom >"$work/files/f$n.bin"
+  head -c $((10#$n * 37)) /dev/urandom >"$work/files/f$n.bin"
 done
 "$zuv" create -q -o "$work/pkg.zuv" -C "$work" files >"$work/create.log" 2>&1 || fail "zuv create failed"
 
