@@ -1,6 +1,7 @@
 // The grid of stored files: a table view that asks for its context menu on the row it belongs to (right
 // click, the Menu key, Shift+F10) and starts a drag of the current row out of the window. What the menu
-// holds and which file a drag offers are the window core's; the grid only reports the gestures.
+// holds and which files a drag offers (the selection's, when the row is one of it) are the window core's;
+// the grid only reports the gestures and the rows it selects.
 #pragma once
 
 #include <QPoint>

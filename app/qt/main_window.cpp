@@ -251,7 +251,7 @@ void MainWindow::BuildGrid() {
     columns->setDefaultSectionSize(ColumnWidth);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionsMovable(false);
-    // A click on a heading sorts by its column; it never selects the column: only single cells are selected.
+    // A click on a heading sorts by its column; it never selects the column.
     columns->setSectionsClickable(true);
     disconnect(columns, &QHeaderView::sectionPressed, grid, nullptr);
     disconnect(columns, &QHeaderView::sectionEntered, grid, nullptr);
