@@ -186,7 +186,7 @@ std::vector<ContextMenuItem> WindowCore::ContextMenu(std::int32_t row) const {
     if (const auto entry = EntryAt(row)) state.storedName = listed_.Entry(*entry).Name;
     state.filterActive = cells_.Filter().Active();
     state.shownCount = state.filterActive ? static_cast<std::int32_t>(ShownEntries().size()) : cells_.Rows();
-    if (selection_.RowCount() > 1 && selection_.Contains(row))
+    if (OneOfSeveralSelected(row))
         state.selectedCount = static_cast<std::int32_t>(EntriesOfRows(cells_, selection_).size());
     state.extractable = Extractable();
     state.preview = preview_ != nullptr;
@@ -205,7 +205,7 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
             }
             return;
         case MenuCommand::ExtractSelected:
-            if (selection_.RowCount() > 1 && selection_.Contains(row) && Extractable()) {
+            if (OneOfSeveralSelected(row) && Extractable()) {
                 RunWindowCommand([this, row] { ExtractEntries(EntriesForRow(row)); });
             }
             return;
@@ -242,8 +242,12 @@ std::vector<fs::path> WindowCore::TakeOut(const std::vector<std::int32_t>& entri
 }
 
 std::vector<std::int32_t> WindowCore::EntriesForRow(std::int32_t row) const {
-    if (selection_.RowCount() > 1 && selection_.Contains(row)) return EntriesOfRows(cells_, selection_);
+    if (OneOfSeveralSelected(row)) return EntriesOfRows(cells_, selection_);
     return EntriesOfRows(cells_, RowSelection({{row, row}}));
+}
+
+bool WindowCore::OneOfSeveralSelected(std::int32_t row) const {
+    return selection_.RowCount() > 1 && selection_.Contains(row);
 }
 
 void WindowCore::SelectionChanged(const RowSelection& rows) {

@@ -148,6 +148,8 @@ private:
     // The entries a command on row `row` takes: the selection's when the row is one of several selected
     // rows, else the row's own.
     std::vector<std::int32_t> EntriesForRow(std::int32_t row) const;
+    // Row `row` is selected, and so is another: commands on it take the selection.
+    bool OneOfSeveralSelected(std::int32_t row) const;
     void ExtractEntries(const std::vector<std::int32_t>& entries);
     void OpenEntry(std::int32_t entry);
     void ReShow(const NameFilter& filter, RowOrder order);
