@@ -49,6 +49,10 @@ constexpr UINT WM_CLOSEKEPT = WM_APP + 1;
 // The command line is handed to the core once the window shows.
 constexpr UINT WM_STARTCOMMANDLINE = WM_APP + 2;
 
+// The grid's selection changed: told to the core once the notifications of one gesture are over
+// (Ctrl+A on a virtual list may notify for every row).
+constexpr UINT WM_SELECTIONCHANGED = WM_APP + 10;
+
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
@@ -230,6 +234,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_STARTCOMMANDLINE:
             core_.Start(arguments_);
+            return 0;
+        case WM_SELECTIONCHANGED:
+            TellSelection();
             return 0;
         case WM_DROPFILES:
             OnFilesDropped(reinterpret_cast<HDROP>(wParam));
@@ -433,15 +440,16 @@ std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
             // The focused row is the current one; the selected rows may be more.
             if (change.iItem >= 0 && (change.uNewState & LVIS_FOCUSED) && !(change.uOldState & LVIS_FOCUSED))
                 core_.CurrentRowChanged(change.iItem);
-            if ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) core_.SelectionChanged(grid->SelectedRows());
+            if ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) SelectionChanging();
             return 0;
         }
         case LVN_ODSTATECHANGED:  // Shift-click and Shift+arrows over the rows of a virtual list
-            core_.SelectionChanged(grid->SelectedRows());
+            SelectionChanging();
             return 0;
         case LVN_BEGINDRAG: {
             const std::int32_t row = reinterpret_cast<const NMLISTVIEW&>(notification).iItem;
             if (row < 0) return 0;
+            TellSelection();
             core_.RunCommand([this, row] {
                 const std::vector<std::filesystem::path> files = core_.DragOutFiles(row);
                 if (!files.empty()) DragFilesOut(handle_, files);
@@ -458,7 +466,20 @@ std::int32_t MainWindow::CurrentRow() const {
         ::SendMessageW(grid->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
+void MainWindow::SelectionChanging() {
+    if (selectionStale_) return;
+    selectionStale_ = true;
+    ::PostMessageW(handle_, WM_SELECTIONCHANGED, 0, 0);
+}
+
+void MainWindow::TellSelection() {
+    if (!selectionStale_) return;
+    selectionStale_ = false;
+    core_.SelectionChanged(grid->SelectedRows());
+}
+
 void MainWindow::ShowContextMenu(POINT place) {
+    TellSelection();
     const std::int32_t row = CurrentRow();
     const std::vector<ContextMenuItem> items = core_.ContextMenu(row);
     if (items.empty()) return;

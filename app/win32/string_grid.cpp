@@ -127,14 +127,23 @@ void StringGrid::SelectAll() {
 }
 
 RowSelection StringGrid::SelectedRows() const {
+    // Asking row by row costs a message per row up to the last selected one (under wine far more than
+    // the row's own work), so every row, and no row, are known from the count alone.
+    const auto count = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETSELECTEDCOUNT, 0, 0));
+    const auto rows = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETITEMCOUNT, 0, 0));
+    if (count <= 0) return RowSelection();
+    if (count >= rows) return RowSelection({{0, rows - 1}});
     std::vector<RowRange> ranges;
+    std::int32_t found = 0;
     auto row = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     while (row >= 0) {
+        ++found;
         if (!ranges.empty() && ranges.back().last + 1 == row) {
             ranges.back().last = row;
         } else {
             ranges.push_back({row, row});
         }
+        if (found == count) break;
         row = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED));
     }
     return RowSelection(ranges);
