@@ -6,6 +6,12 @@ namespace zuv::app {
 
 namespace {
 constexpr char Ellipsis[] = "\xE2\x80\xA6";  // U+2026
+
+// "Extract N KIND files…", which can be chosen when there is a file to take out.
+ContextMenuItem ExtractCounted(MenuCommand command, std::int32_t count, const std::string& kind, bool extractable) {
+    const std::string files = count == 1 ? " file" : " files";
+    return {command, "Extract " + std::to_string(count) + " " + kind + files + Ellipsis, count > 0 && extractable};
+}
 }  // namespace
 
 std::string MenuName(std::string_view storedName) {
@@ -21,11 +27,11 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
     std::vector<ContextMenuItem> items;
     items.push_back(
         {MenuCommand::Extract, "Extract \"" + name + "\"" + Ellipsis, hasEntry && state.extractable});
+    if (state.selectedCount) {
+        items.push_back(ExtractCounted(MenuCommand::ExtractSelected, *state.selectedCount, "selected", state.extractable));
+    }
     if (state.filterActive) {
-        const std::string files = state.shownCount == 1 ? " shown file" : " shown files";
-        items.push_back({MenuCommand::ExtractShown,
-                         "Extract " + std::to_string(state.shownCount) + files + Ellipsis,
-                         state.shownCount > 0 && state.extractable});
+        items.push_back(ExtractCounted(MenuCommand::ExtractShown, state.shownCount, "shown", state.extractable));
     }
     items.push_back({MenuCommand::Open, "Open \"" + name + "\"", hasEntry && state.extractable});
     // Showing and hiding the pane writes nothing, so it is offered during an unpack too.

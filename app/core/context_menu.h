@@ -14,6 +14,8 @@ namespace zuv::app {
 enum class MenuCommand {
     Extract,       // "Extract "NAME"…": the row's entry, below a chosen destination
     ExtractShown,  // "Extract N shown files…": every shown row's entry; only while a filter is active
+    ExtractSelected,  // "Extract N selected files…": the selected rows' entries; only while more than one
+                      // row is selected, the row the menu is opened on among them
     Open,          // "Open "NAME"": the row's entry with the system's application for its type
     Preview,       // "Preview": shows or hides the preview pane, on the row's entry
     CopyName,      // "Copy name": the row's stored name, as the grid shows it
@@ -32,6 +34,9 @@ struct ContextMenuState {
     std::optional<std::string_view> storedName;
     bool filterActive = false;
     std::int32_t shownCount = 0;
+    // The files of the selection when more than one row is selected, the menu's row among them; nullopt
+    // otherwise.
+    std::optional<std::int32_t> selectedCount;
     // A preview pane is attached: "Preview" is offered, for any row with an entry.
     bool preview = false;
     // Files can be taken out of the listed package: it is the one "Unpack!" would unpack, and no unpack runs.

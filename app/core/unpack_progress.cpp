@@ -79,6 +79,7 @@ void UnpackProgress::EntryWritten(std::int32_t index, const zuv::PackageEntry& e
     (void)index, (void)entry;
     ++written_;
     lastFile_ = file;
+    if (keepWritten_) writtenFiles_.push_back(file);
 }
 
 }  // namespace zuv::app

@@ -46,6 +46,9 @@ public:
     std::int64_t FileCount() const { return fileCount_; }
     // The output file of the entry written last; empty before the first.
     const std::filesystem::path& LastFile() const { return lastFile_; }
+    // Keeps the output file of every entry written from now on, for WrittenFiles (a drag offers them).
+    void KeepWrittenFiles() { keepWritten_ = true; }
+    const std::vector<std::filesystem::path>& WrittenFiles() const { return writtenFiles_; }
     // Shows the progress of the run (`running`) or hides it; hiding it first makes the row of the last
     // file started the current one, when it was not drawn yet.
     void Tell(bool running);
@@ -65,6 +68,8 @@ private:
     std::int64_t written_ = 0;
     std::vector<SkippedName> skipped_;
     std::filesystem::path lastFile_;
+    bool keepWritten_ = false;
+    std::vector<std::filesystem::path> writtenFiles_;
     // The entry started last, its name, and whether the window shows it.
     std::int32_t current_ = -1;
     std::string currentName_;

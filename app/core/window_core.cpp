@@ -122,6 +122,8 @@ std::string WindowCore::IdleStatus() const {
 }
 
 void WindowCore::ReShow(const NameFilter& filter, RowOrder order) {
+    // The rows change under the selection; the face reports the one it starts again from.
+    selection_ = RowSelection();
     {
         face_.GridChanging();
         const zuv::ScopeGuard tellGridChanged([this] { face_.GridChanged(); });
@@ -184,6 +186,8 @@ std::vector<ContextMenuItem> WindowCore::ContextMenu(std::int32_t row) const {
     if (const auto entry = EntryAt(row)) state.storedName = listed_.Entry(*entry).Name;
     state.filterActive = cells_.Filter().Active();
     state.shownCount = state.filterActive ? static_cast<std::int32_t>(ShownEntries().size()) : cells_.Rows();
+    if (OneOfSeveralSelected(row))
+        state.selectedCount = static_cast<std::int32_t>(EntriesOfRows(cells_, selection_).size());
     state.extractable = Extractable();
     state.preview = preview_ != nullptr;
     return ContextMenuItems(state);
@@ -198,6 +202,11 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
         case MenuCommand::ExtractShown:
             if (cells_.Filter().Active() && Extractable()) {
                 RunWindowCommand([this] { ExtractEntries(ShownEntries()); });
+            }
+            return;
+        case MenuCommand::ExtractSelected:
+            if (OneOfSeveralSelected(row) && Extractable()) {
+                RunWindowCommand([this, row] { ExtractEntries(EntriesForRow(row)); });
             }
             return;
         case MenuCommand::Open:
@@ -224,16 +233,31 @@ void WindowCore::ExtractEntries(const std::vector<std::int32_t>& entries) {
     if (chosen) Unpack(chosen->parent_path(), EntrySelection::Of(*listed_.entries, listed_.entryCount, entries));
 }
 
-std::optional<fs::path> WindowCore::TakeOut(std::int32_t entry) {
+std::vector<fs::path> WindowCore::TakeOut(const std::vector<std::int32_t>& entries) {
+    if (entries.empty()) return {};
     const fs::path folder = privateFolder_.NewFolder();
-    const RunEnd end = Unpack(folder, EntrySelection::Of(*listed_.entries, listed_.entryCount, {entry}));
-    if (!end.completed || end.lastFile.empty()) return std::nullopt;
-    return end.lastFile;
+    RunEnd end = Unpack(folder, EntrySelection::Of(*listed_.entries, listed_.entryCount, entries), true);
+    if (!end.completed) return {};
+    return std::move(end.files);
+}
+
+std::vector<std::int32_t> WindowCore::EntriesForRow(std::int32_t row) const {
+    if (OneOfSeveralSelected(row)) return EntriesOfRows(cells_, selection_);
+    return EntriesOfRows(cells_, RowSelection({{row, row}}));
+}
+
+bool WindowCore::OneOfSeveralSelected(std::int32_t row) const {
+    return selection_.RowCount() > 1 && selection_.Contains(row);
+}
+
+void WindowCore::SelectionChanged(const RowSelection& rows) {
+    selection_ = rows;
 }
 
 void WindowCore::OpenEntry(std::int32_t entry) {
-    const std::optional<fs::path> file = TakeOut(entry);
-    if (!file) return;
+    const std::vector<fs::path> files = TakeOut({entry});
+    if (files.empty()) return;
+    const fs::path* file = &files.front();
     if (const std::optional<std::string> risk = RunRisk(*file, FirstBytesOf(*file), face_.TypeFactsOf(*file))) {
         const std::string name = MenuName(listed_.Entry(entry).Name);
         if (!face_.AskRiskQuestion(RunRiskQuestion(name, *risk))) return;
@@ -241,12 +265,12 @@ void WindowCore::OpenEntry(std::int32_t entry) {
     face_.OpenWithSystemApplication(*file);
 }
 
-std::optional<fs::path> WindowCore::DragOutFile(std::int32_t row) {
-    const std::optional<std::int32_t> entry = EntryAt(row);
-    if (!entry || !Extractable()) return std::nullopt;
-    std::optional<fs::path> file;
-    RunWindowCommand([this, &entry, &file] { file = TakeOut(*entry); });
-    return file;
+std::vector<fs::path> WindowCore::DragOutFiles(std::int32_t row) {
+    if (!Extractable()) return {};
+    const std::vector<std::int32_t> entries = EntriesForRow(row);
+    std::vector<fs::path> files;
+    RunWindowCommand([this, &entries, &files] { files = TakeOut(entries); });
+    return files;
 }
 
 void WindowCore::StopClicked() {
@@ -304,6 +328,7 @@ void WindowCore::OpenPackage(const fs::path& package) {
 
     // Entry numbers now name the new package's entries.
     currentEntry_.reset();
+    selection_ = RowSelection();
     listed_.path = package;
     listed_.version = directory->Version;
     listed_.entryCount = directory->EntryCount;
@@ -350,11 +375,12 @@ void WindowCore::EndRun(UnpackProgress& progress) {
     FollowPreview();
 }
 
-WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySelection& selection) {
+WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySelection& selection, bool keepFiles) {
     // A copy: the table stays whole for the run whatever the window lists meanwhile.
     const ListedPackage listed = listed_;
 
     UnpackProgress progress(face_, cells_, selection.Count(), selection.BytesTotal());
+    if (keepFiles) progress.KeepWrittenFiles();
     const auto tellSkipped = [&] {
         if (!progress.SkippedNames().empty()) face_.ShowSkippedNamesBox(SkippedNamesText(progress.SkippedNames()));
     };
@@ -383,6 +409,7 @@ WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySe
     tellSkipped();
     end.skipped = !progress.SkippedNames().empty();
     end.lastFile = progress.LastFile();
+    if (keepFiles) end.files = progress.WrittenFiles();
     return end;
 }
 

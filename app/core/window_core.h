@@ -22,6 +22,7 @@
 #include "app/core/preview_pane.h"
 #include "app/core/private_folder.h"
 #include "app/core/row_order.h"
+#include "app/core/row_selection.h"
 #include "app/core/window_face.h"
 
 namespace zuv::app {
@@ -74,9 +75,15 @@ public:
     // The context menu opened on shown row `row` (or -1 for none), and the face's answer.
     std::vector<ContextMenuItem> ContextMenu(std::int32_t row) const;
     void ContextMenuChosen(MenuCommand command, std::int32_t row);
-    // A drag of shown row `row` out of the grid: its entry taken out into the private folder through the
-    // engine; the file to offer, or nullopt when there is none (a failure has been shown).
-    std::optional<std::filesystem::path> DragOutFile(std::int32_t row);
+    // A drag of shown row `row` out of the grid: the entries of the selection when the row is one of
+    // several selected rows, else the row's own, taken out into a new folder of the private folder through
+    // the engine; the files to offer, in table order, or none (a failure has been shown).
+    std::vector<std::filesystem::path> DragOutFiles(std::int32_t row);
+
+    // The face's selected rows changed (Ctrl-click, Shift-click, Shift+arrows, Ctrl+A, a click). The
+    // current row stays the one CurrentRowChanged reports.
+    void SelectionChanged(const RowSelection& rows);
+    const RowSelection& Selection() const { return selection_; }
 
     // Stop (the button, or Esc while an unpack runs): the unpack ends after the piece it writes; the file
     // being written leaves nothing, and the status bar says "Stopped: K of N files unpacked" until the next
@@ -116,6 +123,7 @@ private:
         bool completed = false;
         bool skipped = false;  // names were passed over (and told)
         std::filesystem::path lastFile;
+        std::vector<std::filesystem::path> files;  // every file written, when the run was asked to keep them
     };
 
     // Runs `command` as a command of the window: a stop's text gives way to the idle text first, a
@@ -129,12 +137,19 @@ private:
     void OpenPackage(const std::filesystem::path& package);
     // The engine's run over `selection` of the listed package into destination / <package folder>, with
     // progress and Stop; boxes for skipped names, failures thrown.
-    RunEnd Unpack(const std::filesystem::path& destination, const EntrySelection& selection);
+    RunEnd Unpack(const std::filesystem::path& destination, const EntrySelection& selection,
+                  bool keepFiles = false);
     // Holds the commands off while an unpack runs, and gives them back.
     void BeginRun(UnpackProgress& progress);
     void EndRun(UnpackProgress& progress);
-    // Takes entry `entry` out into a new folder inside the private folder: its file, or nullopt.
-    std::optional<std::filesystem::path> TakeOut(std::int32_t entry);
+    // Takes `entries` out into a new folder inside the private folder: their files, in table order, or
+    // none when the run did not complete.
+    std::vector<std::filesystem::path> TakeOut(const std::vector<std::int32_t>& entries);
+    // The entries a command on row `row` takes: the selection's when the row is one of several selected
+    // rows, else the row's own.
+    std::vector<std::int32_t> EntriesForRow(std::int32_t row) const;
+    // Row `row` is selected, and so is another: commands on it take the selection.
+    bool OneOfSeveralSelected(std::int32_t row) const;
     void ExtractEntries(const std::vector<std::int32_t>& entries);
     void OpenEntry(std::int32_t entry);
     void ReShow(const NameFilter& filter, RowOrder order);
@@ -151,6 +166,7 @@ private:
     WindowFace& face_;
     GridCells cells_;
     std::optional<std::int32_t> currentEntry_;
+    RowSelection selection_;
     ListedPackage listed_;
     PreviewPane* preview_ = nullptr;
     PrivateFolder privateFolder_;

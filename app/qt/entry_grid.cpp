@@ -24,6 +24,22 @@ QPoint EntryGrid::CurrentCellMenuPosition() const {
     return viewport()->mapToGlobal(cell.bottomLeft());
 }
 
+RowSelection EntryGrid::SelectedRows() const {
+    std::vector<RowRange> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) rows.push_back({range.top(), range.bottom()});
+    return RowSelection(rows);
+}
+
+void EntryGrid::MakeCurrentRow(int row, int column) {
+    const QModelIndex target = model()->index(row, column);
+    if (SelectedRows().Contains(row)) {
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    } else {
+        setCurrentIndex(target);
+    }
+    scrollTo(target);
+}
+
 void EntryGrid::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (event->reason() == QContextMenuEvent::Mouse) {

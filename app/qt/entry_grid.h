@@ -1,10 +1,13 @@
 // The grid of stored files: a table view that asks for its context menu on the row it belongs to (right
 // click, the Menu key, Shift+F10) and starts a drag of the current row out of the window. What the menu
-// holds and which file a drag offers are the window core's; the grid only reports the gestures.
+// holds and which files a drag offers (the selection's, when the row is one of it) are the window core's;
+// the grid only reports the gestures and the rows it selects.
 #pragma once
 
 #include <QPoint>
 #include <QTableView>
+
+#include "app/core/row_selection.h"
 
 namespace zuv::app {
 
@@ -15,6 +18,11 @@ public:
 
     // Where a menu for the current cell opens when the keyboard asked for it: below the cell.
     QPoint CurrentCellMenuPosition() const;
+    // The rows that hold a selected cell.
+    RowSelection SelectedRows() const;
+    // Makes `row` the current row in `column`: the selection stays when the row is one of it, and
+    // becomes the row alone otherwise.
+    void MakeCurrentRow(int row, int column);
 
 signals:
     // The context menu for shown row `row` (-1 where the gesture met no row), at `globalPosition`.

@@ -235,7 +235,8 @@ void MainWindow::BuildGrid() {
     grid->setHorizontalHeader(header_);
     cells_ = new EntryTableModel(core_.Cells(), this);
     grid->setModel(cells_);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl-click, Shift-click, Shift+arrows and Ctrl+A select several rows; the core keeps them.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setCornerButtonEnabled(false);
@@ -250,7 +251,7 @@ void MainWindow::BuildGrid() {
     columns->setDefaultSectionSize(ColumnWidth);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionsMovable(false);
-    // A click on a heading sorts by its column; it never selects the column: only single cells are selected.
+    // A click on a heading sorts by its column; it never selects the column.
     columns->setSectionsClickable(true);
     disconnect(columns, &QHeaderView::sectionPressed, grid, nullptr);
     disconnect(columns, &QHeaderView::sectionEntered, grid, nullptr);
@@ -299,6 +300,8 @@ void MainWindow::ConnectControls() {
             [this](const QModelIndex& current) {
                 if (!gridChanging_ && current.isValid()) core_.CurrentRowChanged(current.row());
             });
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { core_.SelectionChanged(grid->SelectedRows()); });
     connect(grid, &EntryGrid::ContextMenuAsked, this, &MainWindow::ShowContextMenu);
     connect(grid, &EntryGrid::DragOutAsked, this, &MainWindow::DragOut);
     connect(grid, &EntryGrid::PreviewKeyPressed, this, [this] { core_.PreviewToggled(); });
@@ -404,10 +407,7 @@ void MainWindow::FitNumberColumn() {
 void MainWindow::SelectRow(std::int32_t row) {
     // The current cell moves to the row and stays in its column.
     const QModelIndex current = grid->currentIndex();
-    const int column = current.isValid() ? current.column() : 1;
-    const QModelIndex target = cells_->index(row, column);
-    grid->setCurrentIndex(target);
-    grid->scrollTo(target);
+    grid->MakeCurrentRow(row, current.isValid() ? current.column() : 1);
 }
 
 void MainWindow::ProcessMessages() {
@@ -460,18 +460,23 @@ void MainWindow::ShowContextMenu(int row, QPoint globalPosition) {
 }
 
 void MainWindow::DragOut(int row) {
-    const std::optional<std::filesystem::path> file = core_.DragOutFile(row);
-    if (!file) return;
+    const std::vector<std::filesystem::path> files = core_.DragOutFiles(row);
+    if (files.empty()) return;
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const std::filesystem::path& file : files) {
+        urls << QUrl::fromLocalFile(FromPath(file));
+        paths << FromPath(file);
+    }
     auto* offered = new QMimeData;
-    offered->setUrls({QUrl::fromLocalFile(FromPath(*file))});
-    // On the heap, as Qt's drag manager may still refer to it while the drop ends.
+    offered->setUrls(urls);
+    offered->setText(paths.join(QLatin1Char('\n')));
+    // Qt's drag manager owns the drag once it runs and deletes it when the platform is done with it: on
+    // X11 the drop target reads the data after exec() has returned, until it reports the drop finished.
     auto* drag = new QDrag(grid);
     drag->setMimeData(offered);
     draggingOut_ = true;
-    const zuv::ScopeGuard endDrag([this, drag] {
-        draggingOut_ = false;
-        drag->deleteLater();
-    });
+    const zuv::ScopeGuard endDrag([this] { draggingOut_ = false; });
     emit FileDragStarting(drag);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }

@@ -68,7 +68,7 @@ public:
     WindowCore& Core() { return core_; }
 
 signals:
-    // A drag of a stored file out of the grid is about to run, offering `drag`'s data.
+    // A drag of stored files out of the grid is about to run, offering `drag`'s data.
     void FileDragStarting(QDrag* drag);
 
 protected:

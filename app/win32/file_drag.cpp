@@ -54,19 +54,20 @@ bool IsDropFormat(const FORMATETC* format) {
 
 class FileDataObject final : public Unknown<IDataObject> {
 public:
-    explicit FileDataObject(std::wstring file) : file_(std::move(file)) {}
+    // `names`: each wide name closed by a NUL, and the list by one more.
+    explicit FileDataObject(std::wstring names) : names_(std::move(names)) {}
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (!medium) return E_POINTER;
         if (!IsDropFormat(format)) return DV_E_FORMATETC;
-        // A DROPFILES header, then the wide name closed by a NUL and the list by one more.
-        const std::size_t bytes = sizeof(DROPFILES) + (file_.size() + 2) * sizeof(wchar_t);
+        // A DROPFILES header, then the names; GHND zeroes the memory.
+        const std::size_t bytes = sizeof(DROPFILES) + names_.size() * sizeof(wchar_t);
         HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
         if (!memory) return E_OUTOFMEMORY;
         auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
         header->pFiles = sizeof(DROPFILES);
         header->fWide = TRUE;
-        std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), file_.c_str(), file_.size() * sizeof(wchar_t));
+        std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names_.data(), names_.size() * sizeof(wchar_t));
         ::GlobalUnlock(memory);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = memory;
@@ -95,7 +96,7 @@ public:
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
-    std::wstring file_;
+    std::wstring names_;
 };
 
 class WindowDropSource final : public Unknown<IDropSource> {
@@ -127,16 +128,22 @@ struct Released {
 
 }  // namespace
 
-IDataObject* MakeFileDataObject(const std::filesystem::path& file) {
-    return new FileDataObject(file.wstring());
+IDataObject* MakeFileDataObject(const std::vector<std::filesystem::path>& files) {
+    std::wstring names;
+    for (const std::filesystem::path& file : files) {
+        names += std::filesystem::path(file).make_preferred().wstring();
+        names.push_back(L'\0');
+    }
+    names.push_back(L'\0');
+    return new FileDataObject(std::move(names));
 }
 
 IDropSource* MakeDropSource(HWND window) {
     return new WindowDropSource(window);
 }
 
-bool DragFileOut(HWND window, const std::filesystem::path& file) {
-    Released<IDataObject> data{MakeFileDataObject(std::filesystem::path(file).make_preferred())};
+bool DragFilesOut(HWND window, const std::vector<std::filesystem::path>& files) {
+    Released<IDataObject> data{MakeFileDataObject(files)};
     Released<IDropSource> source{MakeDropSource(window)};
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT result = ::DoDragDrop(data.object, source.object, DROPEFFECT_COPY, &effect);

@@ -49,6 +49,10 @@ constexpr UINT WM_CLOSEKEPT = WM_APP + 1;
 // The command line is handed to the core once the window shows.
 constexpr UINT WM_STARTCOMMANDLINE = WM_APP + 2;
 
+// The grid's selection changed: told to the core once the notifications of one gesture are over
+// (Ctrl+A on a virtual list may notify for every row).
+constexpr UINT WM_SELECTIONCHANGED = WM_APP + 10;
+
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
@@ -231,6 +235,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_STARTCOMMANDLINE:
             core_.Start(arguments_);
             return 0;
+        case WM_SELECTIONCHANGED:
+            TellSelection();
+            return 0;
         case WM_DROPFILES:
             OnFilesDropped(reinterpret_cast<HDROP>(wParam));
             return 0;
@@ -374,6 +381,10 @@ bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
             Filter->Focus();
             return true;
         }
+        if (key == 'A' && controlDown && control == grid->Handle()) {
+            grid->SelectAll();
+            return true;
+        }
         if (key == VK_ESCAPE) {
             core_.EscapePressed();
             return true;
@@ -399,7 +410,7 @@ bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
     }
     // The characters of those keys would only make the edit box beep.
     if (message == WM_CHAR && (key == 0x1B || key == 0x06 || key == L'\t' || (key == L'\r' && control == Filter->Edit()) ||
-                               (key == L' ' && control == grid->Handle())))
+                               ((key == L' ' || key == 0x01) && control == grid->Handle())))
         return true;
     return false;
 }
@@ -425,16 +436,23 @@ std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
             return 0;
         case LVN_ITEMCHANGED: {
             const auto& change = reinterpret_cast<const NMLISTVIEW&>(notification);
-            if (change.iItem >= 0 && (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) &&
-                !(change.uOldState & LVIS_SELECTED))
+            if (!(change.uChanged & LVIF_STATE)) return 0;
+            // The focused row is the current one; the selected rows may be more.
+            if (change.iItem >= 0 && (change.uNewState & LVIS_FOCUSED) && !(change.uOldState & LVIS_FOCUSED))
                 core_.CurrentRowChanged(change.iItem);
+            if ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) SelectionChanging();
             return 0;
         }
+        case LVN_ODSTATECHANGED:  // Shift-click and Shift+arrows over the rows of a virtual list
+            SelectionChanging();
+            return 0;
         case LVN_BEGINDRAG: {
             const std::int32_t row = reinterpret_cast<const NMLISTVIEW&>(notification).iItem;
             if (row < 0) return 0;
+            TellSelection();
             core_.RunCommand([this, row] {
-                if (const std::optional<std::filesystem::path> file = core_.DragOutFile(row)) DragFileOut(handle_, *file);
+                const std::vector<std::filesystem::path> files = core_.DragOutFiles(row);
+                if (!files.empty()) DragFilesOut(handle_, files);
             });
             return 0;
         }
@@ -445,10 +463,23 @@ std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
 
 std::int32_t MainWindow::CurrentRow() const {
     return static_cast<std::int32_t>(
-        ::SendMessageW(grid->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        ::SendMessageW(grid->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+void MainWindow::SelectionChanging() {
+    if (selectionStale_) return;
+    selectionStale_ = true;
+    ::PostMessageW(handle_, WM_SELECTIONCHANGED, 0, 0);
+}
+
+void MainWindow::TellSelection() {
+    if (!selectionStale_) return;
+    selectionStale_ = false;
+    core_.SelectionChanged(grid->SelectedRows());
 }
 
 void MainWindow::ShowContextMenu(POINT place) {
+    TellSelection();
     const std::int32_t row = CurrentRow();
     const std::vector<ContextMenuItem> items = core_.ContextMenu(row);
     if (items.empty()) return;

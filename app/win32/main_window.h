@@ -88,6 +88,10 @@ private:
     std::optional<LRESULT> GridNotify(const NMHDR& notification);
     // The grid's context menu at `place` (screen coordinates; -1, -1 from the keyboard).
     void ShowContextMenu(POINT place);
+    // The grid's selection changed: the core hears of it once the gesture's notifications are over, or
+    // at once when a command needs it (TellSelection).
+    void SelectionChanging();
+    void TellSelection();
     std::int32_t CurrentRow() const;
     // The keys the window's controls share: Ctrl+F to the filter, Esc, Tab between the controls.
     static LRESULT CALLBACK Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -107,6 +111,7 @@ private:
     // Set while the window itself puts text into the filter box, which then is not told to the core.
     bool settingFilter_ = false;
     bool oleStarted_ = false;
+    bool selectionStale_ = false;
     std::vector<std::filesystem::path> arguments_;
     WindowCore core_;
 };

@@ -12,7 +12,7 @@ StringGrid::StringGrid(HWND parent, int id, HFONT font, const GridCells& cells) 
     // A click on a heading is told to the window (LVN_COLUMNCLICK), which has the core sort the rows.
     handle_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LVS_REPORT |
-                                    LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                                    LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                                 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 ::GetModuleHandleW(nullptr), nullptr);
     if (!handle_) throw std::runtime_error("Cannot create the grid");
@@ -109,8 +109,44 @@ void StringGrid::Refresh() {
     // The scroll position stays; every row is asked for its texts again.
     ::SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(cells_.Rows()), LVSICF_NOSCROLL);
     ::InvalidateRect(handle_, nullptr, TRUE);
-    if (cells_.Rows() > 0 && ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) < 0)
-        SelectRow(0);
+    const auto current = static_cast<std::int32_t>(
+        ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    SetSelected(-1, false);
+    if (cells_.Rows() > 0) SelectRow(current >= 0 && current < cells_.Rows() ? current : 0);
+}
+
+void StringGrid::SetSelected(std::int32_t row, bool selected) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = selected ? LVIS_SELECTED : 0;
+    ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+}
+
+void StringGrid::SelectAll() {
+    SetSelected(-1, true);
+}
+
+RowSelection StringGrid::SelectedRows() const {
+    // Asking row by row costs a message per row up to the last selected one (under wine far more than
+    // the row's own work), so every row, and no row, are known from the count alone.
+    const auto count = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETSELECTEDCOUNT, 0, 0));
+    const auto rows = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETITEMCOUNT, 0, 0));
+    if (count <= 0) return RowSelection();
+    if (count >= rows) return RowSelection({{0, rows - 1}});
+    std::vector<RowRange> ranges;
+    std::int32_t found = 0;
+    auto row = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    while (row >= 0) {
+        ++found;
+        if (!ranges.empty() && ranges.back().last + 1 == row) {
+            ranges.back().last = row;
+        } else {
+            ranges.push_back({row, row});
+        }
+        if (found == count) break;
+        row = static_cast<std::int32_t>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED));
+    }
+    return RowSelection(ranges);
 }
 
 void StringGrid::SelectRow(std::int32_t row) {
@@ -121,6 +157,7 @@ void StringGrid::SelectRow(std::int32_t row) {
         ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
         return;
     }
+    if (!::SendMessageW(handle_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED)) SetSelected(-1, false);
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/core/grid_cells.h"
+#include "app/core/row_selection.h"
 #include "app/core/window_design.h"
 
 namespace zuv::app {
@@ -38,11 +39,16 @@ public:
     int HeaderWidthFor(int column, const std::wstring& text) const;
     // The sort mark on the header of `column` (1 to 5), none on the others; none at all for column 0.
     void ShowSortMark(int column, bool descending);
-    // Takes the row count and the header texts from the cells and redraws every row; when no row is
-    // selected, the first one becomes current.
+    // Takes the row count and the header texts from the cells and redraws every row. The selection
+    // starts again from the current row, or from the first row when there is none.
     void Refresh();
-    // Selects and focuses body row `row` and scrolls it into view; -1 selects none.
+    // Makes body row `row` the current (focused) row and scrolls it into view: the selection stays when
+    // the row is one of it, and becomes the row alone otherwise; -1 selects none.
     void SelectRow(std::int32_t row);
+    // Ctrl+A: every row selected; the current row stays.
+    void SelectAll();
+    // The selected rows.
+    RowSelection SelectedRows() const;
 
     // The grid's notifications to its parent: the texts of the cells and the colour of the fixed column.
     // nullopt for a notification of another control, or one the grid leaves to the system.
@@ -52,6 +58,8 @@ private:
     // The control's rows are as high as its tallest part: a transparent image list of one pixel's width
     // sets them to RowHeight.
     void SetRowHeight();
+    // Selects or deselects body row `row`; -1 stands for every row.
+    void SetSelected(std::int32_t row, bool selected);
 
     HWND handle_;
     const GridCells& cells_;

@@ -309,11 +309,12 @@ TEST(Browser, OpenTakesTheFileIntoThePrivateFolderAndAsksBeforeAProgramRuns) {
     face.typeFacts = nullptr;
 
     // A drag takes the row's file out the same way; the folder goes when the window closes.
-    const std::optional<fs::path> dragged = face.core.DragOutFile(0);
-    ASSERT_TRUE(dragged);
+    const std::vector<fs::path> draggedFiles = face.core.DragOutFiles(0);
+    ASSERT_EQ(draggedFiles.size(), 1u);
+    const fs::path* dragged = &draggedFiles.front();
     EXPECT_EQ(ReadFileBytes(*dragged), "hello world");
     EXPECT_EQ(dragged->filename(), "a.map");
-    EXPECT_FALSE(face.core.DragOutFile(9));
+    EXPECT_TRUE(face.core.DragOutFiles(9).empty());
     EXPECT_TRUE(face.failureBoxes.empty());
     // Dropped back onto the window, a package taken out is not opened.
     FixturePackage inner;
@@ -321,8 +322,9 @@ TEST(Browser, OpenTakesTheFileIntoThePrivateFolderAndAsksBeforeAProgramRuns) {
     FixturePackage outer = FourEntries();
     outer.Add(StoredFile("inner.zuv", inner.Bytes()));
     Open(face, outer.WriteTo(dir / "outer.zuv"));
-    const std::optional<fs::path> innerFile = face.core.DragOutFile(4);
-    ASSERT_TRUE(innerFile);
+    const std::vector<fs::path> innerFiles = face.core.DragOutFiles(4);
+    ASSERT_EQ(innerFiles.size(), 1u);
+    const fs::path* innerFile = &innerFiles.front();
     const int changes = face.gridChanges;
     face.core.FilesDropped(*innerFile);
     if (zuv::testing::SystemMakesLinks()) {  // the same file by another name of its folder
@@ -339,7 +341,7 @@ TEST(Browser, OpenTakesTheFileIntoThePrivateFolderAndAsksBeforeAProgramRuns) {
 TEST(Browser, NothingIsTakenOutOfAPackageThatUnpackWouldNotUnpack) {
     TestDir dir;
     FakeFace face;
-    EXPECT_FALSE(face.core.DragOutFile(0));  // the empty row before a listing
+    EXPECT_TRUE(face.core.DragOutFiles(0).empty());  // the empty row before a listing
     for (const ContextMenuItem& item : face.core.ContextMenu(0)) EXPECT_FALSE(item.enabled) << item.text;
 
     Open(face, FourEntries().WriteTo(dir / "four.zuv"));
@@ -347,7 +349,7 @@ TEST(Browser, NothingIsTakenOutOfAPackageThatUnpackWouldNotUnpack) {
     other.signature = "zip!";
     Open(face, other.WriteTo(dir / "other.zuv"));  // the listing stays, but belongs to no file now
     EXPECT_EQ(face.core.Cells().Rows(), 4);
-    EXPECT_FALSE(face.core.DragOutFile(0));
+    EXPECT_TRUE(face.core.DragOutFiles(0).empty());
     face.core.ContextMenuChosen(MenuCommand::Open, 0);
     EXPECT_TRUE(face.opened.empty());
     EXPECT_TRUE(face.core.TemporaryFolder().Path().empty());

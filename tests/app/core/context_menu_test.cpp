@@ -30,6 +30,14 @@ TEST(ContextMenu, ItemsTheirTextsAndWhenEachCanBeChosen) {
     state.shownCount = 17;
     EXPECT_EQ(Texts(ContextMenuItems(state))[1], "Extract 17 shown files\xE2\x80\xA6");
 
+    // A selection of several rows: its files before the shown ones.
+    state.selectedCount = 1;
+    EXPECT_EQ(Texts(ContextMenuItems(state))[1], "Extract 1 selected file\xE2\x80\xA6");
+    state.selectedCount = 3;
+    EXPECT_EQ(Texts(ContextMenuItems(state))[1], "Extract 3 selected files\xE2\x80\xA6");
+    EXPECT_EQ(Texts(ContextMenuItems(state))[2], "Extract 17 shown files\xE2\x80\xA6");
+    state.selectedCount.reset();
+
     // During an unpack only the name can be copied; without an entry nothing can be chosen.
     state.extractable = false;
     EXPECT_EQ(Texts(ContextMenuItems(state)), (Texts_{"Extract \"caf\xC3\xA9.map\"\xE2\x80\xA6 (off)",

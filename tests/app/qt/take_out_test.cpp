@@ -234,6 +234,63 @@ private slots:
         QCOMPARE(window.ListedPackage(), Native(package));
         QCOMPARE(window.Rows(), 5);
     }
+
+    void CtrlShiftAndCtrlASelectRowsThatTheMenuAndADragTakeOut() {
+        TestDir dir;
+        fs::create_directories(dir / "chosen");
+        Window window;
+        Open(window, WritePackage(dir.path()));
+        QTableView* grid = window->grid;
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                              grid->visualRect(grid->model()->index(row, 1)).center());
+        };
+        // Row 0, Shift-click to row 2, Ctrl-click row 4: four rows, the current one the last clicked.
+        click(0, Qt::NoModifier);
+        click(2, Qt::ShiftModifier);
+        click(4, Qt::ControlModifier);
+        QCOMPARE(window->Core().Selection().RowCount(), 4);
+        QCOMPARE(window.CurrentRow(), 4);
+        {
+            // A right click inside the selection keeps it.
+            DialogAnswers answers;
+            answers.Choose(dir / "chosen" / "x");
+            MenuAnswer menu{QStringLiteral("Extract 4 selected files\u2026")};
+            window.RightClickRow(1);
+            QCOMPARE(menu.Texts().at(1), QStringLiteral("Extract 4 selected files\u2026"));
+            QCOMPARE(answers.MessageTexts(), QStringList());
+        }
+        for (const char* name : {"maps/a.map", "maps/b.map", "docs/R&D notes.txt", "inner/nested.zuv"})
+            QVERIFY2(fs::exists(dir / "chosen" / "data" / name), name);
+        QVERIFY(!fs::exists(dir / "chosen" / "data" / "tools"));
+
+        // A click makes one row the selection; Shift+Up adds the row above, then Ctrl+A takes all; a drag
+        // offers every file, by URL and as text.
+        click(3, Qt::NoModifier);
+        QCOMPARE(window->Core().Selection().RowCount(), 1);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(window->Core().Selection().RowCount(), 2);
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->Core().Selection().RowCount(), 5);
+        QList<QUrl> offered;
+        QString text;
+        connect(window.get(), &MainWindow::FileDragStarting, window.get(), [&](QDrag* drag) {
+            offered = drag->mimeData()->urls();
+            text = drag->mimeData()->text();
+        });
+        const QPoint start = grid->visualRect(grid->model()->index(1, 1)).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(grid->viewport(), start + QPoint(4, 0));
+        QTest::mouseMove(grid->viewport(), start + QPoint(40, 10));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 10));
+        QCOMPARE(offered.size(), 5);
+        QStringList names;
+        for (const QUrl& url : offered) names << QString::fromStdString(fs::path(url.toLocalFile().toStdString()).filename().string());
+        QCOMPARE(names, QStringList({"a.map", "b.map", "R&D notes.txt", "run.sh", "nested.zuv"}));
+        QCOMPARE(text.split(QLatin1Char('\n')).size(), 5);
+        QCOMPARE(ReadFileBytes(offered.at(3).toLocalFile().toStdString()), "#!/bin/sh\necho hi\n");
+    }
 };
 
 QTEST_MAIN(TakeOutTest)

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(grid->horizontalHeader()->height(), 20);
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
         QVERIFY(window->windowStatusBar->isSizeGripEnabled());
 

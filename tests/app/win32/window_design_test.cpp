@@ -70,7 +70,8 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     ASSERT_TRUE(::SendMessageW(window.Grid(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     EXPECT_EQ(row.bottom - row.top, 20);
     const DWORD gridStyle = static_cast<DWORD>(::GetWindowLongPtrW(window.Grid(), GWL_STYLE));
-    EXPECT_TRUE(gridStyle & LVS_SINGLESEL);
+    // Several rows can be selected (Ctrl, Shift, Ctrl+A).
+    EXPECT_FALSE(gridStyle & LVS_SINGLESEL);
     // A click on a heading sorts the rows.
     EXPECT_FALSE(gridStyle & LVS_NOSORTHEADER);
     EXPECT_TRUE(::SendMessageW(window.Grid(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_GRIDLINES);

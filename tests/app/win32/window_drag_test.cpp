@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -55,11 +56,42 @@ POINT CentreOf(HWND window) {
     return POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
 }
 
+// Presses the button on row `row`'s name and drags away: the grid starts a drag once the pressed button
+// moves away; OLE then follows the mouse until the button is found released, here over the window itself.
+void DragRow(const Window& window, int row) {
+    const POINT centre = CentreOf(window.Grid());
+    ::SetCursorPos(centre.x, centre.y);
+    RECT cell{};
+    cell.left = LVIR_LABEL;
+    ::SendMessageW(window.Grid(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    const LPARAM at = MAKELPARAM(cell.left + 40, (cell.top + cell.bottom) / 2);
+    const LPARAM away = MAKELPARAM(cell.left + 40, cell.bottom + 60);
+    ::PostMessageW(window.Grid(), WM_MOUSEMOVE, MK_LBUTTON, away);
+    ::PostMessageW(window.Grid(), WM_MOUSEMOVE, 0, away);
+    ::PostMessageW(window.Grid(), WM_LBUTTONUP, 0, away);
+    ::SendMessageW(window.Grid(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    window.Pump();
+}
+
+// Every file below `folder`: its name, a space and its bytes, sorted.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path().filename().string() + " " + ReadFileBytes(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 }  // namespace
 
-TEST(WindowDrag, DataObjectOffersTheFileAsCfHdropOnly) {
+TEST(WindowDrag, DataObjectOffersTheFilesAsCfHdropOnly) {
     const fs::path file = L"C:\\Temp\\zuv-unpacker-1\\1\\pack\\caf\u00e9 \u6570.txt";
-    IDataObject* data = MakeFileDataObject(file);
+    const fs::path second = L"C:/Temp/zuv-unpacker-1/1/pack/maps/b.map";
+    IDataObject* several = MakeFileDataObject({file, second});
+    EXPECT_EQ(DroppedFiles(*several),
+              (std::vector<std::wstring>{file.wstring(), L"C:\\Temp\\zuv-unpacker-1\\1\\pack\\maps\\b.map"}));
+    EXPECT_EQ(several->Release(), 0u);
+    IDataObject* data = MakeFileDataObject({file});
     EXPECT_EQ(DroppedFiles(*data), std::vector<std::wstring>{file.wstring()});
     FORMATETC drop = Format(CF_HDROP);
     EXPECT_EQ(data->QueryGetData(&drop), S_OK);
@@ -112,31 +144,41 @@ TEST(WindowDrag, DragOutOfTheGridTakesTheFileOutAndADropOnTheWindowOpensNothing)
     ASSERT_EQ(window.Rows(), 2);
     window->SelectRow(1);
 
-    const POINT centre = CentreOf(window.Grid());
-    ::SetCursorPos(centre.x, centre.y);
-    RECT cell{};
-    cell.left = LVIR_LABEL;
-    ::SendMessageW(window.Grid(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
-    const LPARAM at = MAKELPARAM(cell.left + 40, (cell.top + cell.bottom) / 2);
-    const LPARAM away = MAKELPARAM(cell.left + 40, cell.bottom + 60);
-    // The grid starts a drag once the pressed button moves away; OLE then follows the mouse until the
-    // button is found released, here over the window itself.
-    ::PostMessageW(window.Grid(), WM_MOUSEMOVE, MK_LBUTTON, away);
-    ::PostMessageW(window.Grid(), WM_MOUSEMOVE, 0, away);
-    ::PostMessageW(window.Grid(), WM_LBUTTONUP, 0, away);
     DialogAnswers answers;
-    ::SendMessageW(window.Grid(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    window.Pump();
+    DragRow(window, 1);
 
     EXPECT_TRUE(answers.Seen().empty());
     const fs::path folder = window->Core().TemporaryFolder().Path();
     ASSERT_FALSE(folder.empty());
-    bool found = false;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename() == "inner.zuv") found = ReadFileBytes(entry.path()) == inner.Bytes();
-    EXPECT_TRUE(found);
+    EXPECT_EQ(FilesBelow(folder), (std::vector<std::string>{"inner.zuv " + inner.Bytes()}));
     // Still the outer package's rows: the drop opened nothing.
     EXPECT_EQ(window.Rows(), 2);
     EXPECT_EQ(window.Cell(1, 1), L"nested/inner.zuv");
     EXPECT_EQ(window->Core().Listed().path, fs::path(Native(package)));
+}
+
+TEST(WindowDrag, ShiftArrowsAndCtrlASelectRowsWhoseDragTakesOutEveryFile) {
+    TestDir dir;
+    FixturePackage package;
+    package.Add(StoredFile("first.txt", "1")).Add(StoredFile("maps/b.map", "bb")).Add(StoredFile("c.txt", "ccc"));
+    Window window;
+    window.Drop({package.WriteTo(dir / "three.zuv")});
+    window.Pump();
+    ASSERT_EQ(window.Rows(), 3);
+
+    // Shift+Down from the first row: two rows, the current one the second.
+    window.Key(window.Grid(), VK_DOWN, /*ctrl=*/false, /*shift=*/true);
+    window.Pump();
+    EXPECT_EQ(window->Core().Selection().RowCount(), 2);
+    EXPECT_EQ(window->Core().ContextMenu(1).at(1).text, "Extract 2 selected files\xE2\x80\xA6");
+    window.Key(window.Grid(), 'A', /*ctrl=*/true);
+    window.Pump();
+    EXPECT_EQ(window->Core().Selection().RowCount(), 3);
+
+    DialogAnswers answers;
+    DragRow(window, 2);
+    EXPECT_TRUE(answers.Seen().empty());
+    const fs::path folder = window->Core().TemporaryFolder().Path();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(FilesBelow(folder), (std::vector<std::string>{"b.map bb", "c.txt ccc", "first.txt 1"}));
 }
