@@ -310,9 +310,11 @@ void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 void MainWindow::SetStatusText(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);
     // The simple part shows the text while no run goes on, the first part during a run, and the bar's
-    // window text is what a screen reader reads: all three hold the text shown.
+    // window text is what a screen reader reads: all three hold the text shown. The simple part, hidden
+    // during a run, takes the text when the run's controls go (ShowRunProgress): some implementations
+    // repaint the whole bar for it, on every frame of an unpack.
     ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+    if (!Run || !Run->Shown()) ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
@@ -468,7 +470,15 @@ void MainWindow::ShowContextMenu(POINT place) {
 }
 
 void MainWindow::ShowRunProgress(const RunProgress& progress) {
+    const bool ending = Run && Run->Shown() && !progress.running;
     Run->Show(progress.running);
+    if (ending) {
+        // The simple part shows again, with the text the first part showed.
+        const int length = ::GetWindowTextLengthW(statusBar);
+        std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
+        shown.resize(static_cast<std::size_t>(::GetWindowTextW(statusBar, shown.data(), length + 1)));
+        ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(shown.c_str()));
+    }
     if (!progress.running) return;
     Run->SetCount(progress.counterText);
     Run->SetPermille(progress.permille);

@@ -121,6 +121,17 @@ void StringGrid::SelectRow(std::int32_t row) {
         ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
         return;
     }
+    // Selecting a row of a single-selection virtual list takes the selection from every other row, one
+    // by one in some implementations of the control (wine's: 80 ms over 100,000 rows, on every frame of
+    // an unpack). The row selected before is cleared on its own first, when it is still the selected
+    // one, so that no other row holds the selection.
+    if (selectedRow_ >= 0 && selectedRow_ != row &&
+        ::SendMessageW(handle_, LVM_GETITEMSTATE, static_cast<WPARAM>(selectedRow_), LVIS_SELECTED)) {
+        LVITEMW cleared{};
+        cleared.stateMask = LVIS_SELECTED;
+        ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(selectedRow_), reinterpret_cast<LPARAM>(&cleared));
+    }
+    selectedRow_ = row;
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
