@@ -310,11 +310,12 @@ void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 void MainWindow::SetStatusText(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);
     // The simple part shows the text while no run goes on, the first part during a run, and the bar's
-    // window text is what a screen reader reads: all three hold the text shown. The simple part, hidden
-    // during a run, takes the text when the run's controls go (ShowRunProgress): some implementations
-    // repaint the whole bar for it, on every frame of an unpack.
+    // window text is what a screen reader reads. During a run only the first part takes the text (wine
+    // repaints the whole bar for the hidden simple one, on every frame of an unpack); the core sets the
+    // idle text once the run's controls have gone, into the simple part shown again.
     ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    if (!Run || !Run->Shown()) ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+    const bool running = Run && Run->Shown();
+    ::SendMessageW(statusBar, SB_SETTEXTW, running ? 0 : SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
@@ -470,15 +471,7 @@ void MainWindow::ShowContextMenu(POINT place) {
 }
 
 void MainWindow::ShowRunProgress(const RunProgress& progress) {
-    const bool ending = Run && Run->Shown() && !progress.running;
     Run->Show(progress.running);
-    if (ending) {
-        // The simple part shows again, with the text the first part showed.
-        const int length = ::GetWindowTextLengthW(statusBar);
-        std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
-        shown.resize(static_cast<std::size_t>(::GetWindowTextW(statusBar, shown.data(), length + 1)));
-        ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(shown.c_str()));
-    }
     if (!progress.running) return;
     Run->SetCount(progress.counterText);
     Run->SetPermille(progress.permille);
