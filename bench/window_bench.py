@@ -29,7 +29,7 @@ def timed(command, env=None):
 
 
 def heartbeat(program, mode, package, env, *more):
-    out = subprocess.run([program, mode, package, *more], check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+    out = subprocess.run([*program, mode, package, *more], check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                          env=env, timeout=900).stdout.decode()
     return json.loads(out.strip().splitlines()[-1])
 
@@ -90,9 +90,10 @@ def main():
     exe = ".exe" if args.wine else ""
     zuv = run + [os.path.join(args.build, "cli", "zuv" + exe)]
     unpacker = run + [os.path.join(args.build, "app", "qt" if not args.wine else "win32", "zuv-unpacker" + exe)]
-    beat = os.path.join(args.build, "bench", "zuv_window_heartbeat" + exe)
+    # The Qt heartbeat, or the Win32 one (bench/window_heartbeat_win32.cpp: the unpack and Stop only).
+    beat = run + [os.path.join(args.build, "bench", "zuv_window_heartbeat" + exe)]
     os.makedirs(args.work, exist_ok=True)
-    # The preview's figures are the Qt face's only (the heartbeat is a Qt program).
+    # The preview's figures are the Qt face's only.
     previews = None if args.wine else make_preview_packages([os.path.join(args.build, "cli", "zuv")], args.work)
 
     corpora = args.corpora.split(",")
@@ -123,11 +124,10 @@ def main():
             add(corpus + " window / zuv extract", seconds["window"] / seconds["cli"])
             add(corpus + " zuv extract s", seconds["cli"])
             add(corpus + " window s", seconds["window"])
-            if not args.wine:
-                beat_run = heartbeat(beat, "unpack", package, env)
-                shutil.rmtree(here, ignore_errors=True)
-                add(corpus + " longest gap ms", beat_run["longest_gap_ms"])
-        if not args.wine:
+            beat_run = heartbeat(beat, "unpack", package, env)
+            shutil.rmtree(here, ignore_errors=True)
+            add(corpus + " longest gap ms", beat_run["longest_gap_ms"])
+        if "tiny" in corpora:
             package = os.path.join(args.work, "tiny.zuv")
             # 2 s in, as asked; where the whole run is shorter, halfway through it as well.
             for delay in ("2000", "500"):
@@ -137,6 +137,7 @@ def main():
                     add("Stop %s ms into tiny, until the run ends s" % delay, stop["seconds"])
                 else:
                     add("Stop %s ms into tiny: the run had ended (its s)" % delay, stop["seconds"])
+        if not args.wine:
             keys = heartbeat(beat, "keys", previews["rows"], env)
             add("999 Down: last press until the pane shows the last row s", keys["seconds"])
             add("999 Down: longest gap ms", keys["longest_gap_ms"])

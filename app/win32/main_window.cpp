@@ -317,9 +317,12 @@ void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 void MainWindow::SetStatusText(const std::string& text) {
     const std::wstring wide = Utf8ToWide(text);
     // The simple part shows the text while no run goes on, the first part during a run, and the bar's
-    // window text is what a screen reader reads: all three hold the text shown.
+    // window text is what a screen reader reads. During a run only the first part takes the text (wine
+    // repaints the whole bar for the hidden simple one, on every frame of an unpack); the core sets the
+    // idle text once the run's controls have gone, into the simple part shown again.
     ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+    const bool running = Run && Run->Shown();
+    ::SendMessageW(statusBar, SB_SETTEXTW, running ? 0 : SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {

@@ -157,7 +157,16 @@ void StringGrid::SelectRow(std::int32_t row) {
         ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
         return;
     }
-    if (!::SendMessageW(handle_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED)) SetSelected(-1, false);
+    // A row that is one of the selected keeps the selection. Otherwise the selection goes: clearing it
+    // takes the state from every row, one by one in some implementations of the control (wine's: 80 ms
+    // over 100,000 rows, on every frame of an unpack), so when the row selected last is the only one
+    // selected, it alone is cleared.
+    if (!::SendMessageW(handle_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED)) {
+        const bool onlyTheLast = selectedRow_ >= 0 && ::SendMessageW(handle_, LVM_GETSELECTEDCOUNT, 0, 0) == 1 &&
+                                 ::SendMessageW(handle_, LVM_GETITEMSTATE, static_cast<WPARAM>(selectedRow_), LVIS_SELECTED);
+        SetSelected(onlyTheLast ? selectedRow_ : -1, false);
+    }
+    selectedRow_ = row;
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;

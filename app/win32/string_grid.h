@@ -67,6 +67,8 @@ private:
     // keeps the width a user dragged it to otherwise.
     std::array<std::wstring, GridCells::ColumnCount> headers_;
     HIMAGELIST rowHeightImages_ = nullptr;
+    // The row SelectRow selected last, which may have lost its selection to the user since.
+    std::int32_t selectedRow_ = -1;
 };
 
 }  // namespace zuv::app

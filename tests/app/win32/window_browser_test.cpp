@@ -299,6 +299,28 @@ TEST(WindowBrowser, ContextMenuOffersTheCoreItemsByMouseAndKeyboard) {
                                                                      L"Open \"A.MAP\"", L"Preview", L"Copy name"}));
 }
 
+TEST(WindowBrowser, SelectingARowLeavesItTheOnlySelectedOneAlsoAfterTheUserMovedTheSelection) {
+    TestDir dir;
+    Window window;
+    OpenPackage(window, Five().WriteTo(dir / "five.zuv"));
+    const auto selectedCount = [&] { return ::SendMessageW(window.Grid(), LVM_GETSELECTEDCOUNT, 0, 0); };
+    // After a row the grid selected itself, after one the user moved to with a key, and back up.
+    window->SelectRow(1);
+    EXPECT_EQ(window.SelectedRow(), 1);
+    window->SelectRow(3);
+    EXPECT_EQ(window.SelectedRow(), 3);
+    EXPECT_EQ(selectedCount(), 1);
+    window.Key(window.Grid(), VK_DOWN);
+    window.Pump();
+    EXPECT_EQ(window.SelectedRow(), 4);
+    window->SelectRow(0);
+    EXPECT_EQ(window.SelectedRow(), 0);
+    EXPECT_EQ(selectedCount(), 1);
+    window->SelectRow(0);
+    EXPECT_EQ(window.SelectedRow(), 0);
+    EXPECT_EQ(selectedCount(), 1);
+}
+
 TEST(WindowBrowser, CopyNamePutsTheStoredNameOnTheClipboard) {
     TestDir dir;
     Window window;
