@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/grid_cells.h"
+#include "app/core/name_order.h"
 
 namespace zuv::app {
 
@@ -20,24 +21,26 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
         entries.begin(), entries.end(), [size](std::int32_t entry) { return entry >= 0 && entry < size; });
     const bool descending = order.descending;
     // Each entry's key taken once, beside its index.
-    const auto sortKeyed = [&](auto key) {
+    const auto sortKeyed = [&](auto key, auto less) {
         using Key = decltype(key(zuv::EntryRow{}));
         std::vector<std::pair<Key, std::int32_t>> keyed;
         keyed.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
         for (auto it = entries.begin(); it != withEntries; ++it) {
             keyed.emplace_back(key(table[static_cast<std::size_t>(*it)]), *it);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-            return descending ? b.first < a.first : a.first < b.first;
+        std::stable_sort(keyed.begin(), keyed.end(), [descending, &less](const auto& a, const auto& b) {
+            return descending ? less(b.first, a.first) : less(a.first, b.first);
         });
         for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
     };
-    // Names byte by byte (string_view compares as unsigned char), numbers as stored.
+    // Names as a file manager sorts them (name_order.h), numbers as stored.
     if (order.column == 1) {
-        sortKeyed([](const zuv::EntryRow& row) { return row.Name; });
+        sortKeyed([](const zuv::EntryRow& row) { return row.Name; },
+                  [](std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; });
     } else {
         const int column = order.column;
-        sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); });
+        sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); },
+                  [](const auto& a, const auto& b) { return a < b; });
     }
 }
 
