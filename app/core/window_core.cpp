@@ -88,6 +88,14 @@ void WindowCore::TellUnpacked(const RunEnd& end) {
     face_.OfferShowFolder(true);
 }
 
+void WindowCore::SystemApplicationFailed(const fs::path& file, const std::string& message) {
+    FailureSubject subject;
+    for (const auto& [opened, from] : openedFiles_) {
+        if (opened == file) subject = from;
+    }
+    face_.ShowFailureBox(FailureReport(subject, message));
+}
+
 void WindowCore::ShowFolderClicked() {
     if (!unpackedFolder_) return;
     const fs::path folder = *unpackedFolder_;
@@ -250,7 +258,8 @@ std::optional<fs::path> WindowCore::TakeOut(std::int32_t entry) {
 void WindowCore::OpenEntry(std::int32_t entry) {
     const std::optional<fs::path> file = TakeOut(entry);
     if (!file) return;
-    failureSubject_.storedName = std::string(listed_.Entry(entry).Name);
+    failureSubject_ = {listed_.path, std::string(listed_.Entry(entry).Name)};
+    openedFiles_.emplace_back(*file, failureSubject_);
     if (const std::optional<std::string> risk = RunRisk(*file, FirstBytesOf(*file), face_.TypeFactsOf(*file))) {
         const std::string name = MenuName(listed_.Entry(entry).Name);
         if (!face_.AskRiskQuestion(RunRiskQuestion(name, *risk))) return;

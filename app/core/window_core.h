@@ -54,6 +54,9 @@ public:
     // A click on the status bar's "Show folder", offered after an unpack that wrote every file it was
     // asked for: that package folder in the system's file manager.
     void ShowFolderClicked();
+    // A face whose system application for `file` (a file "Open" took out) failed after
+    // OpenWithSystemApplication had returned: the failure box, naming the package and the stored file.
+    void SystemApplicationFailed(const std::filesystem::path& file, const std::string& message);
 
     // Runs `command`; a failure that escapes it is shown by the face's failure box.
     void RunCommand(const std::function<void()>& command);
@@ -172,6 +175,8 @@ private:
     // The package folder that "Show folder" shows while it is offered.
     std::optional<std::filesystem::path> unpackedFolder_;
     bool askingToClose_ = false;
+    // The files "Open" handed to the system's application, with what they were taken out of.
+    std::vector<std::pair<std::filesystem::path, FailureSubject>> openedFiles_;
     // Read by the engine's threads as well.
     std::atomic<bool> stopRequested_ = false;
     unsigned unpackThreads_ = 0;

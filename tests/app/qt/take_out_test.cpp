@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -59,15 +60,48 @@ void MakeCurrent(const Window& window, int row) {
                       grid->visualRect(grid->model()->index(row, 1)).center());
 }
 
-// Stands in for the system's application: records the files the window asks it to open.
+// Stands in for the system's application: records the files the window asks it to open. On Linux the
+// window runs xdg-open, so one of the test's own comes first on the PATH; elsewhere Qt's desktop services
+// hand the file to a handler.
 class OpenedFiles : public QObject {
     Q_OBJECT
 public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
+    OpenedFiles() {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open");
+#if defined(Q_OS_LINUX)
+        zuv::testing::WriteFileBytes(bin_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+        std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
+        qputenv("PATH", QByteArray(bin_.path().c_str()) + ':' + path_);
+#endif
+    }
+    ~OpenedFiles() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+#if defined(Q_OS_LINUX)
+        qputenv("PATH", path_);
+#endif
+    }
+    // The files opened so far, once each opener has ended.
+    QList<QUrl> Urls() {
+#if defined(Q_OS_LINUX)
+        QTest::qWait(200);
+        QList<QUrl> opened;
+        QFile list(QString::fromStdString((bin_ / "opened").string()));
+        if (list.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : list.readAll().split('\n'))
+                if (!line.isEmpty()) opened << QUrl::fromLocalFile(QString::fromUtf8(line));
+        }
+        return opened;
+#else
+        return urls_;
+#endif
+    }
 public slots:
-    void Open(const QUrl& url) { urls << url; }
+    void Open(const QUrl& url) { urls_ << url; }
+
+private:
+    QList<QUrl> urls_;
+    TestDir bin_;
+    QByteArray path_ = qgetenv("PATH");
 };
 
 }  // namespace
@@ -141,7 +175,7 @@ private slots:
         QCOMPARE(ReadFileBytes(dir / "shown" / "data" / "maps" / "a.map"), "map a");
         QCOMPARE(ReadFileBytes(dir / "shown" / "data" / "maps" / "b.map"), "map b");
         QVERIFY(!fs::exists(dir / "shown" / "data" / "tools"));
-        QCOMPARE(window.Status(), QStringLiteral("2 of 5 stored files shown"));
+        QCOMPARE(window.Status(), QStringLiteral("2 files unpacked into ") + Native(dir / "shown" / "data"));
     }
 
     void CopyNamePutsTheStoredNameOnTheClipboard() {
@@ -162,8 +196,9 @@ private slots:
         MenuAnswer menu{QStringLiteral("Open \"a.map\"")};
         window.RightClickRow(0);
         QCOMPARE(answers.Seen().size(), 0);
-        QCOMPARE(opened.urls.size(), 1);
-        const fs::path file = opened.urls.at(0).toLocalFile().toStdString();
+        const QList<QUrl> urls = opened.Urls();
+        QCOMPARE(urls.size(), 1);
+        const fs::path file = urls.at(0).toLocalFile().toStdString();
         QCOMPARE(ReadFileBytes(file), "map a");
         QCOMPARE(file.filename(), fs::path("a.map"));
         const fs::path privateFolder = window->Core().TemporaryFolder().Path();
@@ -198,7 +233,7 @@ private slots:
         QVERIFY(question.text.contains(QStringLiteral("run.sh")));
         QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(question.defaultButton, QMessageBox::No);
-        QCOMPARE(files.urls.size(), opened);
+        QCOMPARE(files.Urls().size(), opened);
     }
 
     void DragOffersTheTakenOutFileAndADropOnTheWindowOpensNothing() {
