@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
-#include <QFile>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -23,6 +21,7 @@ using namespace zuv::app;
 using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::MenuAnswer;
+using window_test::OpenedFiles;
 using window_test::Native;
 using window_test::Window;
 using zuv::testing::FixturePackage;
@@ -59,50 +58,6 @@ void MakeCurrent(const Window& window, int row) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                       grid->visualRect(grid->model()->index(row, 1)).center());
 }
-
-// Stands in for the system's application: records the files the window asks it to open. On Linux the
-// window runs xdg-open, so one of the test's own comes first on the PATH; elsewhere Qt's desktop services
-// hand the file to a handler.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() {
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open");
-#if defined(Q_OS_LINUX)
-        zuv::testing::WriteFileBytes(bin_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
-        std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
-        qputenv("PATH", QByteArray(bin_.path().c_str()) + ':' + path_);
-#endif
-    }
-    ~OpenedFiles() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-#if defined(Q_OS_LINUX)
-        qputenv("PATH", path_);
-#endif
-    }
-    // The files opened so far, once each opener has ended.
-    QList<QUrl> Urls() {
-#if defined(Q_OS_LINUX)
-        QTest::qWait(200);
-        QList<QUrl> opened;
-        QFile list(QString::fromStdString((bin_ / "opened").string()));
-        if (list.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : list.readAll().split('\n'))
-                if (!line.isEmpty()) opened << QUrl::fromLocalFile(QString::fromUtf8(line));
-        }
-        return opened;
-#else
-        return urls_;
-#endif
-    }
-public slots:
-    void Open(const QUrl& url) { urls_ << url; }
-
-private:
-    QList<QUrl> urls_;
-    TestDir bin_;
-    QByteArray path_ = qgetenv("PATH");
-};
 
 }  // namespace
 
