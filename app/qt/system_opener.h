@@ -12,7 +12,7 @@ namespace zuv::app {
 // Opens `file` with the system's application for its type and returns at once. On Linux xdg-open
 // opens it, and an exit status other than 0 comes back later through `failed` with the failure's text
 // (OpenerFailure); elsewhere Qt's desktop services open it, and a refusal throws NoApplicationFailure.
-// `owner` holds the opener's process while it runs.
+// `failed` is called only while `owner` lives.
 void OpenWithSystemOpener(QObject* owner, const std::filesystem::path& file,
                           const std::function<void(const std::string& failure)>& failed);
 
