@@ -1,66 +1,71 @@
 #include "app/core/name_order.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace zuv::app {
 
 namespace {
 
+// The first bytes of a component's key: a folder's before a file's.
+constexpr char FolderMark = 1;
+constexpr char FileMark = 2;
+// A name's bytes 0 and 1 become 1 1 and 1 2, so that the 0 that ends a component stays below them all.
+constexpr char Escape = 1;
+// A digit run's first byte: any digit's place among the other characters, as "0" stands there.
+constexpr char DigitsMark = '0';
+constexpr std::size_t LongestCountedRun = 254;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-unsigned char Folded(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The end of the digit run that starts at `at`.
-std::size_t DigitsEnd(std::string_view text, std::size_t at) {
-    while (at < text.size() && IsDigit(text[at])) ++at;
-    return at;
+void AppendComponent(std::string& key, std::string_view component) {
+    for (std::size_t i = 0; i < component.size();) {
+        const char c = component[i];
+        if (IsDigit(c)) {
+            std::size_t end = i;
+            while (end < component.size() && IsDigit(component[end])) ++end;
+            // Leading zeros add nothing to the value; the run keeps at least one digit.
+            while (i + 1 < end && component[i] == '0') ++i;
+            key += DigitsMark;
+            key += static_cast<char>(std::min(end - i, LongestCountedRun + 1));
+            key.append(component.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == 0 || c == Escape) {
+            key += Escape;
+            key += static_cast<char>(c + 1);
+        } else {
+            key += Folded(c);
+        }
+        ++i;
+    }
+    key += '\0';
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-// One path component against another: digit runs by value, other characters folded.
-int CompareComponents(std::string_view a, std::string_view b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
-            const std::size_t aEnd = DigitsEnd(a, i), bEnd = DigitsEnd(b, j);
-            // Leading zeros add nothing to the value; of two runs without them the longer is larger.
-            while (i + 1 < aEnd && a[i] == '0') ++i;
-            while (j + 1 < bEnd && b[j] == '0') ++j;
-            if (aEnd - i != bEnd - j) return aEnd - i < bEnd - j ? -1 : 1;
-            if (const int digits = a.substr(i, aEnd - i).compare(b.substr(j, bEnd - j))) return Sign(digits);
-            i = aEnd;
-            j = bEnd;
-            continue;
-        }
-        const unsigned char x = Folded(a[i]), y = Folded(b[j]);
-        if (x != y) return x < y ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    return static_cast<int>(i < a.size()) - static_cast<int>(j < b.size());
-}
-
 }  // namespace
 
-int CompareNames(std::string_view a, std::string_view b) {
-    constexpr std::string_view separators = "/\\";
-    std::size_t i = 0, j = 0;
+std::string NameSortKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() + 8);
+    std::size_t start = 0;
     while (true) {
-        const std::size_t aEnd = a.find_first_of(separators, i), bEnd = b.find_first_of(separators, j);
-        const bool aFolder = aEnd != std::string_view::npos, bFolder = bEnd != std::string_view::npos;
-        if (aFolder != bFolder) return aFolder ? -1 : 1;
-        if (const int components = CompareComponents(a.substr(i, aEnd - i), b.substr(j, bEnd - j))) {
-            return components;
-        }
-        if (!aFolder) break;
-        i = aEnd + 1;
-        j = bEnd + 1;
+        const std::size_t end = name.find_first_of("/\\", start);
+        const bool folder = end != std::string_view::npos;
+        key += folder ? FolderMark : FileMark;
+        AppendComponent(key, name.substr(start, folder ? end - start : std::string_view::npos));
+        if (!folder) return key;
+        start = end + 1;
     }
-    // string_view compares bytes as unsigned char.
+}
+
+int CompareNames(std::string_view a, std::string_view b) {
+    // std::string and std::string_view compare their bytes as unsigned char.
+    if (const int keys = NameSortKey(a).compare(NameSortKey(b))) return Sign(keys);
     return Sign(a.compare(b));
 }
 

@@ -3,13 +3,20 @@
 // value ("file2" before "file10").
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zuv::app {
 
+// The key whose bytes, compared as unsigned, give that order: each path component ("/" or "\" ends
+// one) as a byte that puts a folder before a file, its text with ASCII letters in lower case and each
+// run of digits as its length and its digits without leading zeros, and a 0 byte. A run of more than
+// 254 significant digits compares by its digits after all shorter ones. Names that read alike ("File1",
+// "file01") have equal keys.
+std::string NameSortKey(std::string_view name);
+
 // Below zero when stored name `a` goes before `b`, above zero when after, zero only for equal names:
-// names that read alike ("File1", "file01") are ordered by their bytes, so that the order is total.
-// Stored names separate folders by "/" or "\"; bytes above ASCII compare by value.
+// by NameSortKey, then by the names' bytes, so that the order is total.
 int CompareNames(std::string_view a, std::string_view b);
 
 }  // namespace zuv::app

@@ -1,6 +1,9 @@
 #include "app/core/row_order.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/core/grid_cells.h"
 #include "app/core/name_order.h"
@@ -21,26 +24,27 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
         entries.begin(), entries.end(), [size](std::int32_t entry) { return entry >= 0 && entry < size; });
     const bool descending = order.descending;
     // Each entry's key taken once, beside its index.
-    const auto sortKeyed = [&](auto key, auto less) {
+    const auto sortKeyed = [&](auto key) {
         using Key = decltype(key(zuv::EntryRow{}));
         std::vector<std::pair<Key, std::int32_t>> keyed;
         keyed.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
         for (auto it = entries.begin(); it != withEntries; ++it) {
             keyed.emplace_back(key(table[static_cast<std::size_t>(*it)]), *it);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [descending, &less](const auto& a, const auto& b) {
-            return descending ? less(b.first, a.first) : less(a.first, b.first);
+        std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+            return descending ? b.first < a.first : a.first < b.first;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
     };
     // Names as a file manager sorts them (name_order.h), numbers as stored.
     if (order.column == 1) {
-        sortKeyed([](const zuv::EntryRow& row) { return row.Name; },
-                  [](std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; });
+        // Each name's key made once; equal keys are ordered by the names' bytes, as CompareNames orders them.
+        sortKeyed([](const zuv::EntryRow& row) {
+            return std::pair<std::string, std::string_view>(NameSortKey(row.Name), row.Name);
+        });
     } else {
         const int column = order.column;
-        sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); },
-                  [](const auto& a, const auto& b) { return a < b; });
+        sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); });
     }
 }
 

@@ -135,8 +135,9 @@ void WindowCore::Start(const std::vector<fs::path>& arguments) {
 }
 
 std::string WindowCore::IdleStatus() const {
-    if (stoppedText_) return *stoppedText_;
+    // What the user is typing is told before how the last unpack ended.
     if (!cells_.Filter().Valid()) return InvalidPatternText(cells_.Filter().Text(), cells_.StoredRows());
+    if (stoppedText_) return *stoppedText_;
     if (!cells_.Filter().Active()) return IdleText;
     const std::int32_t stored = cells_.StoredRows();
     return std::to_string(cells_.Rows()) + " of " + std::to_string(stored) +

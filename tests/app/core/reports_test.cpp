@@ -103,6 +103,14 @@ TEST(Reports, ACompleteUnpackSaysHowManyFilesWentWhereAndOffersToShowTheFolder) 
     face.core.DragOutFile(0);
     EXPECT_EQ(face.Status(), "Ready");
     EXPECT_EQ(face.showFolderOffers.size(), 4u);
+
+    // A pattern that is not valid is told over the end of the last unpack, which comes back after it.
+    face.Choose(dir / "out" / "x");
+    face.core.UnpackClicked();
+    face.core.FilterChanged("[b");
+    EXPECT_EQ(face.Status(), "\"[b\" is not a valid pattern: all 2 stored files shown");
+    face.core.FilterChanged("b");
+    EXPECT_EQ(face.Status(), "2 files unpacked into " + folder.string());
 }
 
 TEST(Reports, APatternThatIsNotValidSaysSoAndShowsEveryRow) {
