@@ -51,14 +51,18 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 std::string NameSortKey(std::string_view name) {
     std::string key;
-    key.reserve(name.size() + 8);
+    AppendNameSortKey(key, name);
+    return key;
+}
+
+void AppendNameSortKey(std::string& key, std::string_view name) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = name.find_first_of("/\\", start);
         const bool folder = end != std::string_view::npos;
         key += folder ? FolderMark : FileMark;
         AppendComponent(key, name.substr(start, folder ? end - start : std::string_view::npos));
-        if (!folder) return key;
+        if (!folder) return;
         start = end + 1;
     }
 }

@@ -14,6 +14,8 @@ namespace zuv::app {
 // 254 significant digits compares by its digits after all shorter ones. Names that read alike ("File1",
 // "file01") have equal keys.
 std::string NameSortKey(std::string_view name);
+// The same key, appended to `keys` (so that many keys share one buffer).
+void AppendNameSortKey(std::string& keys, std::string_view name);
 
 // Below zero when stored name `a` goes before `b`, above zero when after, zero only for equal names:
 // by NameSortKey, then by the names' bytes, so that the order is total.

@@ -38,9 +38,22 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
     };
     // Names as a file manager sorts them (name_order.h), numbers as stored.
     if (order.column == 1) {
-        // Each name's key made once; equal keys are ordered by the names' bytes, as CompareNames orders them.
-        sortKeyed([](const zuv::EntryRow& row) {
-            return std::pair<std::string, std::string_view>(NameSortKey(row.Name), row.Name);
+        // Each name's key made once, all in one buffer; equal keys are ordered by the names' bytes, as
+        // CompareNames orders them.
+        std::string keys;
+        std::vector<std::size_t> ends;
+        ends.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
+        for (auto it = entries.begin(); it != withEntries; ++it) {
+            AppendNameSortKey(keys, table[static_cast<std::size_t>(*it)].Name);
+            ends.push_back(keys.size());
+        }
+        std::size_t at = 0;
+        auto end = ends.begin();
+        // sortKeyed asks for the keys once per entry, in the order they were made.
+        sortKeyed([&](const zuv::EntryRow& row) {
+            const std::string_view key = std::string_view(keys).substr(at, *end - at);
+            at = *end++;
+            return std::pair<std::string_view, std::string_view>(key, row.Name);
         });
     } else {
         const int column = order.column;
