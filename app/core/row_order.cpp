@@ -10,6 +10,20 @@
 
 namespace zuv::app {
 
+namespace {
+
+// A name's sort key and the name, which decides between equal keys; compared with one pass over each.
+struct NameKey {
+    std::string_view key;
+    std::string_view name;
+    bool operator<(const NameKey& other) const {
+        const int keys = key.compare(other.key);
+        return keys != 0 ? keys < 0 : name < other.name;
+    }
+};
+
+}  // namespace
+
 RowOrder OrderAfterHeaderClick(RowOrder current, int column) {
     if (column <= 0 || column >= GridCells::ColumnCount) return {};
     if (current.column == column) return {column, !current.descending};
@@ -53,7 +67,7 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
         sortKeyed([&](const zuv::EntryRow& row) {
             const std::string_view key = std::string_view(keys).substr(at, *end - at);
             at = *end++;
-            return std::pair<std::string_view, std::string_view>(key, row.Name);
+            return NameKey{key, row.Name};
         });
     } else {
         const int column = order.column;
