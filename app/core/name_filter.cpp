@@ -19,6 +19,8 @@ NameFilter::NameFilter(std::string text) : text_(std::move(text)), folded_(text_
     FoldAscii(folded_);
     pattern_ = folded_.find_first_of("*?[") != std::string::npos;
     if (!pattern_) return;
+    valid_ = !zuv::HasUnclosedSet(folded_);
+    if (!valid_) return;
     // Past a "[" or a "\" characters may belong to a set or be escaped: nothing more is required.
     const std::string_view plain = std::string_view(folded_).substr(0, folded_.find_first_of("[\\"));
     std::size_t start = 0;

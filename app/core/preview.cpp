@@ -67,11 +67,14 @@ PictureOutcome ShowPicture(Preview& preview, const zuv::EntryRow& entry, const E
         first = std::move(whole);  // a failure is the one to tell
         if (failed) return PictureOutcome::ReadFailed;
     }
-    const std::optional<PixelSize> size = images.Size(first.bytes);
-    if (!size || size->width <= 0 || size->height <= 0) {
-        refusal = "The " + format + " image cannot be decoded.";
+    // "The PNG image cannot be decoded." with the toolkit's reason, where it gives one.
+    const auto undecodable = [&] {
+        const std::string reason = images.FailureReason();
+        refusal = "The " + format + " image cannot be decoded" + (reason.empty() ? "." : ": " + FailureText(reason));
         return PictureOutcome::Undecodable;
-    }
+    };
+    const std::optional<PixelSize> size = images.Size(first.bytes);
+    if (!size || size->width <= 0 || size->height <= 0) return undecodable();
     const std::string pixels = SideText(size->width) + " × " + SideText(size->height);
     if (size->width > ImageSide || size->height > ImageSide) {
         refusal = "The " + format + " image is not shown: " + pixels + " pixels, more than " +
@@ -79,10 +82,7 @@ PictureOutcome ShowPicture(Preview& preview, const zuv::EntryRow& entry, const E
         return PictureOutcome::Refused;
     }
     std::shared_ptr<const PreviewPicture> picture = images.Decode(first.bytes, ShownPictureSize(*size, room));
-    if (!picture) {
-        refusal = "The " + format + " image cannot be decoded.";
-        return PictureOutcome::Undecodable;
-    }
+    if (!picture) return undecodable();
     preview.kind = PreviewKind::Image;
     preview.picture = std::move(picture);
     preview.imageDescription = format + " image, " + pixels;

@@ -58,6 +58,9 @@ public:
     // PictureMemory; a toolkit that cannot decode a format at a smaller size decodes it whole first,
     // on the preview's worker, within its own allocation limit.
     virtual std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data, PixelSize shown) = 0;
+    // Why the last Size or Decode on this thread gave nothing, in the toolkit's own words (WIC's text
+    // for its HRESULT); empty when the toolkit gives no reason.
+    virtual std::string FailureReason() const { return {}; }
 };
 
 enum class PreviewKind {

@@ -1,10 +1,28 @@
 #include "app/core/row_order.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/core/grid_cells.h"
+#include "app/core/name_order.h"
 
 namespace zuv::app {
+
+namespace {
+
+// A name's sort key and the name, which decides between equal keys; compared with one pass over each.
+struct NameKey {
+    std::string_view key;
+    std::string_view name;
+    bool operator<(const NameKey& other) const {
+        const int keys = key.compare(other.key);
+        return keys != 0 ? keys < 0 : name < other.name;
+    }
+};
+
+}  // namespace
 
 RowOrder OrderAfterHeaderClick(RowOrder current, int column) {
     if (column <= 0 || column >= GridCells::ColumnCount) return {};
@@ -32,9 +50,25 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
         });
         for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
     };
-    // Names byte by byte (string_view compares as unsigned char), numbers as stored.
+    // Names as a file manager sorts them (name_order.h), numbers as stored.
     if (order.column == 1) {
-        sortKeyed([](const zuv::EntryRow& row) { return row.Name; });
+        // Each name's key made once, all in one buffer; equal keys are ordered by the names' bytes, as
+        // CompareNames orders them.
+        std::string keys;
+        std::vector<std::size_t> ends;
+        ends.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
+        for (auto it = entries.begin(); it != withEntries; ++it) {
+            AppendNameSortKey(keys, table[static_cast<std::size_t>(*it)].Name);
+            ends.push_back(keys.size());
+        }
+        std::size_t at = 0;
+        auto end = ends.begin();
+        // sortKeyed asks for the keys once per entry, in the order they were made.
+        sortKeyed([&](const zuv::EntryRow& row) {
+            const std::string_view key = std::string_view(keys).substr(at, *end - at);
+            at = *end++;
+            return NameKey{key, row.Name};
+        });
     } else {
         const int column = order.column;
         sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); });

@@ -20,7 +20,7 @@ struct RowOrder {
 RowOrder OrderAfterHeaderClick(RowOrder current, int column);
 
 // Sorts entry indices (each below the table's size or not: indices past the table's end, rows the grid
-// has without an entry, go last in their own order). Numbers sort as numbers, names byte by byte; equal
+// has without an entry, go last in their own order). Numbers sort as numbers, names by CompareNames; equal
 // keys keep the order they came in, whichever the direction.
 void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& table, RowOrder order);
 

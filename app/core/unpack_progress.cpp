@@ -28,10 +28,15 @@ void UnpackProgress::ShowProgress(bool running) {
     face_.ShowRunProgress(progress_);
 }
 
+void UnpackProgress::PackageFolderReady(const std::filesystem::path& packageFolder) {
+    packageFolder_ = packageFolder;
+}
+
 void UnpackProgress::EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) {
     ++passed_;
     current_ = index;
     currentName_ = entry.Name;
+    currentOpen_ = true;
     currentDrawn_ = false;
     Moment();
 }
@@ -70,6 +75,7 @@ void UnpackProgress::Draw() {
 void UnpackProgress::EntrySkipped(std::int32_t index, const zuv::PackageEntry& entry, zuv::SkipReason reason) {
     (void)index;
     ++passed_;
+    currentOpen_ = false;
     // The window never keeps existing files, so every skip is one the user must hear of.
     skipped_.push_back({entry.Name, reason});
 }
@@ -78,6 +84,7 @@ void UnpackProgress::EntryWritten(std::int32_t index, const zuv::PackageEntry& e
                                   const std::filesystem::path& file) {
     (void)index, (void)entry;
     ++written_;
+    currentOpen_ = false;
     lastFile_ = file;
     if (keepWritten_) writtenFiles_.push_back(file);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <vector>
+#include <string>
 
 #include "app/core/grid_cells.h"
 #include "app/core/run_progress.h"
@@ -33,6 +34,7 @@ public:
     UnpackProgress(WindowFace& face, const GridCells& cells, std::int64_t fileCount,
                    std::uint64_t bytesTotal);
 
+    void PackageFolderReady(const std::filesystem::path& packageFolder) override;
     void EntryStarting(std::int32_t index, const zuv::PackageEntry& entry) override;
     void BytesWritten(std::uint64_t count) override;
     void StillWaiting() override;
@@ -49,6 +51,13 @@ public:
     // Keeps the output file of every entry written from now on, for WrittenFiles (a drag offers them).
     void KeepWrittenFiles() { keepWritten_ = true; }
     const std::vector<std::filesystem::path>& WrittenFiles() const { return writtenFiles_; }
+    // The folder the entries go below, once the engine has made it; empty before.
+    const std::filesystem::path& PackageFolder() const { return packageFolder_; }
+    // The stored name (as stored) of the entry that started and was neither written nor skipped: the
+    // one a failure of the run concerns, since the engine ends the run in the entry whose turn it is.
+    std::optional<std::string> UnfinishedName() const {
+        return currentOpen_ ? std::optional<std::string>(currentName_) : std::nullopt;
+    }
     // Shows the progress of the run (`running`) or hides it; hiding it first makes the row of the last
     // file started the current one, when it was not drawn yet.
     void Tell(bool running);
@@ -74,6 +83,8 @@ private:
     std::int32_t current_ = -1;
     std::string currentName_;
     bool currentDrawn_ = true;
+    bool currentOpen_ = false;  // started, and neither written nor skipped yet
+    std::filesystem::path packageFolder_;
     std::optional<std::chrono::steady_clock::time_point> lastMoment_;
 };
 

@@ -6,7 +6,6 @@
 
 #include "app/core/application_title.h"
 #include "app/core/command_line.h"
-#include "app/core/failure_text.h"
 #include "app/core/package_extension.h"
 #include "app/core/run_risk.h"
 #include "app/core/unpack_progress.h"
@@ -40,11 +39,12 @@ void WindowCore::RunCommand(const std::function<void()>& command) {
 }
 
 bool WindowCore::TryCommand(const std::function<void()>& command) {
+    failureSubject_ = {};
     try {
         command();
         return true;
     } catch (const std::exception& failure) {
-        face_.ShowFailureBox(FailureText(failure.what()));
+        face_.ShowFailureBox(FailureReport(failureSubject_, failure.what()));
         return false;
     }
 }
@@ -53,6 +53,10 @@ bool WindowCore::RunWindowCommand(const std::function<void()>& command) {
     if (stoppedText_) {
         stoppedText_.reset();
         face_.SetStatusText(IdleStatus());
+    }
+    if (unpackedFolder_) {
+        unpackedFolder_.reset();
+        face_.OfferShowFolder(false);
     }
     const bool succeeded = TryCommand(command);
     if (closeKept_) {
@@ -74,8 +78,28 @@ void WindowCore::UnpackClicked() {
     if (!UnpackEnabled()) return;
     RunWindowCommand([this] {
         const std::optional<fs::path> chosen = Choose(WindowFace::Dialog::Destination);
-        if (chosen) Unpack(chosen->parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount));
+        if (chosen) TellUnpacked(Unpack(chosen->parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount), RunPurpose::Unpack));
     });
+}
+
+void WindowCore::TellUnpacked(const RunEnd& end) {
+    if (!end.completed || end.packageFolder.empty()) return;
+    unpackedFolder_ = end.packageFolder;
+    face_.OfferShowFolder(true);
+}
+
+void WindowCore::SystemApplicationFailed(const fs::path& file, const std::string& message) {
+    FailureSubject subject;
+    for (const auto& [opened, from] : openedFiles_) {
+        if (opened == file) subject = from;
+    }
+    face_.ShowFailureBox(FailureReport(subject, message));
+}
+
+void WindowCore::ShowFolderClicked() {
+    if (!unpackedFolder_) return;
+    const fs::path folder = *unpackedFolder_;
+    RunCommand([this, &folder] { face_.ShowFolder(folder); });
 }
 
 void WindowCore::Start(const std::vector<fs::path>& arguments) {
@@ -96,13 +120,10 @@ void WindowCore::Start(const std::vector<fs::path>& arguments) {
     // extension.
     const bool opened = RunWindowCommand([this, &package] { OpenPackage(package); });
     if (!line.unpackHere || closed_) return;
-    if (opened && !unpackOffered_) {
-        face_.ShowFailureBox("The file \"" + zuv::native::PathText(package) + "\" is not a ZUV package.");
-    }
     if (opened && unpackOffered_) {
         // Beside the package, as the "Unpack here" of a file manager promises.
         RunWindowCommand([this, &package] {
-            const RunEnd end = Unpack(package.parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount));
+            const RunEnd end = Unpack(package.parent_path(), EntrySelection::All(*listed_.entries, listed_.entryCount), RunPurpose::UnpackHere);
             if (end.completed && !end.skipped) exitStatus_ = 0;
         });
     }
@@ -114,6 +135,8 @@ void WindowCore::Start(const std::vector<fs::path>& arguments) {
 }
 
 std::string WindowCore::IdleStatus() const {
+    // What the user is typing is told before how the last unpack ended.
+    if (!cells_.Filter().Valid()) return InvalidPatternText(cells_.Filter().Text(), cells_.StoredRows());
     if (stoppedText_) return *stoppedText_;
     if (!cells_.Filter().Active()) return IdleText;
     const std::int32_t stored = cells_.StoredRows();
@@ -230,13 +253,15 @@ void WindowCore::ExtractEntries(const std::vector<std::int32_t>& entries) {
     if (entries.empty()) return;
     // The destination is asked for as "Unpack!" asks for it; the entries go where "Unpack!" would put them.
     const std::optional<fs::path> chosen = Choose(WindowFace::Dialog::Destination);
-    if (chosen) Unpack(chosen->parent_path(), EntrySelection::Of(*listed_.entries, listed_.entryCount, entries));
+    if (chosen) {
+        TellUnpacked(Unpack(chosen->parent_path(), EntrySelection::Of(*listed_.entries, listed_.entryCount, entries), RunPurpose::Unpack));
+    }
 }
 
 std::vector<fs::path> WindowCore::TakeOut(const std::vector<std::int32_t>& entries) {
     if (entries.empty()) return {};
     const fs::path folder = privateFolder_.NewFolder();
-    RunEnd end = Unpack(folder, EntrySelection::Of(*listed_.entries, listed_.entryCount, entries), true);
+    RunEnd end = Unpack(folder, EntrySelection::Of(*listed_.entries, listed_.entryCount, entries), RunPurpose::TakeOut);
     if (!end.completed) return {};
     return std::move(end.files);
 }
@@ -258,6 +283,8 @@ void WindowCore::OpenEntry(std::int32_t entry) {
     const std::vector<fs::path> files = TakeOut({entry});
     if (files.empty()) return;
     const fs::path* file = &files.front();
+    failureSubject_ = {listed_.path, std::string(listed_.Entry(entry).Name)};
+    openedFiles_.emplace_back(*file, failureSubject_);
     if (const std::optional<std::string> risk = RunRisk(*file, FirstBytesOf(*file), face_.TypeFactsOf(*file))) {
         const std::string name = MenuName(listed_.Entry(entry).Name);
         if (!face_.AskRiskQuestion(RunRiskQuestion(name, *risk))) return;
@@ -282,7 +309,7 @@ void WindowCore::EscapePressed() {
         StopClicked();
         return;
     }
-    if (!cells_.Filter().Active()) return;
+    if (cells_.Filter().Text().empty()) return;
     face_.SetFilterText(std::string());
     FilterChanged(std::string());
 }
@@ -296,14 +323,24 @@ void WindowCore::FilesDropped(const std::filesystem::path& firstFile) {
     if (unpacking_) return;
     // A file dragged out of the grid and let go over the window itself is no package to open.
     if (privateFolder_.Holds(firstFile)) return;
-    if (!HasPackageExtension(firstFile)) return;
+    if (!HasPackageExtension(firstFile)) {
+        face_.ShowFailureBox(NotAPackageNameText(firstFile));
+        return;
+    }
     RunWindowCommand([this, &firstFile] { OpenPackage(firstFile); });
 }
 
 bool WindowCore::CloseRequested() {
     if (!unpacking_) return true;
-    // The unpack writes its remaining files first; the window closes when it has ended.
-    closeKept_ = true;
+    // A second request while the question is open, or after Yes, adds nothing.
+    if (askingToClose_ || closeKept_) return false;
+    askingToClose_ = true;
+    const zuv::ScopeGuard asked([this] { askingToClose_ = false; });
+    if (face_.AskRiskQuestion(StopAndCloseQuestion)) {
+        // The run ends after the piece it writes, as Stop ends it; the window closes when it has ended.
+        closeKept_ = true;
+        StopClicked();
+    }
     return false;
 }
 
@@ -323,8 +360,12 @@ void WindowCore::OpenPackage(const fs::path& package) {
     unpackOffered_ = false;
     UpdateCommandStates();
 
+    failureSubject_.package = package;
     std::optional<zuv::PackageTable> directory = zuv::ReadPackageTable(package);
-    if (!directory) return;
+    if (!directory) {
+        face_.ShowFailureBox(NotAPackageText(package));
+        return;
+    }
 
     // Entry numbers now name the new package's entries.
     currentEntry_.reset();
@@ -339,16 +380,23 @@ void WindowCore::OpenPackage(const fs::path& package) {
     // by then, and "Unpack!" stays as it was.
     unpackOffered_ = offered;
     UpdateCommandStates();
+    bool filterCleared = false;
     {
         face_.GridChanging();
-        const zuv::ScopeGuard tellGridChanged([this] {
+        const zuv::ScopeGuard tellGridChanged([this, &filterCleared] {
             face_.GridChanged();
             // A new listing shows its first row as the current one.
             if (!currentEntry_) currentEntry_ = EntryAt(0);
             FollowPreview();
-            // A filter's count follows the new listing.
-            if (cells_.Filter().Active()) face_.SetStatusText(IdleStatus());
+            // A filter's count follows the new listing, and a cleared filter's gives way to the idle text.
+            if (filterCleared || !cells_.Filter().Text().empty()) face_.SetStatusText(IdleStatus());
         });
+        // Another package starts unfiltered: the filter was typed for the names of the last one.
+        if (!cells_.Filter().Text().empty()) {
+            filterCleared = true;
+            face_.SetFilterText(std::string());
+            cells_.Show(NameFilter(), cells_.Order());
+        }
         cells_.List(listed_.entries, listed_.entryCount);
     }
 
@@ -375,12 +423,12 @@ void WindowCore::EndRun(UnpackProgress& progress) {
     FollowPreview();
 }
 
-WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySelection& selection, bool keepFiles) {
+WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySelection& selection, RunPurpose purpose) {
     // A copy: the table stays whole for the run whatever the window lists meanwhile.
     const ListedPackage listed = listed_;
 
     UnpackProgress progress(face_, cells_, selection.Count(), selection.BytesTotal());
-    if (keepFiles) progress.KeepWrittenFiles();
+    if (purpose == RunPurpose::TakeOut) progress.KeepWrittenFiles();
     const auto tellSkipped = [&] {
         if (!progress.SkippedNames().empty()) face_.ShowSkippedNamesBox(SkippedNamesText(progress.SkippedNames()));
     };
@@ -401,7 +449,11 @@ WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySe
             zuv::Unpack(listed.path, *listed.entries, listed.entryCount, destination, &progress, options);
         end.completed = outcome == zuv::UnpackOutcome::Completed;
         if (!end.completed) stoppedText_ = StoppedText(progress.FilesWritten(), progress.FileCount());
+        if (end.completed && purpose == RunPurpose::Unpack) stoppedText_ = UnpackedText(progress.FilesWritten(), progress.PackageFolder());
     } catch (...) {
+        // The failure's box names the entry whose turn it was, where there was one.
+        failureSubject_.package = listed.path;
+        failureSubject_.storedName = progress.UnfinishedName();
         // The names skipped before a failure are told as well; the failure goes on to its own box.
         tellSkipped();
         throw;
@@ -409,7 +461,9 @@ WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySe
     tellSkipped();
     end.skipped = !progress.SkippedNames().empty();
     end.lastFile = progress.LastFile();
-    if (keepFiles) end.files = progress.WrittenFiles();
+    if (purpose == RunPurpose::TakeOut) end.files = progress.WrittenFiles();
+    end.filesWritten = progress.FilesWritten();
+    end.packageFolder = progress.PackageFolder();
     return end;
 }
 

@@ -21,6 +21,7 @@
 #include "app/core/name_filter.h"
 #include "app/core/preview_pane.h"
 #include "app/core/private_folder.h"
+#include "app/core/report_texts.h"
 #include "app/core/row_order.h"
 #include "app/core/row_selection.h"
 #include "app/core/window_face.h"
@@ -47,9 +48,16 @@ public:
     // the dialog. Ignored while an unpack runs, and for a file of the private folder (one dragged out of
     // the grid and dropped back onto the window).
     void FilesDropped(const std::filesystem::path& firstFile);
-    // The user asks to close the window: true when it may close now; false while an unpack runs, which
-    // keeps the request and closes the window when it has ended.
+    // The user asks to close the window: true when it may close now. While an unpack runs the face asks
+    // StopAndCloseQuestion: Yes stops the run as Stop does and closes the window when it has ended; No
+    // lets it go on, and the window stays. False in both cases.
     bool CloseRequested();
+    // A click on the status bar's "Show folder", offered after an unpack that wrote every file it was
+    // asked for: that package folder in the system's file manager.
+    void ShowFolderClicked();
+    // A face whose system application for `file` (a file "Open" took out) failed after
+    // OpenWithSystemApplication had returned: the failure box, naming the package and the stored file.
+    void SystemApplicationFailed(const std::filesystem::path& file, const std::string& message);
 
     // Runs `command`; a failure that escapes it is shown by the face's failure box.
     void RunCommand(const std::function<void()>& command);
@@ -124,6 +132,8 @@ private:
         bool skipped = false;  // names were passed over (and told)
         std::filesystem::path lastFile;
         std::vector<std::filesystem::path> files;  // every file written, when the run was asked to keep them
+        std::int64_t filesWritten = 0;
+        std::filesystem::path packageFolder;  // where the entries went
     };
 
     // Runs `command` as a command of the window: a stop's text gives way to the idle text first, a
@@ -137,8 +147,13 @@ private:
     void OpenPackage(const std::filesystem::path& package);
     // The engine's run over `selection` of the listed package into destination / <package folder>, with
     // progress and Stop; boxes for skipped names, failures thrown.
-    RunEnd Unpack(const std::filesystem::path& destination, const EntrySelection& selection,
-                  bool keepFiles = false);
+    // What a run is for: what it tells at its end, and what it keeps.
+    enum class RunPurpose {
+        Unpack,      // the user's: a complete run ends in UnpackedText
+        UnpackHere,  // the command line's, after which the window closes
+        TakeOut,     // for a drag or "Open": the files written are kept for RunEnd::files
+    };
+    RunEnd Unpack(const std::filesystem::path& destination, const EntrySelection& selection, RunPurpose purpose);
     // Holds the commands off while an unpack runs, and gives them back.
     void BeginRun(UnpackProgress& progress);
     void EndRun(UnpackProgress& progress);
@@ -151,6 +166,8 @@ private:
     // Row `row` is selected, and so is another: commands on it take the selection.
     bool OneOfSeveralSelected(std::int32_t row) const;
     void ExtractEntries(const std::vector<std::int32_t>& entries);
+    // After an unpack that the user asked for (not a take-out): a complete one offers to show the folder.
+    void TellUnpacked(const RunEnd& end);
     void OpenEntry(std::int32_t entry);
     void ReShow(const NameFilter& filter, RowOrder order);
     std::string IdleStatus() const;
@@ -170,7 +187,16 @@ private:
     ListedPackage listed_;
     PreviewPane* preview_ = nullptr;
     PrivateFolder privateFolder_;
-    std::optional<std::string> stoppedText_;  // shown instead of the idle text until the next command
+    // The end of the last unpack (stopped, or complete), shown instead of the idle text until the next
+    // command.
+    std::optional<std::string> stoppedText_;
+    // What the running command concerns, for its failure's box.
+    FailureSubject failureSubject_;
+    // The package folder that "Show folder" shows while it is offered.
+    std::optional<std::filesystem::path> unpackedFolder_;
+    bool askingToClose_ = false;
+    // The files "Open" handed to the system's application, with what they were taken out of.
+    std::vector<std::pair<std::filesystem::path, FailureSubject>> openedFiles_;
     // Read by the engine's threads as well.
     std::atomic<bool> stopRequested_ = false;
     unsigned unpackThreads_ = 0;

@@ -68,11 +68,20 @@ public:
         return {};
     }
     // A warning question with Yes and No, No the default answer (Enter, Esc, closing the box): true for
-    // Yes. Caption ApplicationTitle.
+    // Yes. Caption ApplicationTitle. It also asks StopAndCloseQuestion (report_texts.h).
     virtual bool AskRiskQuestion(const std::string& text) {
         (void)text;
         return false;
     }
+
+    // The reports' calls (report_texts.h).
+
+    // Shows the status bar's ShowFolderCaption button beside the status text while `shown`, hides it
+    // otherwise; a click on it goes to WindowCore::ShowFolderClicked.
+    virtual void OfferShowFolder(bool shown) { (void)shown; }
+    // Shows `folder` in the system's file manager, and returns (the file manager runs on). A failure to
+    // start it throws zuv::Error with the system's reason.
+    virtual void ShowFolder(const std::filesystem::path& folder) { (void)folder; }
 };
 
 }  // namespace zuv::app

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -31,7 +30,7 @@
 #include "app/core/application_title.h"
 #include "app/core/design_names.h"
 #include "app/core/window_design.h"
-#include "app/core/system_application.h"
+#include "app/core/report_texts.h"
 #include "app/qt/entry_grid.h"
 #include "app/qt/file_type_facts.h"
 #include "app/qt/grid_header.h"
@@ -40,6 +39,7 @@
 #include "app/qt/message_boxes.h"
 #include "app/qt/preview_pane.h"
 #include "app/qt/native_path.h"
+#include "app/qt/system_opener.h"
 #include "app/qt/open_file_dialog.h"
 #include "app/qt/tool_bar_style.h"
 #include "zuv/common/scope_guard_internal.h"
@@ -182,6 +182,15 @@ void MainWindow::BuildStatusBar() {
         windowStatusBar->addPermanentWidget(part);
         part->hide();
     }
+    // Beside the text that says where a complete unpack put its files, until the next command.
+    showFolderButton = new QToolButton(windowStatusBar);
+    showFolderButton->setObjectName(QStringLiteral("showFolderButton"));
+    showFolderButton->setText(QString::fromUtf8(ShowFolderCaption));
+    showFolderButton->setAccessibleName(QString::fromUtf8(ShowFolderCaption));
+    showFolderButton->setFixedHeight(StatusPartHeight);
+    windowStatusBar->addPermanentWidget(showFolderButton);
+    showFolderButton->hide();
+    connect(showFolderButton, &QToolButton::clicked, this, [this] { core_.ShowFolderClicked(); });
 }
 
 // The tool bar: "Open ZUV", the separator, "Unpack!" and the filter field.
@@ -445,7 +454,17 @@ void MainWindow::CopyToClipboard(const std::string& text) {
 }
 
 void MainWindow::OpenWithSystemApplication(const std::filesystem::path& file) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file)))) throw NoApplicationFailure(file);
+    OpenWithSystemOpener(this, file, [this, file](const std::string& failure) {
+        core_.SystemApplicationFailed(file, failure);
+    });
+}
+
+void MainWindow::OfferShowFolder(bool shown) {
+    showFolderButton->setVisible(shown);
+}
+
+void MainWindow::ShowFolder(const std::filesystem::path& folder) {
+    ShowInFileManager(folder);
 }
 
 FileTypeFacts MainWindow::TypeFactsOf(const std::filesystem::path& file) { return MimeTypeFacts(file); }

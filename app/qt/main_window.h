@@ -50,6 +50,8 @@ public:
     QProgressBar* progressBar;
     QLabel* fileCount;
     QToolButton* stopButton;
+    // After a complete unpack, in the status bar: shows its folder in the file manager.
+    QToolButton* showFolderButton;
     // The preview of the current stored file, right of the grid, shown and hidden by the core.
     QDockWidget* previewDock;
     PreviewPaneView* previewView;
@@ -107,6 +109,8 @@ private:
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
     FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
+    void OfferShowFolder(bool shown) override;
+    void ShowFolder(const std::filesystem::path& folder) override;
 
     void FitNumberColumn();
     void ShowContextMenu(int row, QPoint globalPosition);

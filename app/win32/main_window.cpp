@@ -39,6 +39,7 @@ constexpr int DesignedHeight = design::WindowHeight;
 constexpr int DesignFontHeight = design::FontPixels;
 
 enum ControlId : int { ToolBarId = 1, GridId = 2, StatusBarId = 3, FilterId = 4, StopId = 5 };
+constexpr int ShowFolderId = 6;
 
 // The id of the window's key subclass on each control that takes the focus.
 constexpr UINT_PTR ShortcutsId = 0x4B45;
@@ -48,6 +49,9 @@ constexpr UINT_PTR ShortcutsId = 0x4B45;
 constexpr UINT WM_CLOSEKEPT = WM_APP + 1;
 // The command line is handed to the core once the window shows.
 constexpr UINT WM_STARTCOMMANDLINE = WM_APP + 2;
+// Posted by GridChanged: once the core has moved the grid's current row to its entry, if it did, the
+// core (and the preview that follows it) learns the row the grid ends on.
+constexpr UINT WM_GRIDSETTLED = WM_APP + 3;
 
 // The grid's selection changed: told to the core once the notifications of one gesture are over
 // (Ctrl+A on a virtual list may notify for every row).
@@ -151,6 +155,7 @@ void MainWindow::BuildDesign() {
     ::SendMessageW(statusBar, SB_SIMPLE, TRUE, 0);
     Filter = std::make_unique<FilterBox>(toolBar, FilterId, designFont_.get());
     Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get());
+    ShowFolderOffer = std::make_unique<ShowFolderButton>(statusBar, handle_, ShowFolderId, statusFont_.get());
     for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop()})
         ::SetWindowSubclass(control, &MainWindow::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
     focused_ = grid->Handle();
@@ -209,6 +214,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (HIWORD(wParam) == EN_CHANGE && !settingFilter_) core_.FilterChanged(WideToUtf8(Filter->Text()));
                 return 0;
             }
+            if (ShowFolderOffer && reinterpret_cast<HWND>(lParam) == ShowFolderOffer->Handle()) {
+                if (HIWORD(wParam) == BN_CLICKED) core_.ShowFolderClicked();
+                return 0;
+            }
             if (Run && reinterpret_cast<HWND>(lParam) == Run->Stop()) {
                 if (HIWORD(wParam) == BN_CLICKED) core_.StopClicked();
                 return 0;
@@ -243,6 +252,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             if (core_.CloseRequested()) ::DestroyWindow(handle_);
+            return 0;
+        case WM_GRIDSETTLED:
+            GridSettled();
             return 0;
         case WM_CLOSEKEPT:
             ::DestroyWindow(handle_);
@@ -338,6 +350,14 @@ void MainWindow::GridChanging() {
 void MainWindow::GridChanged() {
     ::SendMessageW(grid->Handle(), WM_SETREDRAW, TRUE, 0);
     grid->Refresh();
+    ::PostMessageW(handle_, WM_GRIDSETTLED, 0, 0);
+}
+
+void MainWindow::GridSettled() {
+    const int selected = ListView_GetNextItem(grid->Handle(), -1, LVNI_SELECTED);
+    // A row the filter hid leaves none current: the first row becomes it, as a new listing's does.
+    if (selected < 0 && core_.Cells().Rows() > 0) grid->SelectRow(0);
+    else if (selected >= 0) core_.CurrentRowChanged(selected);
 }
 
 void MainWindow::SelectRow(std::int32_t row) {
@@ -524,6 +544,14 @@ void MainWindow::CopyToClipboard(const std::string& text) {
 
 void MainWindow::OpenWithSystemApplication(const std::filesystem::path& file) {
     OpenWithShell(handle_, file);
+}
+
+void MainWindow::OfferShowFolder(bool shown) {
+    ShowFolderOffer->Show(shown);
+}
+
+void MainWindow::ShowFolder(const std::filesystem::path& folder) {
+    ExploreWithShell(handle_, folder);
 }
 
 FileTypeFacts MainWindow::TypeFactsOf(const std::filesystem::path& file) { return AssociationTypeFacts(file); }

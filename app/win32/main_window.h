@@ -17,6 +17,7 @@
 #include "app/win32/open_file_dialog.h"
 #include "app/win32/preview_pane.h"
 #include "app/win32/run_status.h"
+#include "app/win32/show_folder_button.h"
 #include "app/win32/string_grid.h"
 
 namespace zuv::app {
@@ -47,6 +48,8 @@ public:
     // run goes on, its count, progress bar and "Stop" button.
     std::unique_ptr<FilterBox> Filter;
     std::unique_ptr<RunStatus> Run;
+    // After a complete unpack, in the status bar: shows its folder in Explorer.
+    std::unique_ptr<ShowFolderButton> ShowFolderOffer;
     // The preview of the current row, right of the grid while shown (F3).
     PreviewPaneWindow previewPane;
 
@@ -72,6 +75,10 @@ public:
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
     FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
+    void OfferShowFolder(bool shown) override;
+    void ShowFolder(const std::filesystem::path& folder) override;
+    // The grid's rows have settled after a change: the core follows its current row.
+    void GridSettled();
 
     // Hands the command line's arguments (after the program's name) to the core once the window has
     // shown and its waiting messages have run.

@@ -5,12 +5,15 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/core/preview_text.h"
+#include "zuv/common/errors.h"
 #include "app/win32/text_conversion.h"
 
 namespace zuv::app {
@@ -42,20 +45,25 @@ struct ComPtr {
     explicit operator bool() const { return p != nullptr; }
 };
 
-// WIC's decoder for the bytes, which it picks by their content; null when none takes them.
-bool OpenDecoder(IWICImagingFactory* factory, std::span<const std::byte> data, ComPtr<IWICStream>& stream,
-                 ComPtr<IWICBitmapDecoder>& decoder) {
-    if (!factory || data.empty() || data.size() > 0xFFFFFFFFu) return false;
-    if (FAILED(factory->CreateStream(&stream))) return false;
-    // WIC only reads the buffer it is given.
+// A WIC stream over the bytes, which WIC only reads.
+HRESULT OpenStream(IWICImagingFactory* factory, std::span<const std::byte> data, ComPtr<IWICStream>& stream) {
+    if (!factory) return E_NOINTERFACE;
+    if (data.empty() || data.size() > 0xFFFFFFFFu) return E_INVALIDARG;
+    if (const HRESULT result = factory->CreateStream(&stream); FAILED(result)) return result;
     auto* bytes = reinterpret_cast<BYTE*>(const_cast<std::byte*>(data.data()));
-    if (FAILED(stream->InitializeFromMemory(bytes, static_cast<DWORD>(data.size())))) return false;
-    return SUCCEEDED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, &decoder));
+    return stream->InitializeFromMemory(bytes, static_cast<DWORD>(data.size()));
 }
 
-std::string ContainerName(IWICBitmapDecoder* decoder) {
-    GUID container{};
-    if (SUCCEEDED(decoder->GetContainerFormat(&container))) {
+// WIC's decoder for the bytes, which it picks by their content; a failure's HRESULT when none takes them.
+HRESULT OpenDecoder(IWICImagingFactory* factory, std::span<const std::byte> data, ComPtr<IWICStream>& stream,
+                    ComPtr<IWICBitmapDecoder>& decoder) {
+    if (const HRESULT result = OpenStream(factory, data, stream); FAILED(result)) return result;
+    return factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+}
+
+// The name of a container format, or of the codec that reads it ("Another Decoder" without " Decoder").
+std::string ContainerName(const GUID& container, IWICBitmapCodecInfo* info) {
+    {
         const std::pair<const GUID*, const char*> known[] = {
             {&GUID_ContainerFormatPng, "PNG"},   {&GUID_ContainerFormatJpeg, "JPEG"},
             {&GUID_ContainerFormatGif, "GIF"},   {&GUID_ContainerFormatBmp, "BMP"},
@@ -68,15 +76,56 @@ std::string ContainerName(IWICBitmapDecoder* decoder) {
         }
     }
     // Another codec installed on the system: its own name, without " Decoder".
-    ComPtr<IWICBitmapDecoderInfo> info;
     wchar_t name[128] = {};
     UINT length = 0;
-    if (SUCCEEDED(decoder->GetDecoderInfo(&info)) && SUCCEEDED(info->GetFriendlyName(128, name, &length))) {
+    if (info && SUCCEEDED(info->GetFriendlyName(128, name, &length))) {
         std::wstring text(name);
         if (text.size() > 8 && text.ends_with(L" Decoder")) text.resize(text.size() - 8);
         return WideToUtf8(text);
     }
     return "Unknown";
+}
+
+std::string ContainerName(IWICBitmapDecoder* decoder) {
+    GUID container{};
+    if (FAILED(decoder->GetContainerFormat(&container))) container = GUID{};
+    ComPtr<IWICBitmapDecoderInfo> info;
+    if (FAILED(decoder->GetDecoderInfo(&info))) info.p = nullptr;
+    return ContainerName(container, info.p);
+}
+
+// The container whose decoder's patterns the first bytes match, read without decoding: the start of a
+// large picture is claimed as the whole file would be, although no decoder could open it cut short.
+std::optional<std::string> MatchingContainer(IWICImagingFactory* factory, std::span<const std::byte> head) {
+    ComPtr<IEnumUnknown> decoders;
+    if (!factory || FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, &decoders)))
+        return std::nullopt;
+    while (true) {
+        ComPtr<IUnknown> item;
+        if (decoders->Next(1, &item, nullptr) != S_OK) break;
+        ComPtr<IWICBitmapDecoderInfo> info;
+        ComPtr<IWICStream> stream;
+        BOOL matches = FALSE;
+        if (FAILED(item->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(&info))) ||
+            FAILED(OpenStream(factory, head, stream)) || FAILED(info->MatchesPattern(stream.p, &matches)) || !matches)
+            continue;
+        GUID container{};
+        if (FAILED(info->GetContainerFormat(&container))) container = GUID{};
+        return ContainerName(container, info.p);
+    }
+    return std::nullopt;
+}
+
+// WIC's reason for `result`: the system's text where it has one, the code otherwise.
+std::string WicFailureText(HRESULT result) {
+    const int code = static_cast<int>(result);
+    std::string text = zuv::SystemErrorText(code);
+    if (text == "Error " + std::to_string(code)) {
+        char hex[16] = {};
+        std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(result));
+        text = std::string("WIC error ") + hex;
+    }
+    return text;
 }
 
 std::wstring ForEdit(const std::string& text) {
@@ -150,11 +199,20 @@ IWICImagingFactory* WicImageDecoder::Factory() {
 }
 
 std::optional<std::string> WicImageDecoder::Format(std::span<const std::byte> head, const std::string&) {
-    // WIC picks its decoders by the data's own patterns, the same for the first bytes as for the file.
+    // WIC picks its decoders by the data's own patterns; a decoder that opens the first bytes names
+    // them, and a picture larger than them is named by the patterns alone.
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
-    if (!OpenDecoder(Factory(), head, stream, decoder)) return std::nullopt;
-    return ContainerName(decoder.p);
+    if (SUCCEEDED(OpenDecoder(Factory(), head, stream, decoder))) return ContainerName(decoder.p);
+    return MatchingContainer(Factory(), head);
+}
+
+std::string WicImageDecoder::FailureReason() const { return failure_; }
+
+bool WicImageDecoder::Failed(HRESULT result) {
+    if (SUCCEEDED(result)) return false;
+    failure_ = WicFailureText(result);
+    return true;
 }
 
 std::optional<PixelSize> WicImageDecoder::Size(std::span<const std::byte> data) {
@@ -163,8 +221,9 @@ std::optional<PixelSize> WicImageDecoder::Size(std::span<const std::byte> data) 
     ComPtr<IWICBitmapFrameDecode> frame;
     UINT width = 0;
     UINT height = 0;
-    if (!OpenDecoder(Factory(), data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
-        FAILED(frame->GetSize(&width, &height))) {
+    failure_.clear();
+    if (Failed(OpenDecoder(Factory(), data, stream, decoder)) || Failed(decoder->GetFrame(0, &frame)) ||
+        Failed(frame->GetSize(&width, &height))) {
         return std::nullopt;
     }
     return PixelSize{width, height};
@@ -178,8 +237,9 @@ std::shared_ptr<const PreviewPicture> WicImageDecoder::Decode(std::span<const st
     ComPtr<IWICFormatConverter> converter;
     UINT width = 0;
     UINT height = 0;
-    if (!OpenDecoder(Factory(), data, stream, decoder) || FAILED(decoder->GetFrame(0, &frame)) ||
-        FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) {
+    failure_.clear();
+    if (Failed(OpenDecoder(Factory(), data, stream, decoder)) || Failed(decoder->GetFrame(0, &frame)) ||
+        Failed(frame->GetSize(&width, &height)) || width == 0 || height == 0) {
         return nullptr;
     }
     if (std::uint64_t{width} * height * 4 > AllocationLimit) return nullptr;
@@ -188,16 +248,16 @@ std::shared_ptr<const PreviewPicture> WicImageDecoder::Decode(std::span<const st
     const auto shownWidth = static_cast<UINT>(shown.width);
     const auto shownHeight = static_cast<UINT>(shown.height);
     if (shownWidth > 0 && shownHeight > 0 && (shownWidth < width || shownHeight < height)) {
-        if (FAILED(factory_->CreateBitmapScaler(&scaler)) ||
-            FAILED(scaler->Initialize(frame.p, shownWidth, shownHeight, WICBitmapInterpolationModeFant))) {
+        if (Failed(factory_->CreateBitmapScaler(&scaler)) ||
+            Failed(scaler->Initialize(frame.p, shownWidth, shownHeight, WICBitmapInterpolationModeFant))) {
             return nullptr;
         }
         source = scaler.p;
         width = shownWidth;
         height = shownHeight;
     }
-    if (FAILED(factory_->CreateFormatConverter(&converter)) ||
-        FAILED(converter->Initialize(source, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+    if (Failed(factory_->CreateFormatConverter(&converter)) ||
+        Failed(converter->Initialize(source, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom))) {
         return nullptr;
     }

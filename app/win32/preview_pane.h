@@ -34,14 +34,19 @@ public:
     std::optional<std::string> Format(std::span<const std::byte> head, const std::string& extension) override;
     std::optional<PixelSize> Size(std::span<const std::byte> data) override;
     std::shared_ptr<const PreviewPicture> Decode(std::span<const std::byte> data, PixelSize shown) override;
+    std::string FailureReason() const override;
 
 private:
+    // Whether `result` is a failure, which then becomes the reason FailureReason gives.
+    bool Failed(HRESULT result);
+
     // WIC's factory, made on the thread that decodes (the preview's worker) with COM started there.
     IWICImagingFactory* Factory();
 
     IWICImagingFactory* factory_ = nullptr;
     bool comStarted_ = false;
     DWORD comThread_ = 0;
+    std::string failure_;  // WIC's reason for the last Size or Decode that gave nothing
 };
 
 class PreviewPaneWindow : private PreviewFace {

@@ -24,11 +24,16 @@ std::vector<std::filesystem::path> ProgramArguments() {
     return SplitArguments(::GetCommandLineW());
 }
 
-void OpenWithShell(HWND owner, const std::filesystem::path& file) {
+namespace {
+
+// The shell's `verb` (nullptr: its default, "open") on `file`, in `folder`.
+void ExecuteWithShell(HWND owner, const wchar_t* verb, const std::filesystem::path& file,
+                      const std::filesystem::path& folderPath) {
     const std::wstring name = std::filesystem::path(file).make_preferred().wstring();
-    const std::wstring folder = std::filesystem::path(file).parent_path().make_preferred().wstring();
+    const std::wstring folder = std::filesystem::path(folderPath).make_preferred().wstring();
     SHELLEXECUTEINFOW open{};
     open.cbSize = sizeof open;
+    open.lpVerb = verb;
     // The shell reports a failure itself only where asked to; the window shows its own box instead.
     open.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
     open.hwnd = owner;
@@ -39,6 +44,16 @@ void OpenWithShell(HWND owner, const std::filesystem::path& file) {
         const DWORD reason = ::GetLastError();
         throw zuv::CannotOpenFile(WideToUtf8(name), static_cast<int>(reason));
     }
+}
+
+}  // namespace
+
+void OpenWithShell(HWND owner, const std::filesystem::path& file) {
+    ExecuteWithShell(owner, nullptr, file, file.parent_path());
+}
+
+void ExploreWithShell(HWND owner, const std::filesystem::path& folder) {
+    ExecuteWithShell(owner, L"explore", folder, folder);
 }
 
 void CopyTextToClipboard(HWND owner, const std::wstring& text) {

@@ -18,6 +18,8 @@ std::vector<std::filesystem::path> SplitArguments(const wchar_t* commandLine);
 // Opens `file` with the system's application for its type, as a double click in Explorer would, and
 // returns while it runs; fails with zuv::Error "Cannot open file ..." and the system's reason.
 void OpenWithShell(HWND owner, const std::filesystem::path& file);
+// Shows `folder` in Explorer (the shell's "explore"), and returns while it runs; fails as OpenWithShell.
+void ExploreWithShell(HWND owner, const std::filesystem::path& folder);
 
 // Puts `text` on the clipboard as CF_UNICODETEXT, in place of what it held.
 void CopyTextToClipboard(HWND owner, const std::wstring& text);

@@ -27,7 +27,7 @@ static std::string WithPathAndReason(std::string_view head, const std::string& f
     text += " \"";
     text += fullPath;
     text += "\". ";
-    text += SystemErrorText(osError);
+    text += SystemErrorText(osError, fullPath);
     return text;
 }
 
@@ -57,7 +57,19 @@ Error UnholdablePackageFolderError(const std::string& packageFileName, const std
 }
 
 std::string PathAndReason(const std::string& path, int osError) {
-    return "\"" + path + "\": " + SystemErrorText(osError);
+    return "\"" + path + "\": " + SystemErrorText(osError, path);
+}
+
+std::string SystemErrorText(int osError, std::string_view subject) {
+    return FillSystemTextPlaces(SystemErrorText(osError), subject);
+}
+
+std::string FillSystemTextPlaces(std::string text, std::string_view subject) {
+    constexpr std::string_view place = "%1";
+    for (std::size_t at = text.find(place); at != std::string::npos; at = text.find(place, at + subject.size())) {
+        text.replace(at, place.size(), subject);
+    }
+    return text;
 }
 
 }  // namespace zuv

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace zuv {
@@ -78,5 +79,10 @@ std::string PathAndReason(const std::string& path, int osError);
 
 // The system's own description of an OS error, without a trailing full stop or white space.
 std::string SystemErrorText(int osError);
+// The same about `subject` (a path): Windows' texts leave places for it ("%1 is not a valid Win32
+// application"), which FillSystemTextPlaces fills.
+std::string SystemErrorText(int osError, std::string_view subject);
+// `text` with each "%1" replaced by `subject`.
+std::string FillSystemTextPlaces(std::string text, std::string_view subject);
 
 }  // namespace zuv

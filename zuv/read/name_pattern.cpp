@@ -142,4 +142,18 @@ bool MatchesPattern(std::string_view patternText, std::string_view nameText) {
     return p == pattern.size();
 }
 
+bool HasUnclosedSet(std::string_view patternText) {
+    const std::u32string pattern = Decode(patternText);
+    for (std::size_t p = 0; p < pattern.size();) {
+        if (pattern[p] == '[') {
+            std::size_t at = p;
+            if (MatchSet(pattern, at, 0) == SetResult::NotASet) return true;
+            p = at;
+            continue;
+        }
+        p += pattern[p] == '\\' ? 2 : 1;
+    }
+    return false;
+}
+
 }  // namespace zuv

@@ -18,4 +18,8 @@ namespace zuv {
 // only themselves.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
+// Whether `pattern` holds a "[" that opens no set (one without its "]", or with a "[:" class left
+// open): such a "[" matches only itself, which a person who typed it rarely means.
+bool HasUnclosedSet(std::string_view pattern);
+
 }  // namespace zuv

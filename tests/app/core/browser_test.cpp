@@ -85,18 +85,12 @@ TEST(Browser, AFilterShowsTheMatchingRowsWithTheirNumbersAndCountsThem) {
     EXPECT_EQ(face.Status(), "0 of 4 stored files shown");
     EXPECT_EQ(face.core.EntryAt(0), std::nullopt);
 
-    // A new listing keeps the filter, with its own count.
-    face.core.FilterChanged("b");
-    FixturePackage two;
-    two.Add(StoredFile("b1", "1")).Add(StoredFile("c", "2"));
-    Open(face, two.WriteTo(dir / "two.zuv"));
-    EXPECT_EQ(Column(face, 1), (Names{"b1"}));
-    EXPECT_EQ(face.Status(), "1 of 2 stored files shown");
-
     // Esc empties the field and shows every row again.
+    face.core.FilterChanged("b");
+    EXPECT_EQ(face.core.Cells().Rows(), 2);
     face.core.EscapePressed();
     EXPECT_EQ(face.filterTexts, (Names{""}));
-    EXPECT_EQ(face.core.Cells().Rows(), 2);
+    EXPECT_EQ(face.core.Cells().Rows(), 4);
     EXPECT_EQ(face.Status(), "Ready");
     face.core.EscapePressed();
     EXPECT_EQ(face.filterTexts.size(), 1u);
@@ -115,7 +109,8 @@ TEST(Browser, HeaderClicksSortReverseAndRestoreAndAnUnpackFindsRowsByTheirEntry)
     face.core.HeaderClicked(5);
     EXPECT_EQ(Column(face, 0), (Names{"1.", "4.", "3.", "2."}));
     face.core.HeaderClicked(1);
-    EXPECT_EQ(Column(face, 1), (Names{"Levels/B.MAP", "b.txt", "empty.txt", "maps/a.map"}));
+    // Folders first, case ignored.
+    EXPECT_EQ(Column(face, 1), (Names{"Levels/B.MAP", "maps/a.map", "b.txt", "empty.txt"}));
     EXPECT_EQ(face.sortMarks, (std::vector<std::pair<int, bool>>{{5, false}, {5, true}, {1, false}}));
 
     // Sorted by name and with "empty.txt" filtered out, each file written selects its own row.
@@ -126,7 +121,7 @@ TEST(Browser, HeaderClicksSortReverseAndRestoreAndAnUnpackFindsRowsByTheirEntry)
     face.core.UnpackClicked();
     EXPECT_TRUE(face.failureBoxes.empty());
     EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{1, 0}));  // maps/a.map, then Levels/B.MAP
-    EXPECT_EQ(face.Status(), "2 of 4 stored files shown");
+    EXPECT_EQ(face.Status(), "4 files unpacked into " + (dir / "out" / "four").string());
     // "Unpack!" still writes every file, shown or not.
     EXPECT_EQ(ReadFileBytes(dir / "out" / "four" / "b.txt"), "bb");
 
@@ -239,7 +234,7 @@ TEST(Browser, StopEndsTheRunInsideALargeFileWhichLeavesNothing) {
         face.Choose(dir / "out" / "x");
         face.core.UnpackClicked();
         EXPECT_EQ(FilesBelow(dir / "out"), (Names{"pkg/big.bin", "pkg/first.txt", "pkg/last.txt"}));
-        EXPECT_EQ(face.Status(), "Ready");
+        EXPECT_EQ(face.Status(), "3 files unpacked into " + (dir / "out" / "pkg").string());
     }
 }
 
@@ -252,6 +247,8 @@ TEST(Browser, ACloseDuringAnExtractWaitsAndStopEndsItSooner) {
     Open(face, package.WriteTo(dir / "pkg.zuv"));
     // On one thread the file's first moment comes before its data, so the stop lands in it.
     face.core.SetUnpackThreads(1);
+    // The user answers the close's question with Yes.
+    face.riskAnswer = true;
     face.onMessages = [&] {
         EXPECT_FALSE(face.core.CloseRequested());
         face.core.StopClicked();

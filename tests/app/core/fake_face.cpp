@@ -112,3 +112,11 @@ bool FakeFace::AskRiskQuestion(const std::string& text) {
     riskQuestions.push_back(text);
     return riskAnswer;
 }
+
+void FakeFace::OfferShowFolder(bool shown) {
+    showFolderOffers.push_back(shown);
+}
+
+void FakeFace::ShowFolder(const std::filesystem::path& folder) {
+    foldersShown.push_back(folder);
+}

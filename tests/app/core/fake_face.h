@@ -53,6 +53,9 @@ public:
     std::vector<std::filesystem::path> opened;
     std::vector<std::string> riskQuestions;
     bool riskAnswer = false;
+    // The reports' calls: each OfferShowFolder, and each folder shown in the file manager.
+    std::vector<bool> showFolderOffers;
+    std::vector<std::filesystem::path> foldersShown;
     // What the face says of a file's type: plain text unless a test says otherwise.
     std::function<FileTypeFacts(const std::filesystem::path&)> typeFacts;
 
@@ -77,6 +80,8 @@ public:
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
     FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
+    void OfferShowFolder(bool shown) override;
+    void ShowFolder(const std::filesystem::path& folder) override;
 
 private:
     mutable std::chrono::steady_clock::time_point now_;

@@ -19,7 +19,7 @@ TEST(RowOrder, ClicksSortByAColumnReverseOnTheSecondAndColumnZeroRestores) {
     EXPECT_EQ(OrderAfterHeaderClick({5, true}, 1), (RowOrder{1, false}));
     EXPECT_EQ(OrderAfterHeaderClick({3, true}, 0), (RowOrder{}));
 
-    // Sizes 9 and 10 sort as numbers, not as texts; "B" < "a" < "\xE9" byte by byte; equal keys keep
+    // Sizes 9 and 10 sort as numbers, not as texts; "a" < "B" < "C" < "\xE9" as names; equal keys keep
     // table order in both directions; index 5 has no entry and goes last.
     const zuv::EntryTable table(std::vector<zuv::PackageEntry>{
         Entry("a", 100, 4, 10, 2), Entry("\xE9", 16, 4, 9, 1), Entry("B", 50, 3, 0x90000000u, 2),
@@ -29,8 +29,8 @@ TEST(RowOrder, ClicksSortByAColumnReverseOnTheSecondAndColumnZeroRestores) {
         std::vector<std::int32_t> sorted;
     } cases[] = {
         {{0, false}, {0, 1, 2, 3, 4, 5}},  // table order
-        {{1, false}, {2, 4, 0, 3, 1, 5}},  // names
-        {{1, true}, {1, 0, 3, 4, 2, 5}},   // names, reversed: equal ones still in table order
+        {{1, false}, {0, 3, 2, 4, 1, 5}},  // names
+        {{1, true}, {1, 4, 2, 0, 3, 5}},   // names, reversed: equal ones still in table order
         {{2, false}, {1, 4, 0, 2, 3, 5}},  // versions
         {{3, false}, {1, 3, 2, 4, 0, 5}},  // offsets
         {{4, true}, {0, 1, 3, 2, 4, 5}},   // compressed sizes, reversed

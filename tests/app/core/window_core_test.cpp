@@ -1,5 +1,5 @@
 // The window's commands through a recording face: Open, Unpack and drops step by step, what each leaves
-// after a failure, the enabled states, the status texts and a close kept until an unpack ends.
+// after a failure, the enabled states, the status texts and a close during an unpack.
 #include <gtest/gtest.h>
 
 #include "app/core/unpack_progress.h"
@@ -109,19 +109,21 @@ TEST(WindowCore, AFailedOpenShowsItsMessageKeepsTheListingAndOffersNoUnpack) {
     cutShort.entryCount = 5;
     const fs::path bad = cutShort.WriteTo(dir / "bad.zuv");
     Open(face, bad);
-    EXPECT_EQ(face.failureBoxes, std::vector<std::string>{"Read beyond end of file."});
+    // The box names the package before the system's text.
+    EXPECT_EQ(face.failureBoxes, std::vector<std::string>{bad.string() + ": Read beyond end of file."});
     EXPECT_EQ(face.Row(0), listed);
     EXPECT_FALSE(face.unpackEnabled);
     EXPECT_TRUE(face.openEnabled);
     EXPECT_EQ(face.core.Listed().path, dir / "good.zuv");
 
-    // A wrong signature says nothing and offers no unpack either.
+    // A wrong signature says so and offers no unpack either.
     FixturePackage other = ThreeEntries();
     other.signature = "zip!";
     Open(face, ThreeEntries().WriteTo(dir / "good.zuv"));
     EXPECT_TRUE(face.unpackEnabled);
     Open(face, other.WriteTo(dir / "other.zuv"));
-    EXPECT_EQ(face.failureBoxes.size(), 1u);
+    ASSERT_EQ(face.failureBoxes.size(), 2u);
+    EXPECT_EQ(face.failureBoxes[1], "The file \"" + (dir / "other.zuv").string() + "\" is not a ZUV package.");
     EXPECT_FALSE(face.unpackEnabled);
     EXPECT_EQ(face.Row(0), listed);
 }
@@ -132,7 +134,7 @@ TEST(WindowCore, ANumberTheGridCannotShowIsAFailureAfterTheTableIsRead) {
     package.entries[1].offset = 0x80000000u;
     FakeFace face;
     Open(face, package.WriteTo(dir / "far.zuv"));
-    EXPECT_EQ(face.failureBoxes, std::vector<std::string>{"Range check error."});
+    EXPECT_EQ(face.failureBoxes, std::vector<std::string>{(dir / "far.zuv").string() + ": Range check error."});
     EXPECT_EQ(face.core.Listed().entryCount, 3);
     EXPECT_EQ(face.core.Cells().Rows(), 3);
     EXPECT_EQ(face.Row(0)[1], "maps/a.map");
@@ -167,7 +169,8 @@ TEST(WindowCore, UnpackTellsEachFileHoldsCommandsOffAndEndsReady) {
     const std::vector<std::string> statuses(face.statusTexts.begin() + static_cast<std::ptrdiff_t>(statusBefore),
                                             face.statusTexts.end());
     EXPECT_EQ(statuses, (std::vector<std::string>{"Extracting File: maps/a.map", "Extracting File: empty.txt",
-                                                  "Extracting File: b.txt", "Ready"}));
+                                                  "Extracting File: b.txt",
+                                                  "3 files unpacked into " + (dir / "out" / "three").string()}));
     EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{0, 1, 2}));
     // Each moment of the run let the messages in, with the commands held off.
     ASSERT_GE(statesWhileUnpacking.size(), 3u);
@@ -192,7 +195,8 @@ TEST(WindowCore, FilesBetweenTwoMomentsAreNeverDrawnAndTheRunEndsOnTheLastRow) {
 
     const std::vector<std::string> statuses(face.statusTexts.begin() + static_cast<std::ptrdiff_t>(statusBefore),
                                             face.statusTexts.end());
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Extracting File: maps/a.map", "Ready"}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Extracting File: maps/a.map",
+                                                  "3 files unpacked into " + (dir / "out" / "three").string()}));
     EXPECT_EQ(face.rowsSelected, (std::vector<std::int32_t>{0, 2}));
     EXPECT_EQ(face.messageRounds, 1);
     EXPECT_EQ(face.progress.back().counterText, "3 of 3");
@@ -218,7 +222,7 @@ TEST(WindowCore, AFaceThatDrawsSlowerThanAFrameStillLeavesTheRunAFrameBetweenMom
     // Counted from a moment's start, every call of the run would be a moment of its own.
     EXPECT_GE(face.messageRounds, 2);
     EXPECT_LE(face.messageRounds, files / 4);
-    EXPECT_EQ(face.Status(), "Ready");
+    EXPECT_EQ(face.Status(), "64 files unpacked into " + (dir / "out" / "many").string());
     EXPECT_EQ(ReadFileBytes(dir / "out" / "many" / ("f" + std::to_string(files - 1) + ".txt")), "data");
 }
 
@@ -234,7 +238,7 @@ TEST(WindowCore, AFailedUnpackTellsSkippedNamesFirstThenItsFailureAndEndsReady) 
     face.core.UnpackClicked();
     ASSERT_EQ(face.skippedBoxes.size(), 1u);
     EXPECT_NE(face.skippedBoxes[0].text.find("../escape.txt: "), std::string::npos);
-    EXPECT_EQ(face.failureBoxes, std::vector<std::string>{"Error."});
+    EXPECT_EQ(face.failureBoxes, std::vector<std::string>{(dir / "pkg.zuv").string() + ": bad.bin: Error."});
     EXPECT_EQ(face.Status(), "Ready");
     EXPECT_TRUE(face.openEnabled && face.unpackEnabled);
     EXPECT_EQ(ReadFileBytes(dir / "out" / "pkg" / "ok.txt"), "ok");
@@ -253,27 +257,41 @@ TEST(WindowCore, ACancelledDestinationDialogUnpacksNothing) {
     EXPECT_TRUE(face.failureBoxes.empty());
 }
 
-TEST(WindowCore, ACloseAskedForDuringAnUnpackIsCarriedOutWhenItEnds) {
-    TestDir dir;
-    fs::create_directory(dir / "out");
-    FakeFace face;
-    Open(face, ThreeEntries().WriteTo(dir / "three.zuv"));
-    std::vector<bool> mayClose;
-    face.onMessages = [&] {
-        mayClose.push_back(face.core.CloseRequested());
-        EXPECT_EQ(face.closes, 0);
-    };
-    face.Choose(dir / "out" / "x");
-    face.core.UnpackClicked();
-    ASSERT_FALSE(mayClose.empty());
-    EXPECT_EQ(mayClose, std::vector<bool>(mayClose.size(), false));
-    // Every file was written, then the window closed, once.
-    EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
-    EXPECT_EQ(face.closes, 1);
-    EXPECT_TRUE(face.core.CloseRequested());
+TEST(WindowCore, ACloseDuringAnUnpackAsksWhetherToStopAndClose) {
+    for (const bool stop : {true, false}) {
+        TestDir dir;
+        fs::create_directory(dir / "out");
+        FakeFace face;
+        Open(face, ThreeEntries().WriteTo(dir / "three.zuv"));
+        face.riskAnswer = stop;
+        // On one thread the first moment comes before the files after it are written.
+        face.core.SetUnpackThreads(1);
+        std::vector<bool> mayClose;
+        face.onMessages = [&] {
+            mayClose.push_back(face.core.CloseRequested());
+            EXPECT_EQ(face.closes, 0);
+        };
+        face.Choose(dir / "out" / "x");
+        face.core.UnpackClicked();
+        ASSERT_FALSE(mayClose.empty());
+        EXPECT_EQ(mayClose, std::vector<bool>(mayClose.size(), false));
+        if (stop) {
+            // Asked once; the run stopped at the first moment, as Stop stops it, and the window closed once.
+            EXPECT_EQ(face.riskQuestions, std::vector<std::string>{"Stop unpacking and close?"});
+            EXPECT_FALSE(fs::exists(dir / "out" / "three" / "b.txt"));
+            EXPECT_EQ(face.Status().rfind("Stopped: ", 0), 0u) << face.Status();
+            EXPECT_EQ(face.closes, 1);
+        } else {
+            // Asked at each close; every file was written and the window stays.
+            EXPECT_EQ(face.riskQuestions.size(), mayClose.size());
+            EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "b.txt"), "bb");
+            EXPECT_EQ(face.closes, 0);
+        }
+        EXPECT_TRUE(face.core.CloseRequested());
+    }
 }
 
-TEST(WindowCore, ADroppedPackageOpensWithoutTheDialogAndOtherNamesDoNothing) {
+TEST(WindowCore, ADroppedPackageOpensWithoutTheDialogAndOtherNamesAreToldButNotOpened) {
     TestDir dir;
     const fs::path package = ThreeEntries().WriteTo(dir / "pack.zuv");
     FakeFace face;
@@ -284,6 +302,7 @@ TEST(WindowCore, ADroppedPackageOpensWithoutTheDialogAndOtherNamesDoNothing) {
     EXPECT_TRUE(face.dialogsShown.empty());
     EXPECT_EQ(face.core.Cells().Rows(), 1);
     EXPECT_TRUE(face.core.Listed().path.empty());
+    EXPECT_EQ(face.failureBoxes.size(), 5u);
 
     face.core.FilesDropped(package);
     EXPECT_TRUE(face.dialogsShown.empty());
@@ -294,7 +313,7 @@ TEST(WindowCore, ADroppedPackageOpensWithoutTheDialogAndOtherNamesDoNothing) {
     // A dropped folder named like a package fails to open; the next click shows the dialog again.
     fs::create_directory(dir / "old.zuv");
     face.core.FilesDropped(dir / "old.zuv");
-    ASSERT_EQ(face.failureBoxes.size(), 1u);
+    ASSERT_EQ(face.failureBoxes.size(), 6u);
     EXPECT_FALSE(face.unpackEnabled);
     face.Cancel();
     face.core.OpenClicked();

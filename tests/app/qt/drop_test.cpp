@@ -4,6 +4,7 @@
 
 #include "app/qt/open_file_dialog.h"
 #include "app/core/package_extension.h"
+#include "app/core/report_texts.h"
 #include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -56,7 +57,10 @@ private slots:
         DialogAnswers answers;
 
         QVERIFY(window.Drop({FileUrl(file)}));
-        QCOMPARE(answers.Seen().size(), 0);  // never the dialog, never a message
+        // Never the dialog; a name that does not open is told.
+        const QStringList told{QString::fromStdString(NotAPackageNameText(file))};
+        QCOMPARE(answers.FileDialogsSeen(), 0);
+        QCOMPARE(answers.MessageTexts(), opens ? QStringList() : told);
         if (opens) {
             QCOMPARE(window.Rows(), 1);
             QCOMPARE(window.Cell(0, 1), QStringLiteral("inside.txt"));
@@ -93,7 +97,9 @@ private slots:
         window.Drop({FileUrl(b)});
         QCOMPARE(window.Cell(0, 1), QStringLiteral("from b"));
         QCOMPARE(window.ListedPackage(), Native(b));
-        QCOMPARE(answers.Seen().size(), 0);
+        // Only the first drop, of a file that is no package by its name, was told.
+        QCOMPARE(answers.MessageTexts(), QStringList{QString::fromStdString(NotAPackageNameText(notes))});
+        QCOMPARE(answers.FileDialogsSeen(), 0);
     }
 
     void DroppedPackageIsTheOneUnpackUnpacks() {
@@ -130,7 +136,7 @@ private slots:
         {
             DialogAnswers answers;
             QVERIFY(window.Drop({FileUrl(dir / "old.zuv")}));
-            QCOMPARE(answers.MessageTexts(), QStringList({"File access denied."}));
+            QCOMPARE(answers.MessageTexts(), QStringList({Native(dir / "old.zuv") + ": File access denied."}));
             QCOMPARE(answers.FileDialogsSeen(), 0);
         }
 

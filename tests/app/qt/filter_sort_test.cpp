@@ -111,14 +111,14 @@ private slots:
         Open(window, WritePackage(dir.path()));
         const QStringList tableOrder{"1.", "2.", "3.", "4.", "5."};
 
-        // Names byte by byte: capitals before small letters.
+        // Names as a file manager sorts them: folders first, case ignored.
         window.ClickHeader(1);
         QCOMPARE(window.Column(1),
-                 QStringList({"maps/Beta.map", "maps/alpha.MAP", "maps/gamma.map", "readme.txt", "textures/wall.png"}));
+                 QStringList({"maps/alpha.MAP", "maps/Beta.map", "maps/gamma.map", "textures/wall.png", "readme.txt"}));
         QVERIFY(window->grid->horizontalHeader()->isSortIndicatorShown());
         QCOMPARE(window->grid->horizontalHeader()->sortIndicatorSection(), 1);
         window.ClickHeader(1);
-        QCOMPARE(window.Column(1).first(), QStringLiteral("textures/wall.png"));
+        QCOMPARE(window.Column(1).first(), QStringLiteral("readme.txt"));
 
         // Sizes as numbers: 20 before 300 before 5000.
         window.ClickHeader(5);

@@ -93,7 +93,7 @@ private slots:
         QVERIFY(window->unpackButton->isEnabled());
     }
 
-    void WrongSignatureKeepsTheListingWithoutMessageAndDisablesUnpack() {
+    void WrongSignatureKeepsTheListingSaysSoAndDisablesUnpack() {
         TestDir dir;
         Window window;
         OpenThroughDialog(window, ThreeEntries().WriteTo(dir / "good.zuv"));
@@ -102,7 +102,8 @@ private slots:
         FixturePackage other = ThreeEntries();
         other.signature = "PK\x03\x04";
         const auto wrong = other.WriteTo(dir / "wrong.zuv");
-        QCOMPARE(OpenThroughDialog(window, wrong), QStringList());
+        QCOMPARE(OpenThroughDialog(window, wrong),
+                 QStringList{QStringLiteral("The file \"") + Native(wrong) + QStringLiteral("\" is not a ZUV package.")});
         QCOMPARE(window.Rows(), 3);
         QCOMPARE(window.Row(2), listed);
         QVERIFY(!window->unpackButton->isEnabled());
@@ -141,7 +142,8 @@ private slots:
 
         const auto bad = dir / "bad.zuv";
         zuv::testing::WriteFileBytes(bad, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        QCOMPARE(OpenThroughDialog(window, bad), QStringList({message}));
+        // The package first, then the system's text.
+        QCOMPARE(OpenThroughDialog(window, bad), QStringList({Native(bad) + ": " + message}));
 
         QStringList shown;
         for (int row = 0; row < window.Rows(); ++row) shown << window.Row(row).join(u'|');
@@ -214,7 +216,8 @@ private slots:
         if (failingColumn == 3) huge.entries[1].offset = tooLarge;
         if (failingColumn == 4) huge.entries[1].compressedSize = tooLarge;
         if (failingColumn == 5) huge.entries[1].size = tooLarge;
-        QCOMPARE(OpenThroughDialog(window, huge.WriteTo(dir / "huge.zuv")), QStringList({"Range check error."}));
+        const std::filesystem::path hugeFile = huge.WriteTo(dir / "huge.zuv");
+        QCOMPARE(OpenThroughDialog(window, hugeFile), QStringList({Native(hugeFile) + ": Range check error."}));
 
         QCOMPARE(window->Core().Listed().entryCount, 4);
         QCOMPARE(std::string(window->Core().Listed().entries->at(3).Name), std::string("new3"));

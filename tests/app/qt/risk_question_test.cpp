@@ -1,7 +1,6 @@
 // The question before "Open" hands a file to the system: asked wherever the shared MIME database, as
 // QMimeDatabase reads it, types the file as one that runs or launches, by its name or by its content,
 // and for a file that it cannot type.
-#include <QDesktopServices>
 #include <QTest>
 
 #include "tests/app/qt/window_driver.h"
@@ -12,6 +11,7 @@ using namespace zuv::app;
 
 using window_test::DialogAnswers;
 using window_test::MenuAnswer;
+using window_test::OpenedFiles;
 using window_test::Window;
 using zuv::testing::FixturePackage;
 using zuv::testing::StoredFile;
@@ -19,17 +19,6 @@ using zuv::testing::TestDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Stands in for the system's application: counts the files the window asks it to open.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    int count = 0;
-public slots:
-    void Open(const QUrl&) { ++count; }
-};
 
 const char DesktopEntry[] = "[Desktop Entry]\nType=Application\nName=Notes\nExec=sh -c 'echo hi'\n";
 
@@ -75,7 +64,7 @@ private slots:
         MenuAnswer menu{QStringLiteral("Open \"%1\"").arg(name)};
         window.RightClickRow(0);
         QCOMPARE(answers.MessageTexts().size(), asked ? 1 : 0);
-        QCOMPARE(opened.count, asked ? 0 : 1);
+        QCOMPARE(opened.Urls().size(), asked ? 0 : 1);
     }
 };
 

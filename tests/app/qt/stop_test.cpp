@@ -1,6 +1,7 @@
 // A running unpack in the status bar: the progress of its bytes, "K of N" beside the name being
 // written, the Stop button and Esc; the window answers inside a large file; what a stop leaves.
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -96,8 +97,9 @@ private slots:
             // A screen reader reads what the bar shows.
             QCOMPARE(moments.at(i).accessibleName, moments.at(i).status);
         }
-        QCOMPARE(moments.last().status, QStringLiteral("Ready"));
-        QCOMPARE(window->windowStatusBar->accessibleName(), QStringLiteral("Ready"));
+        const QString unpacked = QStringLiteral("2 files unpacked into ") + window_test::Native(dir / "out" / "data");
+        QCOMPARE(moments.last().status, unpacked);
+        QCOMPARE(window->windowStatusBar->accessibleName(), unpacked);
         QVERIFY(!window->stopButton->isVisible());
         QVERIFY(!window->progressBar->isVisible());
         QVERIFY(!window->fileCount->isVisible());
@@ -139,6 +141,41 @@ private slots:
         QCOMPARE(std::distance(fs::directory_iterator(dir / "out" / "data"), fs::directory_iterator()), 2);
         QVERIFY(!window->stopButton->isVisible());
         QVERIFY(window->unpackButton->isEnabled());
+    }
+
+    void ACloseDuringTheRunAsksWhetherToStopAndClose_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void ACloseDuringTheRunAsksWhetherToStopAndClose() {
+        QFETCH(bool, stop);
+        TestDir dir;
+        FixturePackage package;
+        package.Add(StoredFile("1.txt", "one")).Add(StoredFile("2.txt", Bytes(64u << 20))).Add(StoredFile("3.txt", "three"));
+        fs::create_directory(dir / "out");
+        Window window;
+        Open(window, package.WriteTo(dir / "data.zuv"));
+        bool asked = false;
+        connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
+            if (asked || text != QStringLiteral("Extracting File: 2.txt")) return;
+            asked = true;
+            window->close();
+        });
+        DialogAnswers answers;
+        answers.Choose(dir / "out" / "just_select_the_directory").AnswerQuestion(stop ? QMessageBox::Yes : QMessageBox::No);
+        window.ClickUnpack();
+        QVERIFY(asked);
+        QCOMPARE(answers.MessageTexts(), QStringList{QStringLiteral("Stop unpacking and close?")});
+        if (stop) {
+            // Stopped inside the large file, which leaves nothing; the window has closed.
+            QVERIFY(!window->isVisible());
+            QVERIFY(!fs::exists(dir / "out" / "data" / "2.txt"));
+            QVERIFY(!fs::exists(dir / "out" / "data" / "3.txt"));
+        } else {
+            QVERIFY(window->isVisible());
+            QCOMPARE(ReadFileBytes(dir / "out" / "data" / "3.txt"), "three");
+        }
     }
 
     void TheWindowAnswersInsideALargeFileAndStopsThere() {

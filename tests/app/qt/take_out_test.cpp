@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -22,6 +21,7 @@ using namespace zuv::app;
 using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::MenuAnswer;
+using window_test::OpenedFiles;
 using window_test::Native;
 using window_test::Window;
 using zuv::testing::FixturePackage;
@@ -58,17 +58,6 @@ void MakeCurrent(const Window& window, int row) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                       grid->visualRect(grid->model()->index(row, 1)).center());
 }
-
-// Stands in for the system's application: records the files the window asks it to open.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls << url; }
-};
 
 }  // namespace
 
@@ -141,7 +130,7 @@ private slots:
         QCOMPARE(ReadFileBytes(dir / "shown" / "data" / "maps" / "a.map"), "map a");
         QCOMPARE(ReadFileBytes(dir / "shown" / "data" / "maps" / "b.map"), "map b");
         QVERIFY(!fs::exists(dir / "shown" / "data" / "tools"));
-        QCOMPARE(window.Status(), QStringLiteral("2 of 5 stored files shown"));
+        QCOMPARE(window.Status(), QStringLiteral("2 files unpacked into ") + Native(dir / "shown" / "data"));
     }
 
     void CopyNamePutsTheStoredNameOnTheClipboard() {
@@ -162,8 +151,9 @@ private slots:
         MenuAnswer menu{QStringLiteral("Open \"a.map\"")};
         window.RightClickRow(0);
         QCOMPARE(answers.Seen().size(), 0);
-        QCOMPARE(opened.urls.size(), 1);
-        const fs::path file = opened.urls.at(0).toLocalFile().toStdString();
+        const QList<QUrl> urls = opened.Urls();
+        QCOMPARE(urls.size(), 1);
+        const fs::path file = urls.at(0).toLocalFile().toStdString();
         QCOMPARE(ReadFileBytes(file), "map a");
         QCOMPARE(file.filename(), fs::path("a.map"));
         const fs::path privateFolder = window->Core().TemporaryFolder().Path();
@@ -198,7 +188,7 @@ private slots:
         QVERIFY(question.text.contains(QStringLiteral("run.sh")));
         QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(question.defaultButton, QMessageBox::No);
-        QCOMPARE(files.urls.size(), opened);
+        QCOMPARE(files.Urls().size(), opened);
     }
 
     void DragOffersTheTakenOutFileAndADropOnTheWindowOpensNothing() {

@@ -100,9 +100,9 @@ private slots:
         QVERIFY(seen.at(0).nameFilters.join(QString()).contains(u'*'));
 
         // The first file is drawn at once; the others only where a frame fell while they were written,
-        // in table order; then the idle text.
+        // in table order; then how many files went where.
         const QStringList texts{"Extracting File: maps/world/a.map", "Extracting File: docs/empty.txt",
-                                "Extracting File: readme.txt", "Ready"};
+                                "Extracting File: readme.txt", "3 files unpacked into " + Native(dir / "out" / "data")};
         QVERIFY2(moments.size() >= 2 && moments.size() <= 4, qPrintable(QString::number(moments.size())));
         QCOMPARE(moments.first().status, texts.at(0));
         QCOMPARE(moments.last().status, texts.at(3));
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(!deliveredDuring.isEmpty());
         QCOMPARE(deliveredDuring.first(), texts.at(0) + " @0");
 
-        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+        QCOMPARE(window.Status(), texts.at(3));
         QCOMPARE(window.CurrentRow(), 2);
         QVERIFY(window->openButton->isEnabled());
         QVERIFY(window->unpackButton->isEnabled());
@@ -138,7 +138,7 @@ private slots:
         Window window;
         Open(window, file);
 
-        QCOMPARE(MessagesOf(UnpackInto(window, dir / "out")), QStringList({"Error."}));
+        QCOMPARE(MessagesOf(UnpackInto(window, dir / "out")), QStringList({Native(file) + ": bad.bin: Error."}));
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
         QCOMPARE(window.CurrentRow(), 1);
         QCOMPARE(ReadFileBytes(dir / "out" / "damaged" / "good.txt"), "good");
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(!box.text.contains(QStringLiteral("ok.txt")));
         QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "ok.txt"), "ok");
         QVERIFY(!fs::exists(dir / "out" / "escape.txt"));
-        QCOMPARE(window.Status(), QStringLiteral("Ready"));
+        QCOMPARE(window.Status(), QStringLiteral("1 file unpacked into ") + Native(dir / "out" / "pkg"));
     }
 
     void NamesSkippedBeforeAFailureAreToldToo() {
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(seen.at(1).icon, QMessageBox::Warning);
         QVERIFY(seen.at(1).text.contains(QStringLiteral("../escape.txt")));
         QCOMPARE(seen.at(2).icon, QMessageBox::Critical);
-        QCOMPARE(seen.at(2).text, QStringLiteral("Error."));
+        QCOMPARE(seen.at(2).text, Native(dir / "pkg.zuv") + QStringLiteral(": bad.bin: Error."));
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
     }
 
@@ -250,13 +250,15 @@ private slots:
         const auto seen = UnpackInto(window, dir / "downloads" / "out");
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen.at(1).icon, QMessageBox::Critical);
-        QVERIFY(seen.at(1).text.startsWith(QStringLiteral("The package \"...zuv\" cannot be unpacked")));
+        QVERIFY(seen.at(1).text.startsWith(Native(dir / "downloads" / "...zuv") +
+                                           QStringLiteral(": The package \"...zuv\" cannot be unpacked")));
         QVERIFY(fs::is_empty(dir / "downloads" / "out"));
         QVERIFY(!fs::exists(dir / "downloads" / "x.txt"));
         QCOMPARE(window.Status(), QStringLiteral("Ready"));
     }
 
-    // While the unpack lets messages in, a close request waits for its end and a drop changes nothing.
+    // While the unpack lets messages in, a close request answered Yes waits for the run's end and a
+    // drop changes nothing.
     void CloseRequestIsKeptUntilTheUnpackEnds() {
         TestDir dir;
         FixturePackage package;
@@ -279,12 +281,14 @@ private slots:
             }
         });
 
-        QCOMPARE(MessagesOf(UnpackInto(window, dir / "out")), QStringList());
-        // The window stays on view at every moment drawn, and at "Ready".
+        DialogAnswers answers;
+        answers.Choose(dir / "out" / "just_select_the_directory").AnswerQuestion(QMessageBox::Yes);
+        window.ClickUnpack();
+        QCOMPARE(answers.MessageTexts(), QStringList{QStringLiteral("Stop unpacking and close?")});
+        // The window stays on view at every moment drawn, and at the stop's text.
         QVERIFY(visibleAt.size() >= 2);
         QCOMPARE(visibleAt, QVector<bool>(visibleAt.size(), true));
         QVERIFY(!dropAccepted);
-        QCOMPARE(ReadFileBytes(dir / "out" / "pkg" / "three.txt"), "3");
         QVERIFY(!window->isVisible());
         QCOMPARE(window.Rows(), 3);
         QCOMPARE(window.ListedPackage(), Native(file));

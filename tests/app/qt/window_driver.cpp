@@ -1,6 +1,10 @@
 #include "tests/app/qt/window_driver.h"
 
+#include <stdlib.h>
+
 #include <QAbstractButton>
+#include <QDesktopServices>
+#include <QFile>
 #include <QPushButton>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -18,6 +22,7 @@
 
 #include "app/qt/native_path.h"
 #include "app/qt/open_file_dialog.h"
+#include "tests/support/package_writer.h"
 
 using namespace zuv::app;
 
@@ -248,6 +253,43 @@ void MenuAnswer::Answer() {
             }
         },
         Qt::QueuedConnection);
+}
+
+OpenedFiles::OpenedFiles() : path_(qgetenv("PATH")) {
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open");
+#if defined(Q_OS_LINUX)
+    char folder[] = "/tmp/zuv-opener-XXXXXX";
+    if (!::mkdtemp(folder)) qFatal("Cannot make the stand-in opener's folder");
+    bin_ = folder;
+    zuv::testing::WriteFileBytes(bin_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
+    qputenv("PATH", QByteArray(bin_.c_str()) + ':' + path_);
+#endif
+}
+
+OpenedFiles::~OpenedFiles() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+#if defined(Q_OS_LINUX)
+    qputenv("PATH", path_);
+    std::error_code ignored;
+    std::filesystem::remove_all(bin_, ignored);
+#endif
+}
+
+QList<QUrl> OpenedFiles::Urls() {
+#if defined(Q_OS_LINUX)
+    // The opener runs as a process of its own: its line is written once it has run.
+    QTest::qWait(200);
+    QList<QUrl> opened;
+    QFile list(QString::fromStdString((bin_ / "opened").string()));
+    if (list.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : list.readAll().split('\n'))
+            if (!line.isEmpty()) opened << QUrl::fromLocalFile(QString::fromUtf8(line));
+    }
+    return opened;
+#else
+    return urls_;
+#endif
 }
 
 }  // namespace window_test

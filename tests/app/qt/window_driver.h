@@ -132,4 +132,25 @@ private:
     QVector<Item> items_;
 };
 
+// Stands in for the system's application: records the files the window asks it to open. On Linux the
+// window runs xdg-open, so a script of the test's own comes first on the PATH while this lives; elsewhere
+// Qt's desktop services hand the file to this object.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    OpenedFiles();
+    ~OpenedFiles() override;
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+    // The files opened so far, once the openers started have ended.
+    QList<QUrl> Urls();
+public slots:
+    void Open(const QUrl& url) { urls_ << url; }
+
+private:
+    QList<QUrl> urls_;
+    std::filesystem::path bin_;
+    QByteArray path_;
+};
+
 }  // namespace window_test

@@ -99,6 +99,39 @@ TEST(WicPreview, PicturesTheSystemMayLackShowOrFallBackToBytes) {
     }
 }
 
+// A JPEG larger than the first bytes the preview reads to name a format: good.jpg with two comment
+// segments of 60,000 bytes after its start, so that its frame header lies past 64 KiB.
+std::string PaddedJpeg() {
+    const std::string good = ReadFileBytes(Images / "good.jpg");
+    std::string comment = "\xFF\xFE";
+    comment += static_cast<char>(60002 >> 8);
+    comment += static_cast<char>(60002 & 0xFF);
+    comment += std::string(60000, 'c');
+    return good.substr(0, 2) + comment + comment + good.substr(2);
+}
+
+TEST(WicPreview, APictureLargerThanItsFirstBytesIsDecodedWholeAndAFailureSaysWhy) {
+    WicImageDecoder decoder;
+    {
+        const Corpus corpus({StoredFile("large.jpg", PaddedJpeg())});
+        ASSERT_GT((*corpus.table)[0].Size, 64u * 1024);
+        const Preview preview = PreviewOf(corpus.path, (*corpus.table)[0], &decoder);
+        EXPECT_EQ(preview.kind, PreviewKind::Image);
+        EXPECT_EQ(preview.imageDescription, "JPEG image, 64 × 32");
+    }
+    {
+        // A JPEG cut short is claimed by its start, and WIC's reason follows the refusal.
+        const Corpus corpus({ImageFile("cut.jpg")});
+        const Preview preview = PreviewOf(corpus.path, (*corpus.table)[0], &decoder);
+        EXPECT_EQ(preview.kind, PreviewKind::Hex);
+        ASSERT_FALSE(preview.notes.empty());
+        const std::string prefix = "The JPEG image cannot be decoded: ";
+        EXPECT_TRUE(preview.notes.front().starts_with(prefix)) << preview.notes.front();
+        EXPECT_GT(preview.notes.front().size(), prefix.size() + 2) << preview.notes.front();
+        std::printf("cut.jpg: %s\n", preview.notes.front().c_str());
+    }
+}
+
 struct Parent {
     HWND handle;
     Parent() {

@@ -1,6 +1,6 @@
 // The preview pane in the real Win32 window under wine: hidden at start, F3, Space on the grid and the
 // context menu's "Preview" show or hide it, it takes its room right of the grid, and it follows the
-// current row as the arrow keys move it.
+// current row as the arrow keys and the filter move it.
 #include <gtest/gtest.h>
 
 #include "app/win32/text_conversion.h"
@@ -67,6 +67,22 @@ TEST(PreviewWindow, KeysAndMenuShowThePaneThatFollowsTheGrid) {
     window.Key(window.Grid(), VK_DOWN);
     SettlePreview(pane.Core());
     EXPECT_TRUE(Text(pane.text).starts_with(L"00000000  00 01 02"));
+
+    // A filter that hides the current row: the first row shown becomes current, and the pane follows it.
+    window.TypeFilter(L"*.txt");
+    window.Pump();
+    SettlePreview(pane.Core());
+    ASSERT_EQ(window.Rows(), 1);
+    EXPECT_EQ(window.SelectedRow(), 0);
+    EXPECT_TRUE(Text(pane.heading).starts_with(L"notes.txt: ")) << Text(pane.heading);
+    // One that keeps it but moves it: the pane stays on it.
+    window.TypeFilter(L"");
+    window.Pump();
+    SettlePreview(pane.Core());
+    EXPECT_EQ(window.SelectedRow(), 1);
+    EXPECT_TRUE(Text(pane.heading).starts_with(L"notes.txt: ")) << Text(pane.heading);
+    window.Key(window.Grid(), VK_DOWN);
+    SettlePreview(pane.Core());
 
     // Space on the grid hides it and gives the room back; again, it shows the current row.
     window.Key(window.Grid(), VK_SPACE);

@@ -219,14 +219,14 @@ TEST(WindowBrowser, HeaderClicksSortTheShownRowsReverseAndRestore) {
         return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
     };
 
-    // Names byte by byte: capitals before small letters.
+    // Names as a file manager sorts them: a folder's subfolders before its files, case ignored.
     window.ClickHeader(1);
-    EXPECT_EQ(Names(window), (std::vector<std::wstring>{L"maps/A.MAP", L"maps/world/b.map", L"notes.txt", L"readme.md",
-                                                        L"tools/map-viewer.exe"}));
-    EXPECT_EQ(window.Column(0), (std::vector<std::wstring>{L"3.", L"1.", L"2.", L"4.", L"5."}));
+    EXPECT_EQ(Names(window), (std::vector<std::wstring>{L"maps/world/b.map", L"maps/A.MAP", L"tools/map-viewer.exe",
+                                                        L"notes.txt", L"readme.md"}));
+    EXPECT_EQ(window.Column(0), (std::vector<std::wstring>{L"1.", L"3.", L"5.", L"2.", L"4."}));
     EXPECT_EQ(sortMark(1), HDF_SORTUP);
     window.ClickHeader(1);
-    EXPECT_EQ(Names(window).front(), L"tools/map-viewer.exe");
+    EXPECT_EQ(Names(window).front(), L"readme.md");
     EXPECT_EQ(sortMark(1), HDF_SORTDOWN);
 
     // Sizes as numbers: 1 < 10 < 11 < 20.
@@ -363,7 +363,7 @@ TEST(WindowBrowser, ExtractItemsAskForTheDestinationAndWriteBelowThePackageFolde
     EXPECT_EQ(ReadFileBytes(dir / "shown" / "five" / "maps" / "world" / "b.map"), "bbbbbbbbbbbbbbbbbbbb");
     EXPECT_EQ(ReadFileBytes(dir / "shown" / "five" / "maps" / "A.MAP"), "aaaaaaaaaa");
     EXPECT_FALSE(fs::exists(dir / "shown" / "five" / "notes.txt"));
-    EXPECT_EQ(window.Status(), L"2 of 5 stored files shown");
+    EXPECT_EQ(window.Status(), L"2 files unpacked into " + Native(dir / "shown" / "five"));
 }
 
 TEST(WindowBrowser, OpeningAProgramAsksFirstWithNoAsTheDefaultAnswer) {
@@ -422,7 +422,10 @@ TEST(WindowBrowser, OpenStartsTheSystemApplicationOnTheFileTakenOut) {
     window.Pump();
     ASSERT_EQ(answers.MessageTexts().size(), 2u);
     EXPECT_EQ(answers.Seen()[0].icon, win32_test::SeenDialog::Icon::Warning);
-    EXPECT_EQ(answers.MessageTexts()[1].rfind(L"Cannot open file \"", 0), 0u) << answers.MessageTexts()[1];
+    // The package and the stored file first; the system's text names the file where it leaves a place.
+    const std::wstring failure = answers.MessageTexts()[1];
+    EXPECT_NE(failure.find(L".zuv: docs/no-application.zuvnone: Cannot open file \""), std::wstring::npos) << failure;
+    EXPECT_EQ(failure.find(L"%1"), std::wstring::npos) << failure;
     EXPECT_EQ(answers.Seen()[1].icon, win32_test::SeenDialog::Icon::Stop);
 }
 
@@ -475,7 +478,7 @@ TEST(WindowBrowser, UnpackShowsCountProgressAndStopThenHidesThem) {
         EXPECT_GE(moments[moment].progress, static_cast<int>(file) * 333 - 1);
     }
     EXPECT_FALSE(moments.back().runShown);
-    EXPECT_EQ(moments.back().statusWindowText, L"Ready");
+    EXPECT_EQ(moments.back().statusWindowText, L"3 files unpacked into " + Native(dir / "out" / "abc"));
     EXPECT_FALSE(::IsWindowVisible(window->Run->Progress()));
     EXPECT_TRUE(::SendMessageW(window->statusBar, SB_ISSIMPLE, 0, 0));
 

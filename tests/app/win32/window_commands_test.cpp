@@ -121,7 +121,8 @@ TEST(WindowCommands, FailingOpenShowsItsMessageKeepsTheListingAndDisablesUnpack)
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_FALSE(seen[1].fileDialog);
         EXPECT_EQ(seen[1].title, L"ZUV Unpacker");
-        EXPECT_EQ(seen[1].text, failing.message);
+        // The package first, then the system's text.
+        EXPECT_EQ(seen[1].text, Native(bad) + L": " + failing.message);
         EXPECT_EQ(seen[1].icon, SeenDialog::Icon::Stop);
         EXPECT_EQ(seen[1].buttons, 1);
         EXPECT_EQ(AllRows(window), listed);
@@ -180,7 +181,9 @@ TEST(WindowCommands, UnpackShowsEachFileAndItsRowThenTheIdleText) {
         EXPECT_FALSE(moments[moment].openEnabled);
         EXPECT_FALSE(moments[moment].unpackEnabled);
     }
-    EXPECT_EQ(moments.back().status, L"Ready");
+    // The end says how many files went where, and offers to show the folder.
+    EXPECT_EQ(moments.back().status, L"3 files unpacked into " + Native(dir / "out" / "data"));
+    EXPECT_TRUE(::IsWindowVisible(window->ShowFolderOffer->Handle()));
     EXPECT_TRUE(moments.back().openEnabled);
     EXPECT_TRUE(moments.back().unpackEnabled);
     EXPECT_EQ(window.SelectedRow(), 2);
@@ -211,7 +214,7 @@ TEST(WindowCommands, SkippedNamesAreToldInAWarningBox) {
     EXPECT_NE(seen[1].text.find(L"../outside.txt"), std::wstring::npos) << seen[1].text;
     EXPECT_EQ(ReadFileBytes(dir / "out" / "unsafe" / "inside.txt"), "I");
     EXPECT_FALSE(fs::exists(dir / "out" / "outside.txt"));
-    EXPECT_EQ(window.Status(), L"Ready");
+    EXPECT_EQ(window.Status(), L"1 file unpacked into " + Native(dir / "out" / "unsafe"));
 }
 
 TEST(WindowCommands, DuringAnUnpackButtonsAndDropsStartNothing) {
@@ -248,27 +251,39 @@ TEST(WindowCommands, DuringAnUnpackButtonsAndDropsStartNothing) {
     EXPECT_EQ(window.Rows(), 3);
 }
 
-TEST(WindowCommands, CloseDuringAnUnpackIsKeptUntilItEnds) {
-    TestDir dir;
-    Window window;
-    FixturePackage package;
-    package.Add(StoredFile("first.txt", "1")).Add(StoredFile("second.txt", "2")).Add(StoredFile("third.txt", "3"));
-    OpenThroughDialog(window, package.WriteTo(dir / "three.zuv"));
-    fs::create_directory(dir / "out");
+TEST(WindowCommands, CloseDuringAnUnpackAsksWhetherToStopAndClose) {
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "yes" : "no");
+        TestDir dir;
+        Window window;
+        FixturePackage package;
+        package.Add(StoredFile("first.txt", "1")).Add(StoredFile("second.txt", "2")).Add(StoredFile("third.txt", "3"));
+        OpenThroughDialog(window, package.WriteTo(dir / "three.zuv"));
+        fs::create_directory(dir / "out");
 
-    bool openDuringUnpack = false;
-    StatusWatch watch(window, [&] {
-        ::SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
-        openDuringUnpack = ::IsWindow(window.Handle()) && ::IsWindowVisible(window.Handle());
-    });
-    DialogAnswers answers;
-    answers.Choose(dir / "out" / "just_select_the_directory");
-    window.Click(UnpackButtonId);
-    EXPECT_TRUE(openDuringUnpack);
-    EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "third.txt"), "3");
-    // The window goes once the unpack has returned, and with it the message loop.
-    EXPECT_TRUE(window.Pump());
-    EXPECT_FALSE(::IsWindow(window.Handle()));
+        bool openDuringUnpack = false;
+        bool asked = false;
+        StatusWatch watch(window, [&] {
+            if (asked) return;
+            asked = true;
+            ::SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
+            openDuringUnpack = ::IsWindow(window.Handle()) && ::IsWindowVisible(window.Handle());
+        });
+        DialogAnswers answers;
+        answers.Choose(dir / "out" / "just_select_the_directory").PressInBoxes(stop ? IDYES : IDNO);
+        window.Click(UnpackButtonId);
+        EXPECT_TRUE(openDuringUnpack);
+        EXPECT_EQ(answers.MessageTexts(), std::vector<std::wstring>{L"Stop unpacking and close?"});
+        if (stop) {
+            // The window goes once the stopped unpack has returned, and with it the message loop.
+            EXPECT_TRUE(window.Pump());
+            EXPECT_FALSE(::IsWindow(window.Handle()));
+        } else {
+            EXPECT_EQ(ReadFileBytes(dir / "out" / "three" / "third.txt"), "3");
+            EXPECT_FALSE(window.Pump());
+            EXPECT_TRUE(::IsWindowVisible(window.Handle()));
+        }
+    }
 }
 
 TEST(WindowCommands, DropOfAPackageListsItWithoutTheDialog) {
@@ -286,7 +301,7 @@ TEST(WindowCommands, DropOfAPackageListsItWithoutTheDialog) {
     EXPECT_EQ(window->packageDialog.FileName, L"");
 }
 
-TEST(WindowCommands, DropOfANonPackageDoesNothing) {
+TEST(WindowCommands, DropOfANonPackageIsToldAndOpensNothing) {
     TestDir dir;
     const fs::path package = ThreeEntries().WriteTo(dir / "real.zuv");
     for (const std::vector<std::string>& names : std::vector<std::vector<std::string>>{
@@ -300,7 +315,9 @@ TEST(WindowCommands, DropOfANonPackageDoesNothing) {
         for (const std::string& name : names) files.push_back(dir / name);
         window.Drop(files);
         window.Pump();
-        EXPECT_TRUE(answers.Seen().empty());
+        EXPECT_EQ(answers.MessageTexts(),
+                  std::vector<std::wstring>{L"The file \"" + Native(files[0]) +
+                                            L"\" is not a ZUV package: only files ending in \".zuv\" open."});
         EXPECT_EQ(window.Rows(), 1);
         EXPECT_EQ(window.Cell(0, 1), L"");
         EXPECT_FALSE(window.Enabled(UnpackButtonId));

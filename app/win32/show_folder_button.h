@@ -1,0 +1,31 @@
+// The status bar's "Show folder" button, offered after an unpack that wrote every file: a child of the
+// status bar at its right end, beside the size grip, hidden until the core offers it.
+#pragma once
+
+#include <windows.h>
+
+namespace zuv::app {
+
+class ShowFolderButton {
+public:
+    // A child of `statusBar` in `font`; a click sends WM_COMMAND with `id` to `window`.
+    ShowFolderButton(HWND statusBar, HWND window, int id, HFONT font);
+    ~ShowFolderButton();
+    ShowFolderButton(const ShowFolderButton&) = delete;
+    ShowFolderButton& operator=(const ShowFolderButton&) = delete;
+
+    HWND Handle() const { return button_; }
+    void Show(bool shown);
+
+private:
+    static LRESULT CALLBACK ForwardClick(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
+    void Place();
+
+    HWND statusBar_;
+    HWND window_;
+    HWND button_;
+    int width_ = 0;
+};
+
+}  // namespace zuv::app
