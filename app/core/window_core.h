@@ -145,14 +145,14 @@ private:
     // check, then its table read whole and listed. A wrong signature or a failure while reading leaves the
     // listing on view and "Unpack!" disabled; failures are thrown.
     void OpenPackage(const std::filesystem::path& package);
-    // The engine's run over `selection` of the listed package into destination / <package folder>, with
-    // progress and Stop; boxes for skipped names, failures thrown.
     // What a run is for: what it tells at its end, and what it keeps.
     enum class RunPurpose {
         Unpack,      // the user's: a complete run ends in UnpackedText
         UnpackHere,  // the command line's, after which the window closes
         TakeOut,     // for a drag or "Open": the files written are kept for RunEnd::files
     };
+    // The engine's run over `selection` of the listed package into destination / <package folder>, with
+    // progress and Stop; boxes for skipped names, failures thrown.
     RunEnd Unpack(const std::filesystem::path& destination, const EntrySelection& selection, RunPurpose purpose);
     // Holds the commands off while an unpack runs, and gives them back.
     void BeginRun(UnpackProgress& progress);

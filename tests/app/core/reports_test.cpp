@@ -100,7 +100,7 @@ TEST(Reports, ACompleteUnpackSaysHowManyFilesWentWhereAndOffersToShowTheFolder) 
     EXPECT_EQ(face.foldersShown.size(), 1u);
 
     // Taking a file out for a drag says nothing of it.
-    face.core.DragOutFile(0);
+    face.core.DragOutFiles(0);
     EXPECT_EQ(face.Status(), "Ready");
     EXPECT_EQ(face.showFolderOffers.size(), 4u);
 
