@@ -77,6 +77,9 @@ public:
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
     FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
+    // The folder view's path bar, each time it is shown.
+    std::vector<FolderBar> folderBars;
+    void ShowFolderBar(const FolderBar& bar) override { folderBars.push_back(bar); }
 
 private:
     mutable std::chrono::steady_clock::time_point now_;
