@@ -42,6 +42,11 @@ void EntryGrid::keyPressEvent(QKeyEvent* event) {
         emit PreviewKeyPressed();
         return;
     }
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit FolderUpKeyPressed();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

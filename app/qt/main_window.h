@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace zuv::app {
 
+class FolderBarView;
+
 class GridHeader;
 class ImageList;
 class OpenFileDialog;
@@ -50,6 +52,9 @@ public:
     QProgressBar* progressBar;
     QLabel* fileCount;
     QToolButton* stopButton;
+    // The folder view: its toggle after the filter, and the path bar above the grid while it is shown.
+    QToolButton* foldersButton;
+    FolderBarView* folderBar;
     // The preview of the current stored file, right of the grid, shown and hidden by the core.
     QDockWidget* previewDock;
     PreviewPaneView* previewView;
@@ -107,6 +112,8 @@ private:
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
     FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
+    void ShowFolderBar(const FolderBar& bar) override;
+    void BuildFolderBar();
 
     void FitNumberColumn();
     void ShowContextMenu(int row, QPoint globalPosition);
