@@ -23,7 +23,7 @@ signals:
     void DragOutAsked(int row);
     // Space without a modifier: the preview is shown or hidden.
     void PreviewKeyPressed();
-    // Backspace: the folder view goes up a folder.
+    // Backspace or Alt+Up: the folder view goes up a folder.
     void FolderUpKeyPressed();
 
 protected:
