@@ -100,7 +100,8 @@ TEST(WindowFolders, TheToggleShowsFoldersWithAPathBarAndTheKeysWalkThem) {
     Press(window, folders.ScopeBox());
     EXPECT_EQ(window.Column(1), (Texts{L"A.MAP", L"world/b.map"}));
 
+    // Off again: the flat list, the filter kept.
     Press(window, folders.Toggle());
     EXPECT_FALSE(Visible(folders.PathEdit()));
-    EXPECT_EQ(window.Rows(), 4);
+    EXPECT_EQ(window.Column(1), (Texts{L"maps/world/b.map", L"maps/A.MAP", L"tools/map-viewer.exe"}));
 }
