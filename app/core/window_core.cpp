@@ -328,6 +328,12 @@ void WindowCore::OpenPackage(const fs::path& package) {
     // by then, and "Unpack!" stays as it was.
     unpackOffered_ = offered;
     UpdateCommandStates();
+    // The old package's folders are gone with its table: the folder view lists the new package's once
+    // it is listed whole, and until then the path bar shows no folder of the old one.
+    folderTree_.reset();
+    const zuv::ScopeGuard folderBarFollows([this] {
+        if (foldersShown_ && !cells_.Folders()) TellFolderBar();
+    });
     {
         face_.GridChanging();
         const zuv::ScopeGuard tellGridChanged([this] {
@@ -344,8 +350,6 @@ void WindowCore::OpenPackage(const fs::path& package) {
     unpackOffered_ = true;
     UpdateCommandStates();
 
-    // The old package's folders are gone with its table.
-    folderTree_.reset();
     if (foldersShown_) ListFolders();
 }
 

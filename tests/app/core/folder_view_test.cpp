@@ -173,4 +173,16 @@ TEST(FolderView, WaitsForAPackageAndListsTheFolderOfEachNewOne) {
     EXPECT_EQ(Column(face, 1), (Names{"x/"}));
     EXPECT_EQ(face.folderBars.back().path, "/");
     EXPECT_TRUE(face.failureBoxes.empty());
+
+    // A listing that fails part way shows no folder of the package before it.
+    face.core.FolderRowActivated(0);
+    ASSERT_EQ(face.folderBars.back().path, "/x");
+    FixturePackage far = Tree();
+    far.entries[1].offset = 0x80000000u;
+    face.Choose(far.WriteTo(dir / "far.zuv"));
+    face.core.OpenClicked();
+    EXPECT_EQ(face.failureBoxes, Names{"Range check error."});
+    EXPECT_EQ(face.folderBars.back().path, "/");
+    EXPECT_FALSE(face.folderBars.back().upEnabled);
+    EXPECT_EQ(face.core.Cells().Rows(), 7);
 }
