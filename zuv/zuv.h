@@ -6,6 +6,7 @@
 #include "zuv/common/bulk_allocator.h"
 #include "zuv/common/entry_notices.h"
 #include "zuv/common/errors.h"
+#include "zuv/common/utf8_text.h"
 #include "zuv/common/windows_1252.h"
 #include "zuv/create/package_creation.h"
 #include "zuv/create/package_sources.h"

@@ -3,73 +3,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "zuv/common/utf8_text.h"
 #include "zuv/common/windows_1252.h"
 
 namespace zuv::app {
 
 namespace {
 
+using zuv::Utf8Character;
+using zuv::Utf8CharacterAt;
+
 using Bytes = std::span<const std::byte>;
 
 std::uint8_t At(Bytes bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
 
 bool IsControl(char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F); }
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// One step through UTF-8: the character at `i` and its length, 0 for an invalid sequence (overlong,
-// a surrogate, past U+10FFFF), -1 for a sequence that the end of the bytes cuts short.
-struct Step {
-    char32_t c = 0;
-    int length = 0;
-};
-Step Utf8Step(Bytes bytes, std::size_t i) {
-    const std::uint8_t lead = At(bytes, i);
-    if (lead < 0x80) return {lead, 1};
-    int length;
-    char32_t c;
-    char32_t least;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    for (int k = 1; k < length; ++k) {
-        if (i + static_cast<std::size_t>(k) >= bytes.size()) return {0, -1};
-        const std::uint8_t next = At(bytes, i + static_cast<std::size_t>(k));
-        if ((next & 0xC0) != 0x80) return {0, 0};
-        c = (c << 6) | (next & 0x3F);
-        // Overlong forms and surrogates are refused as soon as the second byte shows them.
-        if (k == 1) {
-            if (length == 3 && lead == 0xE0 && next < 0xA0) return {0, 0};
-            if (length == 3 && lead == 0xED && next >= 0xA0) return {0, 0};
-            if (length == 4 && lead == 0xF0 && next < 0x90) return {0, 0};
-            if (length == 4 && lead == 0xF4 && next >= 0x90) return {0, 0};
-        }
-    }
-    if (c < least) return {0, 0};
-    return {c, length};
-}
 
 bool HasUtf8Mark(Bytes bytes) {
     return bytes.size() >= 3 && At(bytes, 0) == 0xEF && At(bytes, 1) == 0xBB && At(bytes, 2) == 0xBF;
@@ -80,11 +28,11 @@ bool HasUtf8Mark(Bytes bytes) {
 std::optional<std::size_t> ScanUtf8(Bytes bytes, bool cut, std::string* out) {
     std::size_t i = HasUtf8Mark(bytes) ? 3 : 0;
     while (i < bytes.size()) {
-        const Step step = Utf8Step(bytes, i);
-        if (step.length == -1) return cut ? std::optional(i) : std::nullopt;
-        if (step.length == 0 || IsControl(step.c)) return std::nullopt;
-        if (out) out->append(reinterpret_cast<const char*>(bytes.data() + i), static_cast<std::size_t>(step.length));
-        i += static_cast<std::size_t>(step.length);
+        const Utf8Character next = Utf8CharacterAt(bytes, i);
+        if (next.kind == Utf8Character::Kind::Cut) return cut ? std::optional(i) : std::nullopt;
+        if (next.kind == Utf8Character::Kind::Invalid || IsControl(next.c)) return std::nullopt;
+        if (out) out->append(reinterpret_cast<const char*>(bytes.data() + i), next.length);
+        i += next.length;
     }
     return i;
 }
@@ -108,7 +56,7 @@ std::optional<std::size_t> ScanUtf16(Bytes bytes, bool bigEndian, bool cut, std:
             return std::nullopt;
         }
         if (IsControl(c)) return std::nullopt;
-        if (out) AppendUtf8(*out, c);
+        if (out) zuv::AppendUtf8(*out, c);
         i += length;
     }
     return i;
@@ -166,9 +114,9 @@ DecodedText DecodeText(Bytes bytes, TextEncoding encoding, bool cut) {
 bool IsValidUtf8(std::string_view text) {
     const Bytes bytes(reinterpret_cast<const std::byte*>(text.data()), text.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const Step step = Utf8Step(bytes, i);
-        if (step.length <= 0) return false;
-        i += static_cast<std::size_t>(step.length);
+        const Utf8Character next = Utf8CharacterAt(bytes, i);
+        if (next.kind != Utf8Character::Kind::Valid) return false;
+        i += next.length;
     }
     return true;
 }

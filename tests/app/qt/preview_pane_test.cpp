@@ -1,6 +1,6 @@
 // The Qt face's preview pane off screen: QImageReader over a corpus of good and damaged pictures (each
 // refused or shown, none crashing), and the pane drawing text, bytes and pictures as the core decides.
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -126,7 +126,10 @@ private slots:
         QTRY_VERIFY(!core.Pending());
         QCOMPARE(pane->text->toPlainText(), QString("first line\nsecond line\n"));
         QVERIFY(pane->text->isReadOnly());
-        QVERIFY(QFontInfo(pane->text->font()).fixedPitch());
+        // Columns of the hex view line up: every character takes the same width. (Qt's fixedPitch() reads
+        // the font's spacing tag, which some monospaced fonts, Noto Sans Mono among them, leave out.)
+        const QFontMetrics metrics(pane->text->font());
+        QCOMPARE(metrics.horizontalAdvance("iiii.1"), metrics.horizontalAdvance("MMMMW0"));
         QVERIFY(pane->text->isVisible());
         QVERIFY(pane->heading->text().startsWith("notes.txt: 23 bytes, "));
 
