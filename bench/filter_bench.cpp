@@ -9,45 +9,16 @@
 #include "app/core/name_filter.h"
 #include "app/core/row_order.h"
 #include "app/core/shown_rows.h"
-#include "bench/prng.h"
+#include "bench/listed_entries.h"
 #include "zuv/read/entry_table.h"
 
 using namespace zuv::app;
 
 namespace {
 
-constexpr std::int32_t EntryCount = 100000;
+constexpr std::int32_t EntryCount = zuv::bench::ListedEntryCount;
 
-// Names as a game's package holds them: a few levels of folders, mixed case, some names with
-// Windows-1252 letters, every one different.
-const zuv::EntryTable& Table() {
-    static const zuv::EntryTable table = [] {
-        const char* const top[] = {"Textures", "sounds", "maps", "Models", "scripts", "ui", "Fonts", "data"};
-        const char* const middle[] = {"level01", "level02", "Common", "characters",
-                                      "weapons", "caf\xE9", "fx"};
-        const char* const kinds[] = {".dds", ".wav", ".map", ".mdl", ".lua", ".png", ".ttf", ".txt", ".DDS"};
-        zuv::bench::Random random(2024);
-        zuv::EntryTable built;
-        built.reserve(EntryCount);
-        std::uint32_t offset = 16;
-        for (std::int32_t i = 0; i < EntryCount; ++i) {
-            zuv::PackageEntry entry;
-            entry.Name = std::string(top[random.Below(8)]) + '/' + middle[random.Below(7)] + "/item_" +
-                         std::to_string(i) + "_" + std::to_string(random.Below(100000)) +
-                         kinds[random.Below(9)];
-            entry.NameLength = static_cast<std::uint16_t>(entry.Name.size() + 1);
-            entry.Size = static_cast<std::uint32_t>(random.Below(1u << 22));
-            entry.CompressedSize = entry.Size / 2 + 1;
-            entry.Offset = offset;
-            entry.Version = static_cast<std::uint16_t>(1 + random.Below(3));
-            offset += entry.CompressedSize % 4096;
-            built.push_back(entry);
-        }
-        built.shrink_to_fit();
-        return built;
-    }();
-    return table;
-}
+const zuv::EntryTable& Table() { return zuv::bench::ListedEntries(); }
 
 void FilterBy(benchmark::State& state, const char* text) {
     const zuv::EntryTable& table = Table();

@@ -32,9 +32,9 @@
 #include "mount/entry_files.h"
 #include "mount/fuse_mount.h"
 #include "mount/package_filesystem.h"
-#include "mount/package_tree.h"
 #include "zuv/read/directory_walk.h"
 #include "zuv/unpack/output_tree.h"
+#include "zuv/unpack/package_tree.h"
 
 namespace zuv::cli {
 
@@ -42,7 +42,6 @@ using mount::EntryFiles;
 using mount::FuseMount;
 using mount::MountedPackage;
 using mount::PackageOperations;
-using mount::PackageTree;
 
 namespace {
 

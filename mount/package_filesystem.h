@@ -11,7 +11,7 @@
 #include <fuse_lowlevel.h>
 
 #include "mount/entry_files.h"
-#include "mount/package_tree.h"
+#include "zuv/unpack/package_tree.h"
 #include "zuv/read/entry_table.h"
 
 namespace zuv::mount {

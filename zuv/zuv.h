@@ -22,4 +22,5 @@
 #include "zuv/read/stored_name.h"
 #include "zuv/unpack/output_paths.h"
 #include "zuv/unpack/output_tree.h"
+#include "zuv/unpack/package_tree.h"
 #include "zuv/unpack/unpack.h"

@@ -25,6 +25,14 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
     const bool hasEntry = state.storedName.has_value();
     const std::string name = hasEntry ? MenuName(*state.storedName) : std::string();
     std::vector<ContextMenuItem> items;
+    if (state.folderName) {
+        items.push_back({MenuCommand::Extract, "Extract \"" + *state.folderName + "/\"" + Ellipsis,
+                         state.folderFileCount > 0 && state.extractable});
+        items.push_back({MenuCommand::Open, "Open \"" + *state.folderName + "/\"", true});
+        if (state.preview) items.push_back({MenuCommand::Preview, "Preview", false});
+        items.push_back({MenuCommand::CopyName, "Copy name", true});
+        return items;
+    }
     items.push_back(
         {MenuCommand::Extract, "Extract \"" + name + "\"" + Ellipsis, hasEntry && state.extractable});
     if (state.selectedCount) {

@@ -32,6 +32,10 @@ struct ContextMenuState {
     // The stored name of the row the menu is opened on, as stored; nullopt for a row without an entry
     // (the empty row before a package is listed) or no row at all.
     std::optional<std::string_view> storedName;
+    // The name of the folder row the menu is opened on in the folder view (UTF-8), and how many files
+    // lie below it: "Extract" takes them all, "Open" enters it.
+    std::optional<std::string> folderName;
+    std::int32_t folderFileCount = 0;
     bool filterActive = false;
     std::int32_t shownCount = 0;
     // The files of the selection when more than one row is selected, the menu's row among them; nullopt

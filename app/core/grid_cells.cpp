@@ -46,6 +46,7 @@ void GridCells::List(std::shared_ptr<const zuv::EntryTable> table, std::int32_t 
     // The grid has its new rows however the writing ends, a failure included, filtered and ordered as
     // before.
     top_ = listing;
+    folders_.reset();
     shown_.Show(*listing->table, listing->rows, filter_, order_);
 
     const auto rows = std::min<std::size_t>(listing->table->size(), static_cast<std::size_t>(listing->rows));
@@ -64,10 +65,20 @@ void GridCells::Show(const NameFilter& filter, RowOrder order) {
     filter_ = filter;
     order_ = order;
     shown_.Show(*top_->table, top_->rows, filter_, order_);
+    if (folders_) folders_->Reshow(filter_, order_);
+}
+
+void GridCells::ShowFolder(std::shared_ptr<const FolderTree> tree, FolderTree::Folder folder, FilterScope scope) {
+    if (!folders_) folders_.emplace();
+    folders_->Show(std::move(tree), top_->table, folder, scope, filter_, order_);
+}
+
+void GridCells::ShowFlat() {
+    folders_.reset();
 }
 
 int GridCells::Rows() const {
-    return shown_.Count();
+    return folders_ ? folders_->Count() : shown_.Count();
 }
 
 int GridCells::ListedRows() const {
@@ -79,9 +90,20 @@ int GridCells::StoredRows() const {
 }
 
 std::string GridCells::Text(int shownRow, int column) const {
-    if (shownRow < 0 || shownRow >= shown_.Count() || column < 0 || column >= ColumnCount) return {};
+    if (shownRow < 0 || shownRow >= Rows() || column < 0 || column >= ColumnCount) return {};
+    if (folders_) {
+        const FolderView::Row row = folders_->At(shownRow);
+        if (row.folder >= 0) return folders_->FolderText(row.folder, column);
+        if (column == 1) return folders_->FileName(row.entry);
+        if (column == 0) return std::to_string(row.entry + 1) + '.';
+        return ListedText(row.entry, column);
+    }
     const int row = shown_.EntryAt(shownRow);
     if (column == 0) return std::to_string(row + 1) + '.';
+    return ListedText(row, column);
+}
+
+std::string GridCells::ListedText(int row, int column) const {
     const std::int64_t cell = static_cast<std::int64_t>(row) * BodyColumns + (column - 1);
     for (const Listing* listing = top_.get(); listing; listing = listing->below.get()) {
         // A row the grid lost when it shrank comes back empty.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/folder_view.h"
 #include "app/core/name_filter.h"
 #include "zuv/read/entry_table.h"
 #include "app/core/row_order.h"
@@ -35,6 +36,13 @@ public:
     // Shows only the rows `filter` keeps, in `order`; the listing keeps both until they change.
     void Show(const NameFilter& filter, RowOrder order);
 
+    // The folder view (folder_view.h) of `folder` of `tree`, the listed table's folders, in place of the
+    // flat list, filtered and ordered as the flat list is; ShowFlat goes back to the flat list, which
+    // a new listing also does. Folders() is the folder view while it is shown, else null.
+    void ShowFolder(std::shared_ptr<const FolderTree> tree, FolderTree::Folder folder, FilterScope scope);
+    void ShowFlat();
+    const FolderView* Folders() const { return folders_ ? &*folders_ : nullptr; }
+
     // Body rows shown; body row r is the grid's row r + 1.
     int Rows() const;
     // Body rows listed, shown or not.
@@ -44,9 +52,11 @@ public:
     // The UTF-8 text of body row `row`, column `column`. Column 0 numbers the row's entry ("17."),
     // whatever the filter and the order.
     std::string Text(int row, int column) const;
-    // The listing's row (its entry index) that body row `row` shows, and back.
-    std::int32_t EntryAt(int row) const { return shown_.EntryAt(row); }
-    std::optional<std::int32_t> RowOf(std::int32_t entry) const { return shown_.RowOf(entry); }
+    // The listing's row (its entry index) that body row `row` shows (-1 for a folder row), and back.
+    std::int32_t EntryAt(int row) const { return folders_ ? folders_->At(row).entry : shown_.EntryAt(row); }
+    std::optional<std::int32_t> RowOf(std::int32_t entry) const {
+        return folders_ ? folders_->RowOf(entry) : shown_.RowOf(entry);
+    }
     const NameFilter& Filter() const { return filter_; }
     RowOrder Order() const { return order_; }
 
@@ -62,10 +72,14 @@ private:
         std::shared_ptr<const Listing> below;
     };
 
+    // The text of column `column` (1 to 5) of the listing's row `row`.
+    std::string ListedText(int row, int column) const;
+
     std::shared_ptr<const Listing> top_;
     NameFilter filter_;
     RowOrder order_;
     ShownRows shown_;
+    std::optional<FolderView> folders_;
     std::array<std::string, ColumnCount> headers_;
 };
 

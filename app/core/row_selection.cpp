@@ -37,6 +37,12 @@ std::vector<std::int32_t> EntriesOfRows(const GridCells& cells, const RowSelecti
     for (const RowRange& range : rows.Ranges()) {
         const std::int32_t last = std::min(range.last, cells.Rows() - 1);
         for (std::int32_t row = std::max(range.first, 0); row <= last; ++row) {
+            if (const FolderView* folders = cells.Folders()) {
+                // A folder row stands for every file below it.
+                const std::vector<std::int32_t> below = folders->EntriesOf(row);
+                entries.insert(entries.end(), below.begin(), below.end());
+                continue;
+            }
             const std::int32_t entry = cells.EntryAt(row);
             if (entry < cells.StoredRows()) entries.push_back(entry);
         }

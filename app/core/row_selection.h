@@ -35,8 +35,9 @@ private:
     std::vector<RowRange> ranges_;
 };
 
-// The entries that `rows` of `cells` stand for, in row order: a row without an entry (the empty row
-// before a listing, a row beyond the table) stands for none.
+// The entries that `rows` of `cells` stand for, in row order: a file row its own, a folder row of the
+// folder view every file below it (in table order), a row without an entry (the empty row before a
+// listing, a row beyond the table) none.
 std::vector<std::int32_t> EntriesOfRows(const GridCells& cells, const RowSelection& rows);
 
 }  // namespace zuv::app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <thread>
 
 #include "app/core/application_title.h"
@@ -192,7 +193,7 @@ void WindowCore::FollowPreview() {
 std::optional<std::int32_t> WindowCore::EntryAt(std::int32_t row) const {
     if (row < 0 || row >= cells_.Rows()) return std::nullopt;
     const std::int32_t entry = cells_.EntryAt(row);
-    if (entry >= cells_.StoredRows()) return std::nullopt;
+    if (entry < 0 || entry >= cells_.StoredRows()) return std::nullopt;
     return entry;
 }
 
@@ -207,6 +208,10 @@ std::vector<std::int32_t> WindowCore::ShownEntries() const {
 std::vector<ContextMenuItem> WindowCore::ContextMenu(std::int32_t row) const {
     ContextMenuState state;
     if (const auto entry = EntryAt(row)) state.storedName = listed_.Entry(*entry).Name;
+    if (const auto folder = FolderAt(row)) {
+        state.folderName = std::string(folderTree_->NameOf(*folder));
+        state.folderFileCount = static_cast<std::int32_t>(folderTree_->EntriesBelow(*folder).size());
+    }
     state.filterActive = cells_.Filter().Active();
     state.shownCount = state.filterActive ? static_cast<std::int32_t>(ShownEntries().size()) : cells_.Rows();
     if (OneOfSeveralSelected(row))
@@ -220,7 +225,10 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
     const std::optional<std::int32_t> entry = EntryAt(row);
     switch (command) {
         case MenuCommand::Extract:
-            if (entry && Extractable()) RunWindowCommand([this, &entry] { ExtractEntries({*entry}); });
+            if (Extractable()) {
+                const std::vector<std::int32_t> entries = EntriesOfRow(row);
+                if (!entries.empty()) RunWindowCommand([this, &entries] { ExtractEntries(entries); });
+            }
             return;
         case MenuCommand::ExtractShown:
             if (cells_.Filter().Active() && Extractable()) {
@@ -233,9 +241,15 @@ void WindowCore::ContextMenuChosen(MenuCommand command, std::int32_t row) {
             }
             return;
         case MenuCommand::Open:
+            // A folder opens in the grid, which writes nothing.
+            if (FolderAt(row)) {
+                FolderRowActivated(row);
+                return;
+            }
             if (entry && Extractable()) RunWindowCommand([this, &entry] { OpenEntry(*entry); });
             return;
         case MenuCommand::CopyName:
+            if (const auto folder = FolderAt(row)) face_.CopyToClipboard(folderTree_->PathOf(*folder) + '/');
             if (entry) {
                 face_.CopyToClipboard(zuv::AnsiToUtf8(listed_.Entry(*entry).Name));
             }
@@ -268,6 +282,10 @@ std::vector<fs::path> WindowCore::TakeOut(const std::vector<std::int32_t>& entri
 
 std::vector<std::int32_t> WindowCore::EntriesForRow(std::int32_t row) const {
     if (OneOfSeveralSelected(row)) return EntriesOfRows(cells_, selection_);
+    return EntriesOfRow(row);
+}
+
+std::vector<std::int32_t> WindowCore::EntriesOfRow(std::int32_t row) const {
     return EntriesOfRows(cells_, RowSelection({{row, row}}));
 }
 
@@ -381,6 +399,12 @@ void WindowCore::OpenPackage(const fs::path& package) {
     unpackOffered_ = offered;
     UpdateCommandStates();
     bool filterCleared = false;
+    // The old package's folders are gone with its table: the folder view lists the new package's once
+    // it is listed whole, and until then the path bar shows no folder of the old one.
+    folderTree_.reset();
+    const zuv::ScopeGuard folderBarFollows([this] {
+        if (foldersShown_ && !cells_.Folders()) TellFolderBar();
+    });
     {
         face_.GridChanging();
         const zuv::ScopeGuard tellGridChanged([this, &filterCleared] {
@@ -402,6 +426,8 @@ void WindowCore::OpenPackage(const fs::path& package) {
 
     unpackOffered_ = true;
     UpdateCommandStates();
+
+    if (foldersShown_) ListFolders();
 }
 
 void WindowCore::BeginRun(UnpackProgress& progress) {
@@ -466,5 +492,126 @@ WindowCore::RunEnd WindowCore::Unpack(const fs::path& destination, const EntrySe
     end.packageFolder = progress.PackageFolder();
     return end;
 }
+
+void WindowCore::FoldersToggled(bool shown) {
+    if (shown == foldersShown_) return;
+    foldersShown_ = shown;
+    if (!shown) {
+        face_.GridChanging();
+        {
+            const zuv::ScopeGuard tellGridChanged([this] { face_.GridChanged(); });
+            cells_.ShowFlat();
+        }
+        TellFolderBar();
+        if (!unpacking_) face_.SetStatusText(IdleStatus());
+        if (currentEntry_) {
+            if (const auto row = cells_.RowOf(*currentEntry_)) face_.SelectRow(*row);
+        }
+        FollowPreview();
+        return;
+    }
+    // Before a package is listed, the view waits for one.
+    if (listed_.path.empty()) {
+        TellFolderBar();
+        return;
+    }
+    RunWindowCommand([this] { ListFolders(); });
+}
+
+void WindowCore::ListFolders() {
+    bool listed = false;
+    const zuv::ScopeGuard flatOnFailure([this, &listed] {
+        if (listed) return;
+        foldersShown_ = false;
+        TellFolderBar();
+    });
+    if (!folderTree_) folderTree_ = std::make_shared<const FolderTree>(FolderTree::Of(listed_.path, *listed_.entries));
+    ShowFolder(FolderTree::Root);
+    listed = true;
+}
+
+void WindowCore::ShowFolder(FolderTree::Folder folder, std::optional<FolderTree::Folder> currentFolder) {
+    {
+        face_.GridChanging();
+        const zuv::ScopeGuard tellGridChanged([this] { face_.GridChanged(); });
+        cells_.ShowFolder(folderTree_, folder, filterScope_);
+    }
+    std::int32_t row = 0;
+    if (currentFolder) row = cells_.Folders()->RowOfFolder(*currentFolder).value_or(0);
+    currentEntry_ = EntryAt(row);
+    if (row < cells_.Rows()) face_.SelectRow(row);
+    if (!unpacking_) face_.SetStatusText(IdleStatus());
+    FollowPreview();
+    TellFolderBar();
+}
+
+void WindowCore::TellFolderBar() {
+    FolderBar bar;
+    bar.shown = foldersShown_;
+    bar.scope = filterScope_;
+    const FolderView* view = cells_.Folders();
+    bar.path = FolderPathText(view ? view->Tree().PathOf(view->Current()) : std::string());
+    bar.upEnabled = view && view->Current() != FolderTree::Root;
+    face_.ShowFolderBar(bar);
+}
+
+void WindowCore::FilterScopeChanged(FilterScope scope) {
+    if (scope == filterScope_) return;
+    filterScope_ = scope;
+    const FolderView* view = cells_.Folders();
+    if (!view) {
+        TellFolderBar();
+        return;
+    }
+    const FolderTree::Folder current = view->Current();
+    {
+        face_.GridChanging();
+        const zuv::ScopeGuard tellGridChanged([this] { face_.GridChanged(); });
+        cells_.ShowFolder(folderTree_, current, filterScope_);
+    }
+    if (!unpacking_) face_.SetStatusText(IdleStatus());
+    if (currentEntry_) {
+        if (const auto row = cells_.RowOf(*currentEntry_)) face_.SelectRow(*row);
+    }
+    FollowPreview();
+    TellFolderBar();
+}
+
+std::optional<FolderTree::Folder> WindowCore::FolderAt(std::int32_t row) const {
+    const FolderView* view = cells_.Folders();
+    if (!view || row < 0 || row >= view->Count()) return std::nullopt;
+    const FolderView::Row shown = view->At(row);
+    if (shown.folder < 0) return std::nullopt;
+    return shown.folder;
+}
+
+bool WindowCore::FolderRowActivated(std::int32_t row) {
+    const std::optional<FolderTree::Folder> folder = FolderAt(row);
+    if (!folder) return false;
+    ShowFolder(*folder);
+    return true;
+}
+
+void WindowCore::FolderUpPressed() {
+    const FolderView* view = cells_.Folders();
+    if (!view) return;
+    const FolderTree::Folder left = view->Current();
+    if (const auto parent = view->Tree().ParentOf(left)) ShowFolder(*parent, left);
+}
+
+void WindowCore::FolderPathEntered(const std::string& path) {
+    RunWindowCommand([this, &path] {
+        const FolderView* view = cells_.Folders();
+        if (!view) return;
+        const std::optional<FolderTree::Folder> folder = view->Tree().Find(FolderOfPathText(path));
+        if (!folder) {
+            // The bar shows the folder that stays current.
+            TellFolderBar();
+            throw std::runtime_error(NoSuchFolderText(path));
+        }
+        ShowFolder(*folder);
+    });
+}
+
 
 }  // namespace zuv::app

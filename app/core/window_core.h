@@ -16,6 +16,7 @@
 
 #include "app/core/context_menu.h"
 #include "app/core/entry_selection.h"
+#include "app/core/folder_tree.h"
 #include "app/core/grid_cells.h"
 #include "app/core/listed_package.h"
 #include "app/core/name_filter.h"
@@ -112,6 +113,26 @@ public:
     // How many threads the engine unpacks with; 0, the default, takes as many as `zuv extract` does.
     void SetUnpackThreads(unsigned threads) { unpackThreads_ = threads; }
 
+    // The folder view (folder_view.h), shown or hidden by the "Folders" toggle; the flat list is the
+    // first view. The view lists the package folder at first, and the package folder of each package
+    // listed while it is shown; the path bar (WindowFace::ShowFolderBar) follows it.
+    void FoldersToggled(bool shown);
+    // Where the filter searches in the folder view: the whole package, or the current folder and below.
+    void FilterScopeChanged(FilterScope scope);
+    // Double-click or Enter on shown row `row`: a folder row's folder is entered, its first row current,
+    // and true; false for any other row.
+    bool FolderRowActivated(std::int32_t row);
+    // Backspace, Alt+Up, the path bar's "Up": the folder above the current one, with the folder left
+    // as the current row. Nothing at the package folder or in the flat list.
+    void FolderUpPressed();
+    // The path bar's text confirmed: that folder is entered, or the failure box names a path the
+    // package has no folder at.
+    void FolderPathEntered(const std::string& path);
+    bool FoldersShown() const { return foldersShown_; }
+    // The entries that shown row `row` stands for, in table order: a file row its entry, a folder row
+    // every file below its folder, any other row none. The commands on a row take these.
+    std::vector<std::int32_t> EntriesOfRow(std::int32_t row) const;
+
     // The entry index shown in row `row`, nullopt for a row without an entry.
     std::optional<std::int32_t> EntryAt(std::int32_t row) const;
     const NameFilter& Filter() const { return cells_.Filter(); }
@@ -176,6 +197,15 @@ private:
     void FollowPreview();
     std::vector<std::int32_t> ShownEntries() const;
 
+    // The folder view of `folder`, with the row of `currentFolder` current if it is shown there, else
+    // the first row; and the path bar.
+    void ShowFolder(FolderTree::Folder folder, std::optional<FolderTree::Folder> currentFolder = std::nullopt);
+    // The folder view of the listed package's folder; a failure to make its tree leaves the flat list.
+    void ListFolders();
+    void TellFolderBar();
+    // The folder of shown row `row` in the folder view, or nullopt.
+    std::optional<FolderTree::Folder> FolderAt(std::int32_t row) const;
+
     // Shows `dialog`: the path the user confirmed, nullopt for a cancel.
     std::optional<std::filesystem::path> Choose(WindowFace::Dialog dialog);
     void UpdateCommandStates();
@@ -200,6 +230,10 @@ private:
     // Read by the engine's threads as well.
     std::atomic<bool> stopRequested_ = false;
     unsigned unpackThreads_ = 0;
+    // The folder view: its tree is the listed table's, made when the view is first shown for it.
+    std::shared_ptr<const FolderTree> folderTree_;
+    FilterScope filterScope_ = FilterScope::WholePackage;
+    bool foldersShown_ = false;
     bool unpackOffered_ = false;
     bool unpacking_ = false;
     bool closeKept_ = false;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/folder_bar.h"
 #include "app/core/run_progress.h"
 #include "app/core/run_risk.h"
 #include "app/core/skipped_names_notice.h"
@@ -82,6 +83,10 @@ public:
     // Shows `folder` in the system's file manager, and returns (the file manager runs on). A failure to
     // start it throws zuv::Error with the system's reason.
     virtual void ShowFolder(const std::filesystem::path& folder) { (void)folder; }
+
+    // The folder view's path bar (folder_bar.h): shown with the view, its path, its "Up" and the
+    // filter's scope; the "Folders" toggle follows `bar.shown`.
+    virtual void ShowFolderBar(const FolderBar& bar) { (void)bar; }
 };
 
 }  // namespace zuv::app

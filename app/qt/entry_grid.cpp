@@ -58,6 +58,13 @@ void EntryGrid::keyPressEvent(QKeyEvent* event) {
         emit PreviewKeyPressed();
         return;
     }
+    // The view takes Alt+Up for itself before the window's shortcut sees it.
+    const bool altUp = event->key() == Qt::Key_Up && event->modifiers() == Qt::AltModifier;
+    if (altUp || (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier)) {
+        event->accept();
+        emit FolderUpKeyPressed();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

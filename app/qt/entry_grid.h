@@ -31,6 +31,8 @@ signals:
     void DragOutAsked(int row);
     // Space without a modifier: the preview is shown or hidden.
     void PreviewKeyPressed();
+    // Backspace or Alt+Up: the folder view goes up a folder.
+    void FolderUpKeyPressed();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

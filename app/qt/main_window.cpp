@@ -33,6 +33,7 @@
 #include "app/core/report_texts.h"
 #include "app/qt/entry_grid.h"
 #include "app/qt/file_type_facts.h"
+#include "app/qt/folder_bar.h"
 #include "app/qt/grid_header.h"
 #include "app/qt/grid_menu.h"
 #include "app/qt/image_list.h"
@@ -110,6 +111,7 @@ void MainWindow::BuildDesign() {
     BuildStatusBar();
     BuildToolBar();
     BuildGrid();
+    BuildFolderBar();
     BuildPreview();
     destinationDialog = new OpenFileDialog(QString::fromLatin1(design_names::DestinationDialog), OpenFileDialog::Accepts::NameInExistingFolder, this);
     destinationDialog->FileName = QString::fromUtf8(DestinationDialogFileName);
@@ -275,6 +277,25 @@ void MainWindow::BuildGrid() {
     grid->setFocus();
 }
 
+// The folder view's toggle after the filter, and its path bar on a line of its own above the grid,
+// hidden with the flat list.
+void MainWindow::BuildFolderBar() {
+    foldersButton = MakeToolButton("FoldersButton", QString::fromUtf8(FoldersCaption), 0, *pictures, *disabledPictures, toolBar);
+    foldersButton->setCheckable(true);
+    foldersButton->setToolTip(tr("Show the package as folders"));
+    toolBar->addWidget(foldersButton);
+    addToolBarBreak(Qt::TopToolBarArea);
+    folderBar = new FolderBarView(this);
+    addToolBar(Qt::TopToolBarArea, folderBar);
+    folderBar->hide();
+}
+
+void MainWindow::ShowFolderBar(const FolderBar& bar) {
+    const QSignalBlocker quiet(foldersButton);
+    foldersButton->setChecked(bar.shown);
+    folderBar->Show(bar);
+}
+
 // The preview pane right of the grid, hidden at start.
 void MainWindow::BuildPreview() {
     // In a dock rather than a splitter, so the grid stays the window's central widget; its border drags
@@ -315,6 +336,19 @@ void MainWindow::ConnectControls() {
     connect(grid, &EntryGrid::DragOutAsked, this, &MainWindow::DragOut);
     connect(grid, &EntryGrid::PreviewKeyPressed, this, [this] { core_.PreviewToggled(); });
     connect(stopButton, &QToolButton::clicked, this, [this] { core_.StopClicked(); });
+    // The folder view: the toggle, the path bar, a folder row entered by Enter or a double click, and
+    // Backspace or Alt+Up for the folder above.
+    connect(foldersButton, &QToolButton::toggled, this, [this](bool shown) { core_.FoldersToggled(shown); });
+    connect(folderBar, &FolderBarView::UpClicked, this, [this] { core_.FolderUpPressed(); });
+    connect(folderBar, &FolderBarView::PathEntered, this, [this](const std::string& path) {
+        core_.FolderPathEntered(path);
+        grid->setFocus();
+    });
+    connect(folderBar, &FolderBarView::ScopeChanged, this, [this](FilterScope scope) { core_.FilterScopeChanged(scope); });
+    connect(grid, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { core_.FolderRowActivated(index.row()); });
+    connect(grid, &EntryGrid::FolderUpKeyPressed, this, [this] { core_.FolderUpPressed(); });
+    auto* up = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
+    connect(up, &QShortcut::activated, this, [this] { core_.FolderUpPressed(); });
 
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {

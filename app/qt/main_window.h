@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace zuv::app {
 
+class FolderBarView;
+
 class GridHeader;
 class ImageList;
 class OpenFileDialog;
@@ -52,6 +54,9 @@ public:
     QToolButton* stopButton;
     // After a complete unpack, in the status bar: shows its folder in the file manager.
     QToolButton* showFolderButton;
+    // The folder view: its toggle after the filter, and the path bar above the grid while it is shown.
+    QToolButton* foldersButton;
+    FolderBarView* folderBar;
     // The preview of the current stored file, right of the grid, shown and hidden by the core.
     QDockWidget* previewDock;
     PreviewPaneView* previewView;
@@ -111,6 +116,8 @@ private:
     bool AskRiskQuestion(const std::string& text) override;
     void OfferShowFolder(bool shown) override;
     void ShowFolder(const std::filesystem::path& folder) override;
+    void ShowFolderBar(const FolderBar& bar) override;
+    void BuildFolderBar();
 
     void FitNumberColumn();
     void ShowContextMenu(int row, QPoint globalPosition);

@@ -156,7 +156,8 @@ void MainWindow::BuildDesign() {
     Filter = std::make_unique<FilterBox>(toolBar, FilterId, designFont_.get());
     Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get());
     ShowFolderOffer = std::make_unique<ShowFolderButton>(statusBar, handle_, ShowFolderId, statusFont_.get());
-    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop()})
+    Folders = std::make_unique<FolderBarWindow>(handle_, toolBar, designFont_.get());
+    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop(), Folders->PathEdit()})
         ::SetWindowSubclass(control, &MainWindow::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
     focused_ = grid->Handle();
     LayOut();
@@ -218,6 +219,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (HIWORD(wParam) == BN_CLICKED) core_.ShowFolderClicked();
                 return 0;
             }
+            if (Folders && FolderCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam))) return 0;
             if (Run && reinterpret_cast<HWND>(lParam) == Run->Stop()) {
                 if (HIWORD(wParam) == BN_CLICKED) core_.StopClicked();
                 return 0;
@@ -283,9 +285,14 @@ void MainWindow::LayOut() {
     const int statusHeight = status.bottom - status.top;
     ::MoveWindow(toolBar, 0, 0, width, ToolBarHeight, TRUE);
     Filter->Place();
-    const int gridHeight = client.bottom - ToolBarHeight - statusHeight;
+    // The folder view's path bar, while shown, between the tool bar and the grid.
+    RECT filter{};
+    ::GetWindowRect(Filter->Edit(), &filter);
+    ::MapWindowPoints(HWND_DESKTOP, toolBar, reinterpret_cast<POINT*>(&filter), 2);
+    const int gridTop = ToolBarHeight + Folders->Place(filter.right, ToolBarHeight, width);
+    const int gridHeight = client.bottom - gridTop - statusHeight;
     // Between the bars, the preview takes its part on the right while shown; the grid has the rest.
-    const RECT gridPlace = previewPane.Layout(RECT{0, ToolBarHeight, width, ToolBarHeight + (gridHeight > 0 ? gridHeight : 0)});
+    const RECT gridPlace = previewPane.Layout(RECT{0, gridTop, width, gridTop + (gridHeight > 0 ? gridHeight : 0)});
     ::MoveWindow(grid->Handle(), gridPlace.left, gridPlace.top, gridPlace.right - gridPlace.left, gridPlace.bottom - gridPlace.top, TRUE);
 }
 
@@ -393,6 +400,7 @@ LRESULT CALLBACK MainWindow::Shortcuts(HWND control, UINT message, WPARAM wParam
 }
 
 bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
+    if (FolderKey(control, message, key)) return true;
     const bool controlDown = ::GetKeyState(VK_CONTROL) < 0;
     // Shift+F10 comes as a system key, F10 being the menu bar's.
     if (message == WM_SYSKEYDOWN && key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0 && control == grid->Handle()) {
@@ -469,6 +477,11 @@ std::optional<LRESULT> MainWindow::GridNotify(const NMHDR& notification) {
         case LVN_ODSTATECHANGED:  // Shift-click and Shift+arrows over the rows of a virtual list
             SelectionChanging();
             return 0;
+        case NM_DBLCLK: {
+            const int row = reinterpret_cast<const NMITEMACTIVATE&>(notification).iItem;
+            if (row >= 0) core_.FolderRowActivated(row);
+            return 0;
+        }
         case LVN_BEGINDRAG: {
             const std::int32_t row = reinterpret_cast<const NMLISTVIEW&>(notification).iItem;
             if (row < 0) return 0;
@@ -563,6 +576,48 @@ bool MainWindow::AskRiskQuestion(const std::string& text) {
     const int answer = ::MessageBoxW(handle_, wide.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     if (!answer) throw std::runtime_error("Cannot ask before opening the file");
     return answer == IDYES;
+}
+
+void MainWindow::ShowFolderBar(const FolderBar& bar) {
+    Folders->Show(bar);
+    LayOut();
+}
+
+bool MainWindow::FolderCommand(HWND control, WORD notification) {
+    switch (Folders->CommandFrom(control, notification)) {
+        case FolderBarWindow::Gesture::None: return false;
+        case FolderBarWindow::Gesture::Toggle: core_.FoldersToggled(Folders->ToggleDown()); break;
+        case FolderBarWindow::Gesture::Up: core_.FolderUpPressed(); break;
+        case FolderBarWindow::Gesture::Scope: core_.FilterScopeChanged(Folders->Scope()); break;
+    }
+    // A click leaves the keyboard with the grid.
+    if (control != Folders->PathEdit()) ::SetFocus(grid->Handle());
+    return true;
+}
+
+bool MainWindow::FolderKey(HWND control, UINT message, WPARAM key) {
+    const bool onGrid = control == grid->Handle();
+    // Alt+Up comes as a system key.
+    if (message == WM_SYSKEYDOWN && key == VK_UP && onGrid) {
+        core_.FolderUpPressed();
+        return true;
+    }
+    if (message == WM_KEYDOWN && onGrid && key == VK_BACK) {
+        core_.FolderUpPressed();
+        return true;
+    }
+    if (message == WM_KEYDOWN && onGrid && key == VK_RETURN) {
+        core_.FolderRowActivated(CurrentRow());
+        return true;
+    }
+    if (message == WM_KEYDOWN && control == Folders->PathEdit() && key == VK_RETURN) {
+        core_.FolderPathEntered(Folders->PathText());
+        ::SetFocus(grid->Handle());
+        return true;
+    }
+    // Their characters would only beep.
+    return message == WM_CHAR && ((onGrid && (key == L'\r' || key == L'\b')) ||
+                                  (control == Folders->PathEdit() && key == L'\r'));
 }
 
 void MainWindow::StartWith(std::vector<std::filesystem::path> arguments) {

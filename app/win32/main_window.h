@@ -13,6 +13,7 @@
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
 #include "app/win32/filter_box.h"
+#include "app/win32/folder_bar.h"
 #include "app/win32/image_list.h"
 #include "app/win32/open_file_dialog.h"
 #include "app/win32/preview_pane.h"
@@ -50,6 +51,8 @@ public:
     std::unique_ptr<RunStatus> Run;
     // After a complete unpack, in the status bar: shows its folder in Explorer.
     std::unique_ptr<ShowFolderButton> ShowFolderOffer;
+    // The folder view's toggle after the filter box, and its path bar below the tool bar.
+    std::unique_ptr<FolderBarWindow> Folders;
     // The preview of the current row, right of the grid while shown (F3).
     PreviewPaneWindow previewPane;
 
@@ -79,6 +82,7 @@ public:
     void ShowFolder(const std::filesystem::path& folder) override;
     // The grid's rows have settled after a change: the core follows its current row.
     void GridSettled();
+    void ShowFolderBar(const FolderBar& bar) override;
 
     // Hands the command line's arguments (after the program's name) to the core once the window has
     // shown and its waiting messages have run.
@@ -105,6 +109,9 @@ private:
                                       DWORD_PTR self);
     bool Shortcut(HWND control, UINT message, WPARAM key);
     void FocusNext(HWND control, bool backwards);
+    // The folder view's gestures: its controls' clicks, and its keys on the grid and the path box.
+    bool FolderCommand(HWND control, WORD notification);
+    bool FolderKey(HWND control, UINT message, WPARAM key);
 
     // The window and its controls are destroyed before the fonts they use (see ~MainWindow).
     struct FontDeleter {

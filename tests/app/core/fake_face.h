@@ -82,6 +82,9 @@ public:
     bool AskRiskQuestion(const std::string& text) override;
     void OfferShowFolder(bool shown) override;
     void ShowFolder(const std::filesystem::path& folder) override;
+    // The folder view's path bar, each time it is shown.
+    std::vector<FolderBar> folderBars;
+    void ShowFolderBar(const FolderBar& bar) override { folderBars.push_back(bar); }
 
 private:
     mutable std::chrono::steady_clock::time_point now_;

@@ -1,9 +1,9 @@
-#include "mount/package_tree.h"
+#include "zuv/unpack/package_tree.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-namespace zuv::mount {
+namespace zuv {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::optional<PackageTree::Node> PackageTree::Lookup(std::string_view path) cons
     return std::nullopt;
 }
 
-}  // namespace zuv::mount
+}  // namespace zuv

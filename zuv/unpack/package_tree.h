@@ -1,5 +1,5 @@
-// The folders and files that a mounted package shows: the tree that unpacking would make
-// (zuv/unpack/output_tree.h), looked up by path as the file system asks for it.
+// The folders and files of the tree that unpacking would make (zuv/unpack/output_tree.h), looked up by
+// path as a mounted package's file system and the window's folder view ask for them.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 
 #include "zuv/unpack/output_tree.h"
 
-namespace zuv::mount {
+namespace zuv {
 
 class PackageTree {
 public:
@@ -87,4 +87,4 @@ void PackageTree::ForEachChild(std::string_view path, Position from, Visit&& vis
     }
 }
 
-}  // namespace zuv::mount
+}  // namespace zuv

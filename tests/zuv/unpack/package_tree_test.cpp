@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "mount/package_tree.h"
+#include "zuv/unpack/package_tree.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
 #include "zuv/read/directory_walk.h"
 
-namespace zuv::mount {
+namespace zuv {
 namespace {
 
 using testing::PackageOf;
@@ -105,4 +105,4 @@ TEST(PackageTree, FindsFoldersAndListsChildrenAmongNamesThatSortAroundTheSeparat
 }
 
 }  // namespace
-}  // namespace zuv::mount
+}  // namespace zuv
