@@ -73,6 +73,11 @@ public:
         (void)text;
         return false;
     }
+
+    // The layout's calls.
+
+    // The window's caption (window_title.h): the listed package's name before the application's title.
+    virtual void SetWindowTitle(const std::string& title) { (void)title; }
 };
 
 }  // namespace zuv::app

@@ -23,10 +23,13 @@ signals:
     void DragOutAsked(int row);
     // Space without a modifier: the preview is shown or hidden.
     void PreviewKeyPressed();
+    // The room for the rows changed: the window, the panes or a scroll bar moved.
+    void ViewportResized();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 };
 
