@@ -49,6 +49,11 @@ void EntryGrid::keyPressEvent(QKeyEvent* event) {
         emit PreviewKeyPressed();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit OpenKeyPressed();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -23,6 +23,9 @@ signals:
     void DragOutAsked(int row);
     // Space without a modifier: the preview is shown or hidden.
     void PreviewKeyPressed();
+    // Enter or Return without a modifier: the current file is opened. The view takes those keys before
+    // any shortcut of the window could.
+    void OpenKeyPressed();
     // The room for the rows changed: the window, the panes or a scroll bar moved.
     void ViewportResized();
 

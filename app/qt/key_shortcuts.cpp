@@ -17,18 +17,18 @@ QList<QKeySequence> KeysOf(const KeyBinding& binding) {
         case Key::O: return {with(Qt::Key_O)};
         case Key::U: return {with(Qt::Key_U)};
         case Key::F5: return {with(Qt::Key_F5)};
-        case Key::Enter: return {with(Qt::Key_Return), with(Qt::Key_Enter)};
+        case Key::Enter: return {with(Qt::Key_Return), with(Qt::Key_Enter)};  // the grid's alone
     }
     return {};
 }
 
 }  // namespace
 
-void MakeKeyShortcuts(QWidget& window, QWidget& grid, const std::function<void(KeyCommand)>& pressed) {
+void MakeKeyShortcuts(QWidget& window, const std::function<void(KeyCommand)>& pressed) {
     for (const KeyBinding& binding : KeyBindings) {
-        auto* shortcut = new QShortcut(binding.onGrid ? &grid : &window);
+        if (binding.onGrid) continue;
+        auto* shortcut = new QShortcut(&window);
         shortcut->setKeys(KeysOf(binding));
-        shortcut->setContext(binding.onGrid ? Qt::WidgetShortcut : Qt::WindowShortcut);
         const KeyCommand command = binding.command;
         QObject::connect(shortcut, &QShortcut::activated, &window, [pressed, command] { pressed(command); });
     }

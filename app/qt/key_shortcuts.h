@@ -1,5 +1,5 @@
-// The window's keyboard commands (window_keys.h) as Qt shortcuts: the window's own, and the grid's
-// while it has the focus.
+// The window's keyboard commands (window_keys.h) as Qt shortcuts of the window. The grid's own keys
+// (Enter) come from the grid's key handling (EntryGrid::OpenKeyPressed), since the view takes them first.
 #pragma once
 
 #include <QWidget>
@@ -9,8 +9,8 @@
 
 namespace zuv::app {
 
-// Makes a shortcut for every binding, on `window` or, for the grid's keys, on `grid`; each runs
-// `pressed` with its command.
-void MakeKeyShortcuts(QWidget& window, QWidget& grid, const std::function<void(KeyCommand)>& pressed);
+// Makes a shortcut on `window` for every binding that is not the grid's; each runs `pressed` with its
+// command.
+void MakeKeyShortcuts(QWidget& window, const std::function<void(KeyCommand)>& pressed);
 
 }  // namespace zuv::app

@@ -326,10 +326,14 @@ void MainWindow::ConnectControls() {
     connect(escape, &QShortcut::activated, this, [this] { core_.EscapePressed(); });
 
     // The keyboard's commands, and Tab from the tool bar to the filter, the grid and the preview.
-    MakeKeyShortcuts(*this, *grid, [this](KeyCommand command) {
+    const auto keyCommand = [this](KeyCommand command) {
         const QModelIndex current = grid->currentIndex();
-        core_.KeyCommandPressed(command, current.isValid() ? current.row() : -1);
-    });
+        const int row = current.isValid() ? current.row() : -1;
+        // Once the key's events are handled, so that the dialog it opens owns the keyboard.
+        QMetaObject::invokeMethod(this, [this, command, row] { core_.KeyCommandPressed(command, row); }, Qt::QueuedConnection);
+    };
+    MakeKeyShortcuts(*this, keyCommand);
+    connect(grid, &EntryGrid::OpenKeyPressed, this, [keyCommand] { keyCommand(KeyCommand::OpenCurrentFile); });
     setTabOrder(openButton, unpackButton);
     setTabOrder(unpackButton, filterField);
     setTabOrder(filterField, grid);
