@@ -12,6 +12,7 @@
 
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
+#include "app/win32/column_fit.h"
 #include "app/win32/filter_box.h"
 #include "app/win32/image_list.h"
 #include "app/win32/open_file_dialog.h"
@@ -72,6 +73,7 @@ public:
     void OpenWithSystemApplication(const std::filesystem::path& file) override;
     FileTypeFacts TypeFactsOf(const std::filesystem::path& file) override;
     bool AskRiskQuestion(const std::string& text) override;
+    void SetWindowTitle(const std::string& title) override;
 
     // Hands the command line's arguments (after the program's name) to the core once the window has
     // shown and its waiting messages have run.
@@ -94,6 +96,10 @@ private:
                                       DWORD_PTR self);
     bool Shortcut(HWND control, UINT message, WPARAM key);
     void FocusNext(HWND control, bool backwards);
+    // A key of the window's key map (window_keys.h) pressed on `control`: true when it was one.
+    bool KeyCommand(HWND control, UINT message, WPARAM key);
+    // The status text cut in its middle to the room its part has.
+    void ShowStatusCut();
 
     // The window and its controls are destroyed before the fonts they use (see ~MainWindow).
     struct FontDeleter {
@@ -104,6 +110,9 @@ private:
     HWND handle_ = nullptr;
     // The control that had the keyboard focus when the window was last deactivated; the grid at first.
     HWND focused_ = nullptr;
+    // The layout: the columns' widths, and the whole status text.
+    std::unique_ptr<ColumnFit> columnFit_;
+    std::string statusText_;
     // Set while the window itself puts text into the filter box, which then is not told to the core.
     bool settingFilter_ = false;
     bool oleStarted_ = false;
