@@ -2,7 +2,11 @@
 // the keys of the window's key map, and a status text cut in its middle beside the run's parts.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <commctrl.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include "app/win32/text_cut.h"
 #include "tests/app/win32/window_driver.h"
@@ -10,8 +14,8 @@
 #include "tests/support/test_dir.h"
 
 using namespace zuv::app;
-using window_test::DialogAnswers;
-using window_test::Window;
+using win32_test::DialogAnswers;
+using win32_test::Window;
 using zuv::testing::EmptyFile;
 using zuv::testing::FixturePackage;
 using zuv::testing::StoredFile;
