@@ -421,7 +421,8 @@ void MainWindow::GridChanged() {
     if (!grid->currentIndex().isValid() && cells_->rowCount() > 0)
         grid->setCurrentIndex(cells_->index(0, currentColumn_));
     gridChanging_ = false;
-    FitNumberColumn();
+    // Each number column fits the listing's widest value; the name takes the rest.
+    columnFit_->Apply();
     // Once the core has moved the current cell to its entry, if it did: the core (and the preview that
     // follows it) learns the row the grid ends on, also when that is the first row of a new listing.
     QMetaObject::invokeMethod(
@@ -431,11 +432,6 @@ void MainWindow::GridChanged() {
             if (current.isValid()) core_.CurrentRowChanged(current.row());
         },
         Qt::QueuedConnection);
-}
-
-void MainWindow::FitNumberColumn() {
-    // Each number column fits the listing's widest value; the name takes the rest.
-    columnFit_->Apply();
 }
 
 void MainWindow::SelectRow(std::int32_t row) {

@@ -111,7 +111,6 @@ private:
     bool AskRiskQuestion(const std::string& text) override;
     void SetWindowTitle(const std::string& title) override;
 
-    void FitNumberColumn();
     // The status text cut in its middle to the room the bar's parts leave it; the whole text stays its
     // accessible name.
     void ShowStatusCut();
