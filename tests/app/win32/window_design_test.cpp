@@ -57,7 +57,9 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
         // each side; the name at least the design's 64, with the room the numbers leave.
         const auto text = static_cast<int>(
             ::SendMessageW(window.Grid(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str())));
-        if (column == 1) EXPECT_GE(window.ColumnWidth(column), 64);
+        if (column == 1) {
+            EXPECT_GE(window.ColumnWidth(column), 64);
+        }
         EXPECT_GE(window.ColumnWidth(column), text + 6 * ::GetSystemMetrics(SM_CXEDGE)) << column;
     }
     ASSERT_EQ(window.Rows(), 1);
