@@ -315,6 +315,8 @@ void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 
 void MainWindow::SetStatusText(const std::string& text) {
     statusText_ = text;
+    // Every text the core sets is shown, the same one again included.
+    statusShown_.clear();
     ShowStatusCut();
 }
 
@@ -323,7 +325,10 @@ void MainWindow::ShowStatusCut() {
     // The simple part shows the text while no run goes on, the first part during a run, and the bar's
     // window text is what a screen reader reads: all three hold the text cut to its part, so that Stop
     // and the count stay whole.
-    const std::wstring shown = CutToWidth(statusBar, statusFont_.get(), statusText_, Run->TextRoom());
+    std::wstring shown = CutToWidth(statusBar, statusFont_.get(), statusText_, Run->TextRoom());
+    // A new room that leaves the text as it was shows nothing new.
+    if (shown == statusShown_ && !statusShown_.empty()) return;
+    statusShown_ = shown;
     ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     ::SendMessageW(statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(shown.c_str()));
 }

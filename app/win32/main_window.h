@@ -113,6 +113,7 @@ private:
     // The layout: the columns' widths, and the whole status text.
     std::unique_ptr<ColumnFit> columnFit_;
     std::string statusText_;
+    std::wstring statusShown_;  // as cut for the bar
     // Set while the window itself puts text into the filter box, which then is not told to the core.
     bool settingFilter_ = false;
     bool oleStarted_ = false;
