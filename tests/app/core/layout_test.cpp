@@ -120,7 +120,7 @@ TEST(Layout, TheCaptionNamesTheListedPackage) {
     zuv::testing::WriteFileBytes(dir / "no.zuv", "not a package at all");
     Open(face, dir / "no.zuv");
     EXPECT_EQ(face.titles.back(), "first.zuv - ZUV Unpacker");
-    Open(face, FixturePackage().Add(EmptyFile("b")).WriteTo(dir / fs::path(u8"caf\u00e9 2.zuv")));
+    Open(face, FixturePackage().Add(EmptyFile("b")).WriteTo(dir.path() / fs::path(u8"caf\u00e9 2.zuv")));
     EXPECT_EQ(face.titles.back(), "caf\xC3\xA9 2.zuv - ZUV Unpacker");
 }
 
