@@ -1,5 +1,6 @@
 #include "app/core/context_menu.h"
 
+#include "app/core/middle_cut.h"
 #include "zuv/io/ansi_text.h"
 
 namespace zuv::app {
@@ -23,7 +24,7 @@ std::string MenuName(std::string_view storedName) {
 
 std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
     const bool hasEntry = state.storedName.has_value();
-    const std::string name = hasEntry ? MenuName(*state.storedName) : std::string();
+    const std::string name = hasEntry ? CutInMiddle(MenuName(*state.storedName), MenuNameCharacters) : std::string();
     std::vector<ContextMenuItem> items;
     if (state.folderName) {
         items.push_back({MenuCommand::Extract, "Extract \"" + *state.folderName + "/\"" + Ellipsis,

@@ -3,6 +3,7 @@
 // WindowCore::ContextMenuChosen with the row it was opened on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,5 +52,8 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state);
 
 // The name a menu item shows for a stored name: its last component ("maps/a.map" -> "a.map"), in UTF-8.
 std::string MenuName(std::string_view storedName);
+// The items cut that name in its middle to this many characters, so that a long name never makes the
+// menu wider than a window.
+inline constexpr std::size_t MenuNameCharacters = 40;
 
 }  // namespace zuv::app

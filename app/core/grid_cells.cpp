@@ -53,7 +53,11 @@ void GridCells::List(std::shared_ptr<const zuv::EntryTable> table, std::int32_t 
     for (std::size_t row = 0; row < rows; ++row) {
         const zuv::EntryRow entry = (*listing->table)[row];
         for (int column = 1; column <= BodyColumns; ++column) {
-            if (const auto number = NumberIn(entry, column)) zuv::AsSigned32(*number);
+            if (const auto number = NumberIn(entry, column)) {
+                zuv::AsSigned32(*number);
+                auto& highest = listing->highest[static_cast<std::size_t>(column)];
+                highest = std::max(highest, *number);
+            }
             ++listing->cellsWritten;
         }
     }
@@ -87,6 +91,20 @@ int GridCells::ListedRows() const {
 
 int GridCells::StoredRows() const {
     return static_cast<int>(std::min<std::size_t>(top_->table->size(), static_cast<std::size_t>(top_->rows)));
+}
+
+std::string GridCells::WidestText(int column) const {
+    if (column == 0) return std::to_string(std::max(1, ListedRows())) + '.';
+    if (column <= 1 || column >= ColumnCount) return {};
+    // Rows the top listing has not written still show a listing below it.
+    std::uint32_t highest = 0;
+    bool any = false;
+    for (const Listing* listing = top_.get(); listing; listing = listing->below.get()) {
+        if (listing->cellsWritten == 0) continue;
+        highest = std::max(highest, listing->highest[static_cast<std::size_t>(column)]);
+        any = true;
+    }
+    return any ? std::to_string(highest) : std::string();
 }
 
 std::string GridCells::Text(int shownRow, int column) const {

@@ -59,6 +59,9 @@ public:
     }
     const NameFilter& Filter() const { return filter_; }
     RowOrder Order() const { return order_; }
+    // The widest text column `column` shows in any listed row, filter or not: the highest number of
+    // the numbering column ("100000.") or of a number column; empty for the name column.
+    std::string WidestText(int column) const;
 
     // The number a column shows for an entry, as stored; nullopt for the name.
     static std::optional<std::uint32_t> NumberIn(const zuv::EntryRow& entry, int column);
@@ -69,6 +72,7 @@ private:
         std::shared_ptr<const zuv::EntryTable> table;
         int rows = 0;
         std::int64_t cellsWritten = 0;  // counted row by row over columns 1 to 5
+        std::array<std::uint32_t, ColumnCount> highest{};  // of the written cells, per number column
         std::shared_ptr<const Listing> below;
     };
 

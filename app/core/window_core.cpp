@@ -10,6 +10,7 @@
 #include "app/core/package_extension.h"
 #include "app/core/run_risk.h"
 #include "app/core/unpack_progress.h"
+#include "app/core/window_title.h"
 #include "zuv/common/scope_guard_internal.h"
 #include "zuv/io/native_file_internal.h"
 #include "zuv/io/ansi_text.h"
@@ -318,6 +319,18 @@ std::vector<fs::path> WindowCore::DragOutFiles(std::int32_t row) {
     return files;
 }
 
+ColumnWidthList WindowCore::GridColumnWidths(int freeWidth, const TextMeasure& measure) const {
+    return columnWidths_.Decide(cells_, freeWidth, measure);
+}
+
+void WindowCore::KeyCommandPressed(KeyCommand command, std::int32_t currentRow) {
+    switch (command) {
+        case KeyCommand::Open: OpenClicked(); return;
+        case KeyCommand::Unpack: UnpackClicked(); return;
+        case KeyCommand::OpenCurrentFile: ContextMenuChosen(MenuCommand::Open, currentRow); return;
+    }
+}
+
 void WindowCore::StopClicked() {
     if (unpacking_) stopRequested_ = true;
 }
@@ -393,6 +406,9 @@ void WindowCore::OpenPackage(const fs::path& package) {
     listed_.entryCount = directory->EntryCount;
     listed_.directoryOffset = directory->DirectoryOffset;
     listed_.entries = std::make_shared<const zuv::EntryTable>(std::move(directory->Entries));
+    // The caption names the package the grid now lists, whose columns fit afresh.
+    columnWidths_.Forget();
+    face_.SetWindowTitle(WindowTitle(listed_.path));
 
     // A number the grid cannot show ends the listing with "Range check error"; the table is complete
     // by then, and "Unpack!" stays as it was.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/column_widths.h"
 #include "app/core/context_menu.h"
 #include "app/core/entry_selection.h"
 #include "app/core/folder_tree.h"
@@ -26,6 +27,7 @@
 #include "app/core/row_order.h"
 #include "app/core/row_selection.h"
 #include "app/core/window_face.h"
+#include "app/core/window_keys.h"
 
 namespace zuv::app {
 
@@ -109,6 +111,12 @@ public:
     void AttachPreview(PreviewPane* pane);
     // F3, Space on the grid, the context menu's "Preview": shows or hides the pane.
     void PreviewToggled();
+
+    // The layout: the grid's column widths for `freeWidth` pixels of row (column_widths.h), a column the
+    // user dragged to `width`, and a key of window_keys.h pressed while body row `currentRow` is current.
+    ColumnWidthList GridColumnWidths(int freeWidth, const TextMeasure& measure) const;
+    void ColumnDragged(int column, int width) { columnWidths_.Keep(column, width); }
+    void KeyCommandPressed(KeyCommand command, std::int32_t currentRow);
 
     // How many threads the engine unpacks with; 0, the default, takes as many as `zuv extract` does.
     void SetUnpackThreads(unsigned threads) { unpackThreads_ = threads; }
@@ -212,6 +220,7 @@ private:
 
     WindowFace& face_;
     GridCells cells_;
+    ColumnWidths columnWidths_;
     std::optional<std::int32_t> currentEntry_;
     RowSelection selection_;
     ListedPackage listed_;

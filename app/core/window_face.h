@@ -87,6 +87,11 @@ public:
     // The folder view's path bar (folder_bar.h): shown with the view, its path, its "Up" and the
     // filter's scope; the "Folders" toggle follows `bar.shown`.
     virtual void ShowFolderBar(const FolderBar& bar) { (void)bar; }
+
+    // The layout's calls.
+
+    // The window's caption (window_title.h): the listed package's name before the application's title.
+    virtual void SetWindowTitle(const std::string& title) { (void)title; }
 };
 
 }  // namespace zuv::app

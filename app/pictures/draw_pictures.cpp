@@ -1,5 +1,6 @@
-// Draws the window's pictures: the three tool bar images, their grey forms, the program icon and the
-// icon of a package file, each icon at 16, 32, 48 and 256 pixels.
+// Draws the window's pictures: the three tool bar images and their grey forms at 16, 24, 32 and 48
+// pixels (the larger for screens of 150, 200 and 300 percent), the program icon and the icon of a
+// package file, each icon at 16, 32, 48 and 256 pixels.
 //
 // Not part of the normal build: run it by hand when a picture changes, then commit the PNG files and
 // the Windows icon files made from the icon sizes:
@@ -7,9 +8,9 @@
 //   QT_QPA_PLATFORM=offscreen build/app/qt/pictures/zuv_draw_pictures app/pictures
 //   for n in program package; do
 //     convert app/pictures/${n}_icon_{16,32,48,256}.png app/windows/${n}_icon.ico; done
-// and the Win32 tool bar's icons, one per picture:
+// and the Win32 tool bar's icons, one per picture with its four sizes:
 //   for n in folder_plus folder_minus tray_rays folder_plus_grey folder_minus_grey tray_rays_grey; do
-//     convert app/pictures/$n.png app/windows/$n.ico; done
+//     convert app/pictures/$n.png app/pictures/${n}_{24,32,48}.png app/windows/$n.ico; done
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -30,11 +31,19 @@ QImage Canvas(int size) {
     return image;
 }
 
+// A painter over `image` that draws on a 16 x 16 grid: whole multiples of 16 keep the pixels sharp,
+// 24 pixels are smoothed.
+void OnSixteenGrid(QPainter& p, const QImage& image) {
+    const int size = image.width();
+    p.setRenderHint(QPainter::Antialiasing, size % 16 != 0);
+    p.scale(size / 16.0, size / 16.0);
+}
+
 // A yellow folder with a white sheet standing out of it; `mark` draws the sign in its lower right corner.
-QImage Folder(const std::function<void(QPainter&)>& mark) {
-    QImage image = Canvas(16);
+QImage Folder(int size, const std::function<void(QPainter&)>& mark) {
+    QImage image = Canvas(size);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    OnSixteenGrid(p, image);
     const QColor outline(150, 110, 20);
     // Back of the folder with its tab.
     p.setPen(outline);
@@ -73,10 +82,10 @@ void MinusBar(QPainter& p) {
 }
 
 // A tray holding a sheet, with short rays around the sheet.
-QImage TrayWithRays() {
-    QImage image = Canvas(16);
+QImage TrayWithRays(int size) {
+    QImage image = Canvas(size);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    OnSixteenGrid(p, image);
     // Rays.
     p.setPen(QColor(230, 150, 0));
     p.drawLine(1, 2, 2, 3);
@@ -177,12 +186,20 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const QImage open = Folder(PlusSign);
-    const QImage close = Folder(MinusBar);
-    const QImage unpack = TrayWithRays();
-    bool ok = Save(open, folder, "folder_plus.png") && Save(close, folder, "folder_minus.png") &&
-              Save(unpack, folder, "tray_rays.png") && Save(Grey(open), folder, "folder_plus_grey.png") &&
-              Save(Grey(close), folder, "folder_minus_grey.png") && Save(Grey(unpack), folder, "tray_rays_grey.png");
+    bool ok = true;
+    // 16 pixels keep the names without a size.
+    for (const int size : {16, 24, 32, 48}) {
+        const QImage open = Folder(size, PlusSign);
+        const QImage close = Folder(size, MinusBar);
+        const QImage unpack = TrayWithRays(size);
+        const QByteArray suffix = size == 16 ? QByteArray(".png") : "_" + QByteArray::number(size) + ".png";
+        ok = ok && Save(open, folder, ("folder_plus" + suffix).constData()) &&
+             Save(close, folder, ("folder_minus" + suffix).constData()) &&
+             Save(unpack, folder, ("tray_rays" + suffix).constData()) &&
+             Save(Grey(open), folder, ("folder_plus_grey" + suffix).constData()) &&
+             Save(Grey(close), folder, ("folder_minus_grey" + suffix).constData()) &&
+             Save(Grey(unpack), folder, ("tray_rays_grey" + suffix).constData());
+    }
     // The sizes of the freedesktop icon theme and of a Windows icon file.
     for (const int size : {16, 32, 48, 256}) {
         const QByteArray program = "program_icon_" + QByteArray::number(size) + ".png";

@@ -16,6 +16,13 @@ EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
     // Rows are dragged out, never moved or dropped inside the grid.
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    // Tab leaves the grid for the window's next control instead of moving between cells.
+    setTabKeyNavigation(false);
+}
+
+void EntryGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    emit ViewportResized();
 }
 
 QPoint EntryGrid::CurrentCellMenuPosition() const {
@@ -63,6 +70,11 @@ void EntryGrid::keyPressEvent(QKeyEvent* event) {
     if (altUp || (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier)) {
         event->accept();
         emit FolderUpKeyPressed();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit OpenKeyPressed();
         return;
     }
     QTableView::keyPressEvent(event);

@@ -33,10 +33,16 @@ signals:
     void PreviewKeyPressed();
     // Backspace or Alt+Up: the folder view goes up a folder.
     void FolderUpKeyPressed();
+    // Enter or Return without a modifier: the current file is opened. The view takes those keys before
+    // any shortcut of the window could.
+    void OpenKeyPressed();
+    // The room for the rows changed: the window, the panes or a scroll bar moved.
+    void ViewportResized();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 };
 

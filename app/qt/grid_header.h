@@ -1,5 +1,5 @@
-// The grid's header row: its height fixed by the design rather than by its font, and each column as wide
-// as the design gives it or, where its text needs more, as wide as the text.
+// The grid's header row: its height fixed by the design rather than by its font, and the width each
+// heading needs to show its text whole beside a sort mark (column_fit.h sets the widths).
 #pragma once
 
 #include <QHeaderView>
@@ -15,28 +15,23 @@ public:
     // The table view lays itself out by the header's size hint, so the height has to live here.
     QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), height_}; }
 
-    // Widens each section from `first` on to the width its text needs in the header's font, the sort
-    // indicator's room included while it is shown, where that is more than it has; wider sections stay
-    // as they are.
-    void FitTexts(int first) {
-        for (int section = first; section < count(); ++section) FitText(section);
-    }
-    void FitText(int section) {
-        int width = qMax(sectionSize(section), sectionSizeFromContents(section).width());
-        // The style may keep more room for the sort mark than the size from contents gives it: widen
-        // until the room the style leaves the text holds it.
-        while (width < MaximumFit && LabelRoom(section, width) < TextWidth(section)) ++width;
-        if (width > sectionSize(section)) resizeSection(section, width);
-    }
-
-    // The width the style gives section `section`'s text when the section is `width` wide, and the
-    // width the text needs.
-    int LabelRoom(int section, int width) const {
+    // The width the style gives section `section`'s text when the section is `width` wide (with room
+    // for a sort mark where `withMark`, or else where it is shown), and the width the text needs.
+    int LabelRoom(int section, int width, bool withMark = false) const {
         QStyleOptionHeader option;
         initStyleOption(&option);
         initStyleOptionForIndex(&option, section);
+        if (withMark) option.sortIndicator = QStyleOptionHeader::SortDown;
         option.rect = QRect(0, 0, width, height());
         return style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    }
+    // The narrowest width that shows section `section`'s text whole beside a sort mark, so that a
+    // click that sorts by it cuts nothing.
+    int WidthWithSortMark(int section) const {
+        const int text = TextWidth(section);
+        int width = text;
+        while (width < MaximumFit && LabelRoom(section, width, true) < text) ++width;
+        return width;
     }
     int TextWidth(int section) const {
         return fontMetrics().horizontalAdvance(model()->headerData(section, orientation()).toString());

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -31,6 +32,9 @@
 #include "app/core/design_names.h"
 #include "app/core/window_design.h"
 #include "app/core/report_texts.h"
+#include "app/core/system_application.h"
+#include "app/qt/column_fit.h"
+#include "app/qt/dock_share.h"
 #include "app/qt/entry_grid.h"
 #include "app/qt/file_type_facts.h"
 #include "app/qt/folder_bar.h"
@@ -38,9 +42,11 @@
 #include "app/qt/grid_menu.h"
 #include "app/qt/image_list.h"
 #include "app/qt/message_boxes.h"
+#include "app/qt/key_shortcuts.h"
 #include "app/qt/preview_pane.h"
 #include "app/qt/native_path.h"
 #include "app/qt/system_opener.h"
+#include "app/qt/screen_fit.h"
 #include "app/qt/open_file_dialog.h"
 #include "app/qt/tool_bar_style.h"
 #include "zuv/common/scope_guard_internal.h"
@@ -75,16 +81,18 @@ QToolButton* MakeToolButton(const char* name, const QString& caption, int image,
     button->setText(caption);
     button->setAccessibleName(caption);
     QIcon icon;
-    icon.addPixmap(enabled.Image(image), QIcon::Normal);
-    icon.addPixmap(disabled.Image(image), QIcon::Disabled);
+    // Every size of the pictures, so that a scaled screen draws them sharp.
+    enabled.AddTo(icon, image, QIcon::Normal);
+    disabled.AddTo(icon, image, QIcon::Disabled);
     button->setIcon(icon);
     button->setIconSize({16, 16});
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     // The design's size, wider where the caption needs more in the font that draws it.
     button->setFixedSize(qMax(ButtonSize.width(), CaptionWidth(*button)), ButtonSize.height());
-    // The grid is the only control that takes the keyboard focus.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, so that the keyboard walks tool bar, filter, grid and preview; a click leaves the
+    // focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -273,6 +281,7 @@ void MainWindow::BuildGrid() {
     grid->verticalScrollBar()->setTracking(false);
     grid->horizontalScrollBar()->setTracking(false);
     setCentralWidget(grid);
+    columnFit_ = new ColumnFit(*grid, *header_, core_);
     grid->setCurrentIndex(cells_->index(0, 1));
     grid->setFocus();
 }
@@ -313,9 +322,11 @@ void MainWindow::BuildPreview() {
     previewDock->setWidget(previewView);
     addDockWidget(Qt::RightDockWidgetArea, previewDock);
     previewView->installEventFilter(this);
-    // Hidden at start, as the core's pane is; the dock shows the pane once the core shows it.
+    // Hidden at start, as the core's pane is; the dock shows the pane once the core shows it, with its
+    // share of the window's width.
     previewView->hide();
     previewDock->hide();
+    previewShare_ = new DockShare(*this, *previewDock, 0.4);
 }
 
 // The controls' events, forwarded to the core, and the window's shortcuts.
@@ -360,6 +371,25 @@ void MainWindow::ConnectControls() {
     // Esc stops a running unpack, or else empties the filter.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { core_.EscapePressed(); });
+
+    // The keyboard's commands.
+    const auto keyCommand = [this](KeyCommand command) {
+        const QModelIndex current = grid->currentIndex();
+        const int row = current.isValid() ? current.row() : -1;
+        // Once the key's events are handled, so that the dialog it opens owns the keyboard.
+        QMetaObject::invokeMethod(this, [this, command, row] { core_.KeyCommandPressed(command, row); }, Qt::QueuedConnection);
+    };
+    MakeKeyShortcuts(*this, keyCommand);
+    connect(grid, &EntryGrid::OpenKeyPressed, this, [keyCommand] { keyCommand(KeyCommand::OpenCurrentFile); });
+    // In the order the window shows them: the tool bar with the filter and the Folders toggle, the path
+    // bar's path while it is shown, the grid, the preview.
+    setTabOrder(openButton, unpackButton);
+    setTabOrder(unpackButton, filterField);
+    setTabOrder(filterField, foldersButton);
+    setTabOrder(foldersButton, folderBar->pathField);
+    setTabOrder(folderBar->pathField, grid);
+    setTabOrder(grid, previewView);
+    windowStatusBar->installEventFilter(this);
 }
 
 void MainWindow::OnCreated() {
@@ -367,7 +397,7 @@ void MainWindow::OnCreated() {
     grid->horizontalHeader()->resizeSection(0, NumberColumnWidth);
     core_.WindowCreated();
     // Once the header texts are written: "Compressed" is shown whole.
-    header_->FitTexts(1);
+    columnFit_->Apply();
     core_.AttachPreview(&previewView->Core());
 }
 
@@ -403,10 +433,25 @@ void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 }
 
 void MainWindow::SetStatusText(const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    // A screen reader reads the bar by its name: the name is the text it shows.
-    windowStatusBar->setAccessibleName(shown);
-    windowStatusBar->showMessage(shown);
+    statusText_ = QString::fromStdString(text);
+    // A screen reader reads the bar by its name: the name is the whole text it shows.
+    windowStatusBar->setAccessibleName(statusText_);
+    ShowStatusCut();
+}
+
+void MainWindow::ShowStatusCut() {
+    // The room left of the run's parts and the size grip, inside the bar's own margins.
+    constexpr int BarMargins = 20;
+    int room = windowStatusBar->width() - BarMargins;
+    if (windowStatusBar->isSizeGripEnabled()) room -= style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, this);
+    for (const QWidget* part : std::initializer_list<const QWidget*>{fileCount, progressBar, stopButton}) {
+        if (!part->isHidden()) room -= part->sizeHint().expandedTo(part->minimumSize()).width() + 4;
+    }
+    windowStatusBar->showMessage(windowStatusBar->fontMetrics().elidedText(statusText_, Qt::ElideMiddle, qMax(0, room)));
+}
+
+void MainWindow::SetWindowTitle(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
 }
 
 void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
@@ -427,7 +472,8 @@ void MainWindow::GridChanged() {
     if (!grid->currentIndex().isValid() && cells_->rowCount() > 0)
         grid->setCurrentIndex(cells_->index(0, currentColumn_));
     gridChanging_ = false;
-    FitNumberColumn();
+    // Each number column fits the listing's widest value; the name takes the rest.
+    columnFit_->Apply();
     // Once the core has moved the current cell to its entry, if it did: the core (and the preview that
     // follows it) learns the row the grid ends on, also when that is the first row of a new listing.
     QMetaObject::invokeMethod(
@@ -437,14 +483,6 @@ void MainWindow::GridChanged() {
             if (current.isValid()) core_.CurrentRowChanged(current.row());
         },
         Qt::QueuedConnection);
-}
-
-void MainWindow::FitNumberColumn() {
-    // The highest number of the listing ("100000.") is shown whole; the column never narrows.
-    const QString widest = QString::number(qMax(1, core_.Cells().ListedRows())) + QLatin1Char('.');
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    const int needed = grid->fontMetrics().horizontalAdvance(widest) + 2 * margin + 1;
-    if (needed > header_->sectionSize(0)) header_->resizeSection(0, needed);
 }
 
 void MainWindow::SelectRow(std::int32_t row) {
@@ -467,15 +505,21 @@ void MainWindow::ShowRunProgress(const RunProgress& progress) {
         const QString counter = QString::fromStdString(progress.counterText);
         fileCount->setText(counter);
         fileCount->setAccessibleName(counter);
+        // The counter never narrows during a run, so the parts beside it stay where they are.
+        fileCount->setMinimumWidth(qMax(fileCount->minimumWidth(), fileCount->sizeHint().width()));
+    } else {
+        fileCount->setMinimumWidth(0);
     }
+    const bool changed = stopButton->isHidden() == progress.running;
     for (QWidget* part : std::initializer_list<QWidget*>{fileCount, progressBar, stopButton}) part->setVisible(progress.running);
+    if (changed) ShowStatusCut();
 }
 
 void MainWindow::ShowSortOrder(int column, bool descending) {
     header_->setSortIndicatorShown(column != 0);
     header_->setSortIndicator(column == 0 ? -1 : column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    // The sorted column's text stays whole beside its mark.
-    if (column != 0) header_->FitText(column);
+    // Every heading has room for the mark beside its text.
+    columnFit_->Apply();
 }
 
 void MainWindow::SetFilterText(const std::string& text) {
@@ -543,11 +587,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == previewView && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         const bool shown = event->type() == QEvent::ShowToParent;
         previewDock->setVisible(shown);
-        if (shown && !previewSizeSet_) {
-            previewSizeSet_ = true;
-            resizeDocks({previewDock}, {width() * 2 / 5}, Qt::Horizontal);
-        }
     }
+    if (watched == windowStatusBar && event->type() == QEvent::Resize) ShowStatusCut();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -556,11 +597,15 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (outerSizeSet_) return;
     outerSizeSet_ = true;
     // The frame is known only once the window is on screen; then the outer size becomes the design's.
+    // A screen too small for it (or scaled to 200 percent) shows the window whole, centred.
     QMetaObject::invokeMethod(
         this,
         [this] {
             const QSize frame = frameGeometry().size() - size();
-            resize(DesignedOuterSize - frame);
+            const QRect available = screen() ? screen()->availableGeometry() : QRect();
+            const QRect outer = FitOnScreen(QRect(frameGeometry().topLeft(), DesignedOuterSize), available);
+            resize(outer.size() - frame);
+            if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
         },
         Qt::QueuedConnection);
 }

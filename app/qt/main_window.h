@@ -24,6 +24,8 @@ namespace zuv::app {
 
 class FolderBarView;
 
+class ColumnFit;
+class DockShare;
 class GridHeader;
 class ImageList;
 class OpenFileDialog;
@@ -118,8 +120,11 @@ private:
     void ShowFolder(const std::filesystem::path& folder) override;
     void ShowFolderBar(const FolderBar& bar) override;
     void BuildFolderBar();
+    void SetWindowTitle(const std::string& title) override;
 
-    void FitNumberColumn();
+    // The status text cut in its middle to the room the bar's parts leave it; the whole text stays its
+    // accessible name.
+    void ShowStatusCut();
     void ShowContextMenu(int row, QPoint globalPosition);
     void DragOut(int row);
     // Whether a drag that reaches the window may drop here: never one that started in the window itself.
@@ -129,12 +134,15 @@ private:
     EntryTableModel* cells_;
     GridHeader* header_;
     bool outerSizeSet_ = false;
-    bool previewSizeSet_ = false;
     // While this window's own drag runs, a drop on the window is no drop from outside.
     bool draggingOut_ = false;
     // Between GridChanging and GridChanged: the current cell that the view resets is no move of the user's.
     bool gridChanging_ = false;
     int currentColumn_ = 1;
+    // The layout: the columns' widths, the preview's share of the width, the whole status text.
+    ColumnFit* columnFit_ = nullptr;
+    DockShare* previewShare_ = nullptr;
+    QString statusText_;
 };
 
 }  // namespace zuv::app

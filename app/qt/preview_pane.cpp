@@ -102,6 +102,9 @@ PreviewPaneView::PreviewPaneView(QWidget* parent) : QWidget(parent), core_(*this
     skipNote = new QLabel(this);
     skipNote->setObjectName("previewSkipNote");
     skipNote->setWordWrap(true);
+    // The pane's width is the user's: no text asks for more of it.
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    skipNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     body_ = new QStackedWidget(this);
     text = new QPlainTextEdit(body_);
@@ -124,6 +127,7 @@ PreviewPaneView::PreviewPaneView(QWidget* parent) : QWidget(parent), core_(*this
     notes->setObjectName("previewNotes");
     notes->setWordWrap(true);
     notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     layout->addWidget(heading);
     layout->addWidget(skipNote);
@@ -141,7 +145,9 @@ void PreviewPaneView::SetPreviewVisible(bool visible) {
 }
 
 void PreviewPaneView::ShowPreview(const Preview& preview) {
-    heading->setText(QString::fromStdString(preview.heading));
+    headingText_ = QString::fromStdString(preview.heading);
+    heading->setToolTip(headingText_);
+    FitHeading();
     skipNote->setText(QString::fromStdString(preview.skipNote));
     skipNote->setVisible(!preview.skipNote.empty());
 
@@ -210,7 +216,21 @@ PixelSize PreviewPaneView::PictureRoom() const {
 
 void PreviewPaneView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    FitHeading();
     FitPicture();
+}
+
+void PreviewPaneView::FitHeading() {
+    const int room = heading->contentsRect().width();
+    QStringList words = headingText_.split(QLatin1Char(' '));
+    // Before the pane has its width, nothing is cut.
+    if (room > 0) {
+        for (QString& word : words) {
+            if (heading->fontMetrics().horizontalAdvance(word) > room)
+                word = heading->fontMetrics().elidedText(word, Qt::ElideMiddle, room);
+        }
+    }
+    heading->setText(words.join(QLatin1Char(' ')));
 }
 
 void PreviewPaneView::FitPicture() {

@@ -67,10 +67,14 @@ private:
     void AppendPiece();
     // The picture scaled down to the room it has, never up.
     void FitPicture();
+    // The heading wraps between words; a word wider than the pane (a long name) is cut in its middle,
+    // so that no name widens the pane or the window. The whole heading stays its tool tip.
+    void FitHeading();
 
     QtImageDecoder decoder_;
     QStackedWidget* body_;
     QImage image_;
+    QString headingText_;
     QTimer settle_;  // runs out once the input rests
     std::function<void()> whenRested_;
     QTimer nextPiece_;

@@ -12,11 +12,13 @@
 #include "app/core/application_title.h"
 #include "app/core/design_names.h"
 #include "app/core/failure_text.h"
+#include "app/core/window_keys.h"
 #include "app/core/window_design.h"
 #include "app/win32/file_drag.h"
 #include "app/win32/file_type_facts.h"
 #include "app/win32/grid_menu.h"
 #include "app/win32/shell_calls.h"
+#include "app/win32/text_cut.h"
 #include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
 #include "app/windows/tool_bar_pictures.h"
@@ -157,16 +159,17 @@ void MainWindow::BuildDesign() {
     Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get());
     ShowFolderOffer = std::make_unique<ShowFolderButton>(statusBar, handle_, ShowFolderId, statusFont_.get());
     Folders = std::make_unique<FolderBarWindow>(handle_, toolBar, designFont_.get());
-    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop(), Folders->PathEdit()})
+    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop(), Folders->PathEdit(), previewPane.text})
         ::SetWindowSubclass(control, &MainWindow::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
     focused_ = grid->Handle();
+    columnFit_ = std::make_unique<ColumnFit>(*grid, core_);
     LayOut();
 }
 
 void MainWindow::OnCreated() {
     ::DragAcceptFiles(handle_, TRUE);
-    grid->SetColumnWidth(0, StringGrid::NumberColumnWidth);
     core_.WindowCreated();
+    columnFit_->Apply();
     core_.AttachPreview(&previewPane.Core());
 }
 
@@ -294,6 +297,9 @@ void MainWindow::LayOut() {
     // Between the bars, the preview takes its part on the right while shown; the grid has the rest.
     const RECT gridPlace = previewPane.Layout(RECT{0, gridTop, width, gridTop + (gridHeight > 0 ? gridHeight : 0)});
     ::MoveWindow(grid->Handle(), gridPlace.left, gridPlace.top, gridPlace.right - gridPlace.left, gridPlace.bottom - gridPlace.top, TRUE);
+    // The name column follows the grid's width; the status text, the bar's.
+    if (columnFit_) columnFit_->Apply();
+    ShowStatusCut();
 }
 
 void MainWindow::OnFilesDropped(HDROP drop) {
@@ -334,14 +340,29 @@ void MainWindow::ShowSkippedNamesBox(const SkippedNamesNotice& notice) {
 }
 
 void MainWindow::SetStatusText(const std::string& text) {
-    const std::wstring wide = Utf8ToWide(text);
+    statusText_ = text;
+    // Every text the core sets is shown, the same one again included.
+    statusShown_.clear();
+    ShowStatusCut();
+}
+
+void MainWindow::ShowStatusCut() {
+    if (!Run) return;
     // The simple part shows the text while no run goes on, the first part during a run, and the bar's
-    // window text is what a screen reader reads. During a run only the first part takes the text (wine
-    // repaints the whole bar for the hidden simple one, on every frame of an unpack); the core sets the
-    // idle text once the run's controls have gone, into the simple part shown again.
-    ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    const bool running = Run && Run->Shown();
-    ::SendMessageW(statusBar, SB_SETTEXTW, running ? 0 : SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+    // window text is what a screen reader reads: each holds the text cut to its part, so that Stop and
+    // the count stay whole. During a run only the first part takes the text (wine repaints the whole bar
+    // for the hidden simple one, on every frame of an unpack); the core sets the idle text once the
+    // run's controls have gone, into the simple part shown again.
+    std::wstring shown = CutToWidth(statusBar, statusFont_.get(), statusText_, Run->TextRoom());
+    // A new room that leaves the text as it was shows nothing new.
+    if (shown == statusShown_ && !statusShown_.empty()) return;
+    statusShown_ = shown;
+    ::SendMessageW(statusBar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    ::SendMessageW(statusBar, SB_SETTEXTW, Run->Shown() ? 0 : SB_SIMPLEID, reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+void MainWindow::SetWindowTitle(const std::string& title) {
+    ::SetWindowTextW(handle_, Utf8ToWide(title).c_str());
 }
 
 void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
@@ -357,6 +378,8 @@ void MainWindow::GridChanging() {
 void MainWindow::GridChanged() {
     ::SendMessageW(grid->Handle(), WM_SETREDRAW, TRUE, 0);
     grid->Refresh();
+    // Each number column fits the listing's widest value.
+    columnFit_->Apply();
     ::PostMessageW(handle_, WM_GRIDSETTLED, 0, 0);
 }
 
@@ -399,8 +422,32 @@ LRESULT CALLBACK MainWindow::Shortcuts(HWND control, UINT message, WPARAM wParam
     return ::DefSubclassProc(control, message, wParam, lParam);
 }
 
+bool MainWindow::KeyCommand(HWND control, UINT message, WPARAM key) {
+    const bool controlDown = ::GetKeyState(VK_CONTROL) < 0;
+    const bool altDown = ::GetKeyState(VK_MENU) < 0;
+    for (const KeyBinding& binding : KeyBindings) {
+        if (binding.onGrid && control != grid->Handle()) continue;
+        const WPARAM virtualKey = binding.key == Key::O    ? 'O'
+                                  : binding.key == Key::U  ? 'U'
+                                  : binding.key == Key::F5 ? VK_F5
+                                                           : VK_RETURN;
+        // Alt comes with the system's key messages.
+        const bool alt = binding.modifier == KeyModifier::Alt;
+        if (key != virtualKey || message != (alt ? WM_SYSKEYDOWN : WM_KEYDOWN)) continue;
+        if ((binding.modifier == KeyModifier::Ctrl) != controlDown || alt != altDown) continue;
+        core_.KeyCommandPressed(binding.command, CurrentRow());
+        return true;
+    }
+    return false;
+}
+
 bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
     if (FolderKey(control, message, key)) return true;
+    if (KeyCommand(control, message, key)) return true;
+    // The characters of the key map's keys would only beep: Ctrl+O, Ctrl+U, Alt+O, Alt+U, Enter on the grid.
+    if ((message == WM_CHAR && (key == 0x0F || key == 0x15 || (key == L'\r' && control == grid->Handle()))) ||
+        (message == WM_SYSCHAR && (key == L'o' || key == L'O' || key == L'u' || key == L'U')))
+        return true;
     const bool controlDown = ::GetKeyState(VK_CONTROL) < 0;
     // Shift+F10 comes as a system key, F10 being the menu bar's.
     if (message == WM_SYSKEYDOWN && key == VK_F10 && ::GetKeyState(VK_SHIFT) < 0 && control == grid->Handle()) {
@@ -447,7 +494,9 @@ bool MainWindow::Shortcut(HWND control, UINT message, WPARAM key) {
 }
 
 void MainWindow::FocusNext(HWND control, bool backwards) {
+    // The filter after the tool bar, the grid, the preview while it shows, and Stop during a run.
     std::vector<HWND> order = {Filter->Edit(), grid->Handle()};
+    if (::IsWindowVisible(previewPane.Handle())) order.push_back(previewPane.text);
     if (::IsWindowVisible(Run->Stop())) order.push_back(Run->Stop());
     const auto at = std::find(order.begin(), order.end(), control);
     const std::size_t index = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin());
@@ -535,10 +584,14 @@ void MainWindow::ShowContextMenu(POINT place) {
 }
 
 void MainWindow::ShowRunProgress(const RunProgress& progress) {
+    const bool changed = Run->Shown() != progress.running;
     Run->Show(progress.running);
-    if (!progress.running) return;
-    Run->SetCount(progress.counterText);
-    Run->SetPermille(progress.permille);
+    if (progress.running) {
+        Run->SetCount(progress.counterText);
+        Run->SetPermille(progress.permille);
+    }
+    // The text's part changes with the run's parts.
+    if (changed) ShowStatusCut();
 }
 
 void MainWindow::ShowSortOrder(int column, bool descending) {

@@ -12,6 +12,7 @@
 
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
+#include "app/win32/column_fit.h"
 #include "app/win32/filter_box.h"
 #include "app/win32/folder_bar.h"
 #include "app/win32/image_list.h"
@@ -83,6 +84,7 @@ public:
     // The grid's rows have settled after a change: the core follows its current row.
     void GridSettled();
     void ShowFolderBar(const FolderBar& bar) override;
+    void SetWindowTitle(const std::string& title) override;
 
     // Hands the command line's arguments (after the program's name) to the core once the window has
     // shown and its waiting messages have run.
@@ -112,6 +114,10 @@ private:
     // The folder view's gestures: its controls' clicks, and its keys on the grid and the path box.
     bool FolderCommand(HWND control, WORD notification);
     bool FolderKey(HWND control, UINT message, WPARAM key);
+    // A key of the window's key map (window_keys.h) pressed on `control`: true when it was one.
+    bool KeyCommand(HWND control, UINT message, WPARAM key);
+    // The status text cut in its middle to the room its part has.
+    void ShowStatusCut();
 
     // The window and its controls are destroyed before the fonts they use (see ~MainWindow).
     struct FontDeleter {
@@ -122,6 +128,10 @@ private:
     HWND handle_ = nullptr;
     // The control that had the keyboard focus when the window was last deactivated; the grid at first.
     HWND focused_ = nullptr;
+    // The layout: the columns' widths, and the whole status text.
+    std::unique_ptr<ColumnFit> columnFit_;
+    std::string statusText_;
+    std::wstring statusShown_;  // as cut for the bar
     // Set while the window itself puts text into the filter box, which then is not told to the core.
     bool settingFilter_ = false;
     bool oleStarted_ = false;

@@ -90,6 +90,19 @@ void RunStatus::Place() {
     }
 }
 
+int RunStatus::TextRoom() const {
+    // The bar draws its text inside a border of a few pixels on each side.
+    constexpr int TextMargins = 8;
+    RECT part{};
+    if (shown_) {
+        ::SendMessageW(statusBar_, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+    } else {
+        ::GetClientRect(statusBar_, &part);
+        part.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+    }
+    return static_cast<int>(part.right - part.left) - TextMargins;
+}
+
 void RunStatus::SetPermille(int permille) {
     ::SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(std::clamp(permille, 0, ProgressSteps)), 0);
 }

@@ -35,6 +35,8 @@ public:
     void SetCount(const std::string& text);
     // Splits the bar for the controls and places them: after a change of the bar's size.
     void Place();
+    // The width the status text has: the whole bar but its size grip, or during a run the first part.
+    int TextRoom() const;
 
 private:
     static LRESULT CALLBACK ForwardStop(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

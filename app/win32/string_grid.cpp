@@ -63,14 +63,26 @@ void StringGrid::SetColumnWidth(int column, int width) {
     ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
-int StringGrid::HeaderWidthFor(int column, const std::wstring& text) const {
-    if (column == 0 || text.empty()) return column == 0 ? NumberColumnWidth : ColumnWidth;
+int StringGrid::ColumnWidthOf(int column) const {
+    return static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+}
+
+int StringGrid::TextWidth(const std::wstring& text) const {
+    return static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+int StringGrid::RowsWidth() const {
+    RECT client{};
+    ::GetClientRect(handle_, &client);
+    return static_cast<int>(client.right - client.left);
+}
+
+int StringGrid::HeaderWidthFor(int column) const {
+    const std::wstring text = Utf8ToWide(cells_.HeaderText(column));
     // The header's text margin is three edges on each side; a sort mark takes a small square and a gap.
     const int margins = 6 * ::GetSystemMetrics(SM_CXEDGE);
-    const int sortMark = ::GetSystemMetrics(SM_CXSMICON);
-    const auto textWidth =
-        static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
-    return std::max(ColumnWidth, textWidth + margins + sortMark);
+    if (text.empty()) return margins;
+    return TextWidth(text) + margins + ::GetSystemMetrics(SM_CXSMICON);
 }
 
 void StringGrid::ShowSortMark(int column, bool descending) {
@@ -94,18 +106,8 @@ void StringGrid::Refresh() {
         settings.mask = LVCF_TEXT;
         settings.pszText = text.data();
         ::SendMessageW(handle_, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&settings));
-        // A new text widens its column where the column is too narrow for it.
-        const auto width = static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
-        if (column > 0 && width < HeaderWidthFor(column, text)) SetColumnWidth(column, HeaderWidthFor(column, text));
         shown = std::move(text);
     }
-    // The numbering column widens for the longest number of the listing ("100000."), and keeps its
-    // width while the numbers fit.
-    const std::wstring widest = std::to_wstring(cells_.ListedRows()) + L".";
-    const auto numberWidth =
-        static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widest.c_str()))) +
-        CellMargins;
-    if (numberWidth > ::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, 0, 0)) SetColumnWidth(0, numberWidth);
     // The scroll position stays; every row is asked for its texts again.
     ::SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(cells_.Rows()), LVSICF_NOSCROLL);
     ::InvalidateRect(handle_, nullptr, TRUE);

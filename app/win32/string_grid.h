@@ -34,9 +34,13 @@ public:
     HWND Handle() const { return handle_; }
 
     void SetColumnWidth(int column, int width);
-    // The width column `column` needs to show `text` whole in its header, with room for the sort mark;
-    // at least ColumnWidth.
-    int HeaderWidthFor(int column, const std::wstring& text) const;
+    int ColumnWidthOf(int column) const;
+    // The width column `column` needs to show its header text whole, with room for the sort mark.
+    int HeaderWidthFor(int column) const;
+    // The width `text` takes in the grid's font, and the width the rows have (the client area, less a
+    // vertical scroll bar that shows).
+    int TextWidth(const std::wstring& text) const;
+    int RowsWidth() const;
     // The sort mark on the header of `column` (1 to 5), none on the others; none at all for column 0.
     void ShowSortMark(int column, bool descending);
     // Takes the row count and the header texts from the cells and redraws every row. The selection
@@ -63,8 +67,7 @@ private:
 
     HWND handle_;
     const GridCells& cells_;
-    // The header texts shown, so that a column widens for its text once, when the text changes, and
-    // keeps the width a user dragged it to otherwise.
+    // The header texts shown.
     std::array<std::wstring, GridCells::ColumnCount> headers_;
     HIMAGELIST rowHeightImages_ = nullptr;
     // The row SelectRow selected last, which may have lost its selection to the user since.

@@ -181,7 +181,7 @@ TEST(FolderView, WaitsForAPackageAndListsTheFolderOfEachNewOne) {
     far.entries[1].offset = 0x80000000u;
     face.Choose(far.WriteTo(dir / "far.zuv"));
     face.core.OpenClicked();
-    EXPECT_EQ(face.failureBoxes, Names{"Range check error."});
+    EXPECT_EQ(face.failureBoxes, Names{(dir / "far.zuv").string() + ": Range check error."});
     EXPECT_EQ(face.folderBars.back().path, "/");
     EXPECT_FALSE(face.folderBars.back().upEnabled);
     EXPECT_EQ(face.core.Cells().Rows(), 7);

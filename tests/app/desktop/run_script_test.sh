@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's first command on a desktop, under a display of its own (Xvfb): `bash scripts/run.sh`
-# opens the window on the sample package, and the window lists it: "Copy name" on its first and last
+# opens the window on the sample package, titled with its name, and the window lists it: "Copy name" on its first and last
 # rows puts the names that `zuv list` shows there on the clipboard. Then the window's program, asked to
 # --unpack-here a file that is no package, shows why, and ends with status 1 once the box is closed.
 # Arguments: the source folder and the build folder.
@@ -45,7 +45,7 @@ pids+=($run)
 # run.sh builds first (nothing to do in a built tree), then becomes the window.
 window=
 for _ in $(seq 2400); do
-  window=$(xdotool search --onlyvisible --name '^ZUV Unpacker$' 2>/dev/null | head -n 1) || true
+  window=$(xdotool search --onlyvisible --name '^sample.zuv - ZUV Unpacker$' 2>/dev/null | head -n 1) || true
   [ -n "$window" ] && break
   kill -0 "$run" 2>/dev/null || fail "run.sh ended without showing the window"
   sleep 0.1

@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(window->folderBar->pathField->text(), QStringLiteral("/maps"));
         window->grid->setFocus();
         QTest::keyClick(window->grid, Qt::Key_Return);
-        QCOMPARE(window.Column(1), (QStringList{"alpha.map"}));
+        QTRY_COMPARE(window.Column(1), (QStringList{"alpha.map"}));
         QTest::keyClick(window->grid, Qt::Key_Backspace);
         QCOMPARE(window.Column(1), (QStringList{"old/", "Beta.map"}));
         QCOMPARE(window.CurrentRow(), 0);

@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/qt/image_list.h"
+#include "app/qt/screen_fit.h"
 #include "tests/app/qt/window_driver.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -41,7 +43,10 @@ private slots:
     void LaysOutTheDesign() {
         Window window;
         QTRY_COMPARE(window->frameGeometry().size(), QSize(500, 500));
-        QCOMPARE(window->frameGeometry().topLeft(), QPoint(348, 192));
+        // The design's place, where the screen holds the window there (the off-screen one of 800 x 600
+        // does not: it is centred on it).
+        const QRect available = window->screen()->availableGeometry();
+        QCOMPARE(window->frameGeometry().topLeft(), FitOnScreen(QRect(348, 192, 500, 500), available).topLeft());
 
         QCOMPARE(window->toolBar->height(), 38);
         QVERIFY(!window->toolBar->isMovable());
@@ -68,16 +73,19 @@ private slots:
 
         const QTableView* grid = window->grid;
         QCOMPARE(grid->model()->columnCount(), 6);
-        QCOMPARE(grid->columnWidth(0), 30);
-        // 64 each, wider only where the header text needs it ("Compressed" in a wide font).
+        // Each number column as wide as its heading needs ("Compressed" whole); the name has the rest,
+        // at least the design's 64.
         const QHeaderView* header = grid->horizontalHeader();
         const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        for (int column = 1; column < 6; ++column) {
+        int columns = 0;
+        for (int column = 0; column < 6; ++column) {
             const QString text = grid->model()->headerData(column, Qt::Horizontal).toString();
             const int needed = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
-            QVERIFY2(grid->columnWidth(column) >= qMax(64, needed), qPrintable(text));
-            if (needed <= 64) QCOMPARE(grid->columnWidth(column), 64);
+            QVERIFY2(grid->columnWidth(column) >= needed, qPrintable(text));
+            columns += grid->columnWidth(column);
         }
+        QVERIFY(grid->columnWidth(1) >= 64);
+        QCOMPARE(columns, grid->viewport()->width());
         QCOMPARE(grid->rowHeight(0), 20);
         QCOMPARE(grid->horizontalHeader()->height(), 20);
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
@@ -95,7 +103,7 @@ private slots:
         QCOMPARE(window->toolBar->width(), 700);
     }
 
-    // The numbering column widens for the listing's highest number ("100."), never below the design's 30.
+    // The numbering column fits the listing's highest number ("100.").
     void EntryNumbersAreShownWhole() {
         zuv::testing::TestDir dir;
         zuv::testing::FixturePackage package;
@@ -110,7 +118,6 @@ private slots:
         const QString widest = window.Cell(99, 0);
         QCOMPARE(widest, QStringLiteral("100."));
         QCOMPARE(grid->fontMetrics().elidedText(widest, Qt::ElideRight, grid->columnWidth(0) - 2 * margin), widest);
-        QVERIFY(grid->columnWidth(0) >= 30);
     }
 
     void DisabledUnpackShowsItsGreyPicture() {

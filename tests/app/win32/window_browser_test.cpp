@@ -615,6 +615,5 @@ TEST(WindowBrowser, NumberingColumnWidensForTheListingsLongestNumber) {
     ASSERT_EQ(window.Rows(), 10000);
     const auto width = static_cast<int>(
         ::SendMessageW(window.Grid(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"10000.")));
-    EXPECT_GT(window.ColumnWidth(0), 30);
     EXPECT_GE(window.ColumnWidth(0), width + 2 * ::GetSystemMetrics(SM_CXEDGE));
 }

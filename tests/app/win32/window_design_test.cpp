@@ -52,15 +52,14 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     for (int column = 0; column < 6; ++column) {
         const std::wstring& header = headers[static_cast<std::size_t>(column)];
         EXPECT_EQ(window.Header(column), header) << column;
-        if (column == 0) {
-            EXPECT_EQ(window.ColumnWidth(column), 30);
-            continue;
-        }
-        // The design's width, or wider where the header's text needs it: the text and the header's
-        // margins of three edges on each side.
+        if (column == 0) continue;
+        // As wide as the header's text needs: the text and the header's margins of three edges on
+        // each side; the name at least the design's 64, with the room the numbers leave.
         const auto text = static_cast<int>(
             ::SendMessageW(window.Grid(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str())));
-        EXPECT_GE(window.ColumnWidth(column), 64) << column;
+        if (column == 1) {
+            EXPECT_GE(window.ColumnWidth(column), 64);
+        }
         EXPECT_GE(window.ColumnWidth(column), text + 6 * ::GetSystemMetrics(SM_CXEDGE)) << column;
     }
     ASSERT_EQ(window.Rows(), 1);

@@ -1,0 +1,29 @@
+#include "app/core/column_widths.h"
+
+#include <algorithm>
+
+#include "app/core/window_design.h"
+
+namespace zuv::app {
+
+void ColumnWidths::Keep(int column, int width) {
+    if (column >= 0 && column < GridCells::ColumnCount) kept_[static_cast<std::size_t>(column)] = width;
+}
+
+ColumnWidthList ColumnWidths::Decide(const GridCells& cells, int freeWidth, const TextMeasure& measure) const {
+    ColumnWidthList widths{};
+    int taken = 0;
+    for (int column = 0; column < GridCells::ColumnCount; ++column) {
+        if (column == NameColumn) continue;
+        const auto index = static_cast<std::size_t>(column);
+        widths[index] = kept_[index] ? *kept_[index]
+                                     : std::max(measure.CellWidth(cells.WidestText(column)), measure.HeadingWidth(column));
+        taken += widths[index];
+    }
+    const auto name = static_cast<std::size_t>(NameColumn);
+    const int fewest = std::max(design::ColumnWidth, measure.HeadingWidth(NameColumn));
+    widths[name] = kept_[name] ? *kept_[name] : std::max(fewest, freeWidth - taken);
+    return widths;
+}
+
+}  // namespace zuv::app

@@ -1,0 +1,34 @@
+#include "app/win32/column_fit.h"
+
+#include "app/win32/text_conversion.h"
+
+namespace zuv::app {
+
+namespace {
+
+class GridTextMeasure : public TextMeasure {
+public:
+    explicit GridTextMeasure(const StringGrid& grid) : grid_(grid) {}
+    int CellWidth(const std::string& text) const override { return grid_.TextWidth(Utf8ToWide(text)) + StringGrid::CellMargins; }
+    int HeadingWidth(int column) const override { return grid_.HeaderWidthFor(column); }
+
+private:
+    const StringGrid& grid_;
+};
+
+}  // namespace
+
+void ColumnFit::Apply() {
+    for (int column = 0; column < GridCells::ColumnCount; ++column) {
+        const int given = given_[static_cast<std::size_t>(column)];
+        const int shown = grid_.ColumnWidthOf(column);
+        if (given != 0 && shown != given) core_.ColumnDragged(column, shown);
+    }
+    given_ = core_.GridColumnWidths(grid_.RowsWidth(), GridTextMeasure(grid_));
+    for (int column = 0; column < GridCells::ColumnCount; ++column) {
+        const int width = given_[static_cast<std::size_t>(column)];
+        if (grid_.ColumnWidthOf(column) != width) grid_.SetColumnWidth(column, width);
+    }
+}
+
+}  // namespace zuv::app
