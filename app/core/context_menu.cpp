@@ -29,6 +29,9 @@ std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuState& state) {
     if (state.folderName) {
         items.push_back({MenuCommand::Extract, "Extract \"" + *state.folderName + "/\"" + Ellipsis,
                          state.folderFileCount > 0 && state.extractable});
+        if (state.selectedCount) {
+            items.push_back(ExtractCounted(MenuCommand::ExtractSelected, *state.selectedCount, "selected", state.extractable));
+        }
         items.push_back({MenuCommand::Open, "Open \"" + *state.folderName + "/\"", true});
         if (state.preview) items.push_back({MenuCommand::Preview, "Preview", false});
         items.push_back({MenuCommand::CopyName, "Copy name", true});

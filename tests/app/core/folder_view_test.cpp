@@ -186,3 +186,21 @@ TEST(FolderView, WaitsForAPackageAndListsTheFolderOfEachNewOne) {
     EXPECT_FALSE(face.folderBars.back().upEnabled);
     EXPECT_EQ(face.core.Cells().Rows(), 7);
 }
+
+TEST_F(FolderViewTest, ASelectionWithFolderRowsTakesEveryFileBelowThem) {
+    // Rows: "b/", "d/", "a.txt", "c.txt"; "b/" and "d/" with "c.txt" hold four files.
+    face.core.SelectionChanged(RowSelection({{0, 1}, {3, 3}}));
+    const std::vector<ContextMenuItem> menu = face.core.ContextMenu(1);
+    const bool offered = std::any_of(menu.begin(), menu.end(), [](const ContextMenuItem& item) {
+        return item.text.rfind("Extract 4 selected files", 0) == 0;
+    });
+    EXPECT_TRUE(offered);
+
+    const std::vector<fs::path> files = face.core.DragOutFiles(0);
+    Names names;
+    for (const fs::path& file : files) names.push_back(file.filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"c.txt", "one.txt", "three.map", "two.txt"}));
+    for (const fs::path& file : files) EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_TRUE(face.failureBoxes.empty());
+}
