@@ -15,9 +15,12 @@ public:
     GridTextMeasure(const EntryGrid& grid, const GridHeader& header) : grid_(grid), header_(header) {}
 
     int CellWidth(const std::string& text) const override {
-        // The view draws a cell's text inside the focus frame's margin on both sides, and a grid line.
+        // The view draws a cell's text inside the focus frame's margin on both sides, and a grid line;
+        // the view elides a few pixels sooner than that sum says (seen on the numbering column), so a
+        // digit's width more is given.
         const int margin = grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1;
-        return grid_.fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 2 * margin + 1;
+        const QFontMetrics& metrics = grid_.fontMetrics();
+        return metrics.horizontalAdvance(QString::fromStdString(text)) + 2 * margin + 1 + metrics.horizontalAdvance(QLatin1Char('0'));
     }
     int HeadingWidth(int column) const override { return header_.WidthWithSortMark(column); }
 

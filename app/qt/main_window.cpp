@@ -394,7 +394,6 @@ void MainWindow::ConnectControls() {
 
 void MainWindow::OnCreated() {
     setAcceptDrops(true);
-    grid->horizontalHeader()->resizeSection(0, NumberColumnWidth);
     core_.WindowCreated();
     // Once the header texts are written: "Compressed" is shown whole.
     columnFit_->Apply();
