@@ -104,7 +104,17 @@ std::string GridCells::WidestText(int column) const {
         highest = std::max(highest, listing->highest[static_cast<std::size_t>(column)]);
         any = true;
     }
-    return any ? std::to_string(highest) : std::string();
+    std::string widest = any ? std::to_string(highest) : std::string();
+    // A folder row's totals and file count can be wider than any file's value; the folder view lists
+    // its folders first.
+    if (folders_) {
+        for (std::int32_t row = 0; row < folders_->Count() && folders_->At(row).folder >= 0; ++row) {
+            std::string text = folders_->FolderText(folders_->At(row).folder, column);
+            // Digits of one length compare as their values do.
+            if (text.size() > widest.size() || (text.size() == widest.size() && text > widest)) widest = std::move(text);
+        }
+    }
+    return widest;
 }
 
 std::string GridCells::Text(int shownRow, int column) const {

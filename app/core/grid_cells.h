@@ -60,7 +60,8 @@ public:
     const NameFilter& Filter() const { return filter_; }
     RowOrder Order() const { return order_; }
     // The widest text column `column` shows in any listed row, filter or not: the highest number of
-    // the numbering column ("100000.") or of a number column; empty for the name column.
+    // the numbering column ("100000.") or of a number column, or the folder view's widest folder cell
+    // (a file count, a total); empty for the name column.
     std::string WidestText(int column) const;
 
     // The number a column shows for an entry, as stored; nullopt for the name.

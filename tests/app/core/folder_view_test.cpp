@@ -187,6 +187,12 @@ TEST(FolderView, WaitsForAPackageAndListsTheFolderOfEachNewOne) {
     EXPECT_EQ(face.core.Cells().Rows(), 7);
 }
 
+TEST_F(FolderViewTest, TheColumnsFitAFoldersTotalsWiderThanAnyFile) {
+    // "b/" holds 1 + 4 bytes, more than any file; its count "2 files" stands in the Offset column.
+    EXPECT_EQ(face.core.Cells().WidestText(5), "5");
+    EXPECT_EQ(face.core.Cells().WidestText(3), "2 files");
+}
+
 TEST_F(FolderViewTest, ASelectionWithFolderRowsTakesEveryFileBelowThem) {
     // Rows: "b/", "d/", "a.txt", "c.txt"; "b/" and "d/" with "c.txt" hold four files.
     face.core.SelectionChanged(RowSelection({{0, 1}, {3, 3}}));
