@@ -50,9 +50,10 @@ built=$(date +%s)
 source scripts/system_dlls.sh
 check_system_dlls "$build/cli/zuv.exe" "$build/app/win32/zuv-unpacker.exe"
 
-# The window's tests need a display: a virtual one of their own for the test run.
+# The window's tests need a display: a virtual one of their own for the test run, large enough for the
+# window at twice the design's size (the design's tests run again at 192 DPI).
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; "$wineserver" -k 2>/dev/null || true' EXIT
 export DISPLAY=$display

@@ -9,8 +9,8 @@ namespace {
 class GridTextMeasure : public TextMeasure {
 public:
     explicit GridTextMeasure(const StringGrid& grid) : grid_(grid) {}
-    int CellWidth(const std::string& text) const override { return grid_.TextWidth(Utf8ToWide(text)) + StringGrid::CellMargins; }
-    int HeadingWidth(int column) const override { return grid_.HeaderWidthFor(column); }
+    int CellWidth(const std::string& text) const override { return grid_.TextWidth(Utf8ToWide(text)) + grid_.CellMarginsWidth(); }
+    int HeadingWidth(int column, bool withSortMark) const override { return grid_.HeaderWidthFor(column, withSortMark); }
 
 private:
     const StringGrid& grid_;
