@@ -1,6 +1,7 @@
 #include "app/core/column_widths.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/core/window_design.h"
 
@@ -8,6 +9,13 @@ namespace zuv::app {
 
 void ColumnWidths::Keep(int column, int width) {
     if (column >= 0 && column < GridCells::ColumnCount) kept_[static_cast<std::size_t>(column)] = width;
+}
+
+void ColumnWidths::Scale(int numerator, int denominator) {
+    if (denominator <= 0) return;
+    for (std::optional<int>& width : kept_) {
+        if (width) *width = static_cast<int>((std::int64_t{*width} * numerator + denominator / 2) / denominator);
+    }
 }
 
 ColumnWidthList ColumnWidths::Decide(const GridCells& cells, int freeWidth, const TextMeasure& measure) const {

@@ -35,6 +35,8 @@ public:
 
     // The user dragged `column` to `width`; it stays so until Forget.
     void Keep(int column, int width);
+    // Every kept width becomes `numerator` / `denominator` of itself, rounded to the nearest pixel.
+    void Scale(int numerator, int denominator);
     // A new listing: every column fits again.
     void Forget() { kept_ = {}; }
 

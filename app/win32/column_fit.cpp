@@ -18,12 +18,17 @@ private:
 
 }  // namespace
 
-void ColumnFit::Apply() {
+void ColumnFit::NoteDrags() {
     for (int column = 0; column < GridCells::ColumnCount; ++column) {
-        const int given = given_[static_cast<std::size_t>(column)];
+        auto& given = given_[static_cast<std::size_t>(column)];
         const int shown = grid_.ColumnWidthOf(column);
         if (given != 0 && shown != given) core_.ColumnDragged(column, shown);
+        given = shown;
     }
+}
+
+void ColumnFit::Apply() {
+    NoteDrags();
     given_ = core_.GridColumnWidths(grid_.RowsWidth(), GridTextMeasure(grid_));
     for (int column = 0; column < GridCells::ColumnCount; ++column) {
         const int width = given_[static_cast<std::size_t>(column)];

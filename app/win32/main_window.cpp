@@ -193,6 +193,9 @@ void MainWindow::LoadWindowIcons() {
 
 void MainWindow::Rescale(const DpiScale& scale) {
     if (scale == scale_) return;
+    // The columns the user dragged keep what they showed.
+    columnFit_->NoteDrags();
+    core_.PixelsScaled(static_cast<int>(scale.Dpi()), static_cast<int>(scale_.Dpi()));
     scale_ = scale;
     // The controls are given the new fonts before the old ones go.
     auto designFont = std::move(designFont_);

@@ -120,6 +120,12 @@ TEST(Layout, NumberColumnsFitTheirWidestValueAndTheNameTakesTheRest) {
     widths = face.core.GridColumnWidths(900, measure);
     EXPECT_EQ(widths[5], 40);
     EXPECT_EQ(widths[1], 300);
+    // On a screen of twice the DPI they stay as wide as they looked; and back.
+    face.core.PixelsScaled(192, 96);
+    EXPECT_EQ(face.core.GridColumnWidths(1800, measure)[5], 80);
+    EXPECT_EQ(face.core.GridColumnWidths(1800, measure)[1], 600);
+    face.core.PixelsScaled(96, 192);
+    EXPECT_EQ(face.core.GridColumnWidths(900, measure)[5], 40);
     Open(face, package.WriteTo(dir / "again.zuv"));
     EXPECT_EQ(face.core.GridColumnWidths(700, measure)[5], 80);
 }

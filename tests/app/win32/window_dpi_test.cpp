@@ -195,6 +195,8 @@ TEST(WindowDpi, ADpiChangeTakesTheSuggestedPlaceAndRescalesEveryPart) {
     window->SelectRow(5);
     window.Pump();
     const Sizes single = Measure(window);
+    // A column the user dragged, which shows as much at twice the DPI.
+    ::SendMessageW(window.Grid(), LVM_SETCOLUMNWIDTH, 3, MAKELPARAM(90, 0));
 
     const auto changeDpi = [&window](UINT dpi, RECT suggested) {
         ::SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
@@ -223,6 +225,7 @@ TEST(WindowDpi, ADpiChangeTakesTheSuggestedPlaceAndRescalesEveryPart) {
     ExpectTwice(single.stopWidth, doubled.stopWidth, "Stop");
     ExpectTwice(single.showFolderWidth, doubled.showFolderWidth, "Show folder", true);
     EXPECT_EQ(doubled.pictures, 32);
+    EXPECT_EQ(window.ColumnWidth(3), 180);
     // The listing and its current row stay.
     EXPECT_EQ(window.Rows(), 9730);
     EXPECT_EQ(window.SelectedRow(), 5);
@@ -239,6 +242,7 @@ TEST(WindowDpi, ADpiChangeTakesTheSuggestedPlaceAndRescalesEveryPart) {
     EXPECT_EQ(back.designFont, single.designFont);
     EXPECT_EQ(back.pictures, 16);
     EXPECT_EQ(back.stopWidth, single.stopWidth);
+    EXPECT_EQ(window.ColumnWidth(3), 90);
 }
 
 // The design's tests, the tight columns and the pictures, in a second run of this program on a screen of
