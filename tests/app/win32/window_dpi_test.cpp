@@ -233,6 +233,14 @@ TEST(WindowDpi, ADpiChangeTakesTheSuggestedPlaceAndRescalesEveryPart) {
     for (int column = 0; column < 6; ++column) total += window.ColumnWidth(column);
     EXPECT_EQ(total, ClientWidth(window.Grid()));
 
+    // At 150 percent, the pictures and the small icon drawn at 24 pixels.
+    changeDpi(144, RECT{20, 10, 770, 760});
+    int width = 0;
+    int height = 0;
+    ::ImageList_GetIconSize(window->pictures.Handle(), &width, &height);
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(::SendMessageW(window.Handle(), WM_GETICON, ICON_SMALL, 0))), 24);
+
     changeDpi(96, RECT{348, 192, 848, 692});
     const Sizes back = Measure(window);
     EXPECT_EQ(back.toolBarHeight, single.toolBarHeight);
