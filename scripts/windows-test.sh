@@ -20,10 +20,21 @@ wineserver=$(dirname "$wine")/wineserver
 
 started=$(date +%s)
 mkdir -p "$build"
+# The window's tests need a display: a virtual one of their own for the run, large enough for the window
+# at twice the design's size (the design's tests run again at 192 DPI). Wine takes the screen's size
+# from the display its first program of the server finds, so the display comes before any of them.
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
 # One wine server for the whole run, so that each program starts in a fraction of a second; a server
 # that already serves this prefix is kept.
 "$wineserver" -p 2>/dev/null || true
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
+trap 'kill "$xvfb" 2>/dev/null || true; "$wineserver" -k 2>/dev/null || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot --init >/dev/null 2>&1
 fi
@@ -50,16 +61,6 @@ built=$(date +%s)
 source scripts/system_dlls.sh
 check_system_dlls "$build/cli/zuv.exe" "$build/app/win32/zuv-unpacker.exe"
 
-# The window's tests need a display: a virtual one of their own for the test run.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; "$wineserver" -k 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
 # A test program whose connection to the wine server breaks ("wine client error"), or that wine could not
 # start a program for (CreateProcessW failing with ERROR_INTERNAL_ERROR, 1359, seen on a loaded machine),
 # has not run; such tests run once more. A test that fails on its own fails the run.

@@ -1,7 +1,8 @@
 // The widths of the grid's columns, decided alike for every face: each number column (the numbering
 // column 0 and columns 2 to 5) fits the widest value the listing holds and its heading, and the
-// Filename column takes the rest of the grid's width, never less than its design width. A column the
-// user dragged to a width keeps it until another package is listed.
+// Filename column takes the rest of the grid's width, never less than its design width. Only the
+// heading of the sorted column keeps room for the sort mark, so that the others give that room to the
+// name. A column the user dragged to a width keeps it until another package is listed.
 #pragma once
 
 #include <array>
@@ -18,8 +19,9 @@ public:
     virtual ~TextMeasure() = default;
     // The width a body cell needs to show `text` (UTF-8) whole, its margins included.
     virtual int CellWidth(const std::string& text) const = 0;
-    // The width the heading of `column` needs to show its text whole, with the room of a sort mark.
-    virtual int HeadingWidth(int column) const = 0;
+    // The width the heading of `column` needs to show its text whole, with the room of a sort mark
+    // beside it when `withSortMark`.
+    virtual int HeadingWidth(int column, bool withSortMark) const = 0;
 };
 
 using ColumnWidthList = std::array<int, GridCells::ColumnCount>;
@@ -33,6 +35,8 @@ public:
 
     // The user dragged `column` to `width`; it stays so until Forget.
     void Keep(int column, int width);
+    // Every kept width becomes `numerator` / `denominator` of itself, rounded to the nearest pixel.
+    void Scale(int numerator, int denominator);
     // A new listing: every column fits again.
     void Forget() { kept_ = {}; }
 

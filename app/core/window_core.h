@@ -116,6 +116,9 @@ public:
     // user dragged to `width`, and a key of window_keys.h pressed while body row `currentRow` is current.
     ColumnWidthList GridColumnWidths(int freeWidth, const TextMeasure& measure) const;
     void ColumnDragged(int column, int width) { columnWidths_.Keep(column, width); }
+    // The face's pixels changed size (the window moved to a screen of another DPI): the widths the user
+    // dragged become `numerator` / `denominator` of what they were, so that they show as much as before.
+    void PixelsScaled(int numerator, int denominator) { columnWidths_.Scale(numerator, denominator); }
     void KeyCommandPressed(KeyCommand command, std::int32_t currentRow);
 
     // How many threads the engine unpacks with; 0, the default, takes as many as `zuv extract` does.

@@ -1,13 +1,13 @@
 // Draws the window's pictures: the three tool bar images and their grey forms at 16, 24, 32 and 48
 // pixels (the larger for screens of 150, 200 and 300 percent), the program icon and the icon of a
-// package file, each icon at 16, 32, 48 and 256 pixels.
+// package file, each icon at 16, 24, 32, 48 and 256 pixels.
 //
 // Not part of the normal build: run it by hand when a picture changes, then commit the PNG files and
 // the Windows icon files made from the icon sizes:
 //   cmake --build build --target zuv_draw_pictures
 //   QT_QPA_PLATFORM=offscreen build/app/qt/pictures/zuv_draw_pictures app/pictures
 //   for n in program package; do
-//     convert app/pictures/${n}_icon_{16,32,48,256}.png app/windows/${n}_icon.ico; done
+//     convert app/pictures/${n}_icon_{16,24,32,48,256}.png app/windows/${n}_icon.ico; done
 // and the Win32 tool bar's icons, one per picture with its four sizes:
 //   for n in folder_plus folder_minus tray_rays folder_plus_grey folder_minus_grey tray_rays_grey; do
 //     convert app/pictures/$n.png app/pictures/${n}_{24,32,48}.png app/windows/$n.ico; done
@@ -200,8 +200,8 @@ int main(int argc, char* argv[]) {
              Save(Grey(close), folder, ("folder_minus_grey" + suffix).constData()) &&
              Save(Grey(unpack), folder, ("tray_rays_grey" + suffix).constData());
     }
-    // The sizes of the freedesktop icon theme and of a Windows icon file.
-    for (const int size : {16, 32, 48, 256}) {
+    // The sizes of the freedesktop icon theme and of a Windows icon file (24 for the small icon at 150%).
+    for (const int size : {16, 24, 32, 48, 256}) {
         const QByteArray program = "program_icon_" + QByteArray::number(size) + ".png";
         const QByteArray package = "package_icon_" + QByteArray::number(size) + ".png";
         ok = ok && Save(ProgramIcon(size), folder, program.constData()) &&

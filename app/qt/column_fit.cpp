@@ -22,7 +22,7 @@ public:
         const QFontMetrics& metrics = grid_.fontMetrics();
         return metrics.horizontalAdvance(QString::fromStdString(text)) + 2 * margin + 1 + metrics.horizontalAdvance(QLatin1Char('0'));
     }
-    int HeadingWidth(int column) const override { return header_.WidthWithSortMark(column); }
+    int HeadingWidth(int column, bool withSortMark) const override { return header_.FitWidth(column, withSortMark); }
 
 private:
     const EntryGrid& grid_;

@@ -1,5 +1,5 @@
 // The grid's header row: its height fixed by the design rather than by its font, and the width each
-// heading needs to show its text whole beside a sort mark (column_fit.h sets the widths).
+// heading needs to show its text whole, beside a sort mark where it is sorted (column_fit.h sets the widths).
 #pragma once
 
 #include <QHeaderView>
@@ -25,12 +25,12 @@ public:
         option.rect = QRect(0, 0, width, height());
         return style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
     }
-    // The narrowest width that shows section `section`'s text whole beside a sort mark, so that a
-    // click that sorts by it cuts nothing.
-    int WidthWithSortMark(int section) const {
+    // The narrowest width that shows section `section`'s text whole, beside a sort mark when
+    // `withSortMark`, so that the sorted column cuts nothing.
+    int FitWidth(int section, bool withSortMark) const {
         const int text = TextWidth(section);
         int width = text;
-        while (width < MaximumFit && LabelRoom(section, width, true) < text) ++width;
+        while (width < MaximumFit && LabelRoom(section, width, withSortMark) < text) ++width;
         return width;
     }
     int TextWidth(int section) const {

@@ -517,7 +517,7 @@ void MainWindow::ShowRunProgress(const RunProgress& progress) {
 void MainWindow::ShowSortOrder(int column, bool descending) {
     header_->setSortIndicatorShown(column != 0);
     header_->setSortIndicator(column == 0 ? -1 : column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    // Every heading has room for the mark beside its text.
+    // The sorted column's heading has room for the mark beside its text.
     columnFit_->Apply();
 }
 

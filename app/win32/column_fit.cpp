@@ -9,8 +9,8 @@ namespace {
 class GridTextMeasure : public TextMeasure {
 public:
     explicit GridTextMeasure(const StringGrid& grid) : grid_(grid) {}
-    int CellWidth(const std::string& text) const override { return grid_.TextWidth(Utf8ToWide(text)) + StringGrid::CellMargins; }
-    int HeadingWidth(int column) const override { return grid_.HeaderWidthFor(column); }
+    int CellWidth(const std::string& text) const override { return grid_.TextWidth(Utf8ToWide(text)) + grid_.CellMarginsWidth(); }
+    int HeadingWidth(int column, bool withSortMark) const override { return grid_.HeaderWidthFor(column, withSortMark); }
 
 private:
     const StringGrid& grid_;
@@ -18,12 +18,17 @@ private:
 
 }  // namespace
 
-void ColumnFit::Apply() {
+void ColumnFit::NoteDrags() {
     for (int column = 0; column < GridCells::ColumnCount; ++column) {
-        const int given = given_[static_cast<std::size_t>(column)];
+        auto& given = given_[static_cast<std::size_t>(column)];
         const int shown = grid_.ColumnWidthOf(column);
         if (given != 0 && shown != given) core_.ColumnDragged(column, shown);
+        given = shown;
     }
+}
+
+void ColumnFit::Apply() {
+    NoteDrags();
     given_ = core_.GridColumnWidths(grid_.RowsWidth(), GridTextMeasure(grid_));
     for (int column = 0; column < GridCells::ColumnCount; ++column) {
         const int width = given_[static_cast<std::size_t>(column)];

@@ -14,6 +14,8 @@ public:
     ColumnFit(StringGrid& grid, WindowCore& core) : grid_(grid), core_(core) {}
 
     void Apply();
+    // Tells the core of the columns the user dragged since the widths were last given.
+    void NoteDrags();
 
 private:
     StringGrid& grid_;

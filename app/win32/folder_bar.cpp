@@ -11,7 +11,7 @@ namespace zuv::app {
 
 namespace {
 
-constexpr int Gap = 4;
+constexpr int Gap = 4;  // at 96 pixels per inch
 
 HWND MakeControl(const wchar_t* kind, const std::string& text, DWORD style, DWORD extended, HWND parent, HFONT font) {
     HWND control = ::CreateWindowExW(extended, kind, Utf8ToWide(text).c_str(), WS_CHILD | style, 0, 0, 0, 0, parent,
@@ -36,16 +36,23 @@ SIZE TextExtent(HWND control, const std::string& text) {
 
 }  // namespace
 
-FolderBarWindow::FolderBarWindow(HWND window, HWND toolBar, HFONT font)
+FolderBarWindow::FolderBarWindow(HWND window, HWND toolBar, HFONT font, const DpiScale& scale)
     : toggle_(MakeControl(WC_BUTTONW, FoldersCaption, WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, toolBar, font)),
       up_(MakeControl(WC_BUTTONW, FolderUpCaption, BS_PUSHBUTTON, 0, window, font)),
       path_(MakeControl(WC_EDITW, "/", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, window, font)),
       scope_(MakeControl(WC_BUTTONW, FolderScopeCaption, BS_AUTOCHECKBOX, 0, window, font)) {
+    Rescale(font, scale);
+}
+
+void FolderBarWindow::Rescale(HFONT font, const DpiScale& scale) {
+    scale_ = scale;
+    for (HWND control : {toggle_, up_, path_, scope_})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const SIZE text = TextExtent(toggle_, FoldersCaption);
-    height_ = text.cy + 4 * ::GetSystemMetrics(SM_CYEDGE) + 4;
-    toggleWidth_ = text.cx + 16;
-    upWidth_ = TextExtent(up_, FolderUpCaption).cx + 16;
-    scopeWidth_ = TextExtent(scope_, FolderScopeCaption).cx + ::GetSystemMetrics(SM_CXMENUCHECK) + 8;
+    height_ = text.cy + 4 * scale.Metric(SM_CYEDGE) + scale(4);
+    toggleWidth_ = text.cx + scale(16);
+    upWidth_ = TextExtent(up_, FolderUpCaption).cx + scale(16);
+    scopeWidth_ = TextExtent(scope_, FolderScopeCaption).cx + scale.Metric(SM_CXMENUCHECK) + scale(8);
 }
 
 void FolderBarWindow::Show(const FolderBar& bar) {
@@ -85,15 +92,16 @@ FolderBarWindow::Gesture FolderBarWindow::CommandFrom(HWND control, WORD notific
 int FolderBarWindow::Place(int afterFilter, int top, int width) {
     RECT bar{};
     ::GetClientRect(::GetParent(toggle_), &bar);
+    const int gap = scale_(Gap);
     const int toggleTop = std::max(0, (static_cast<int>(bar.bottom) - height_) / 2);
-    ::MoveWindow(toggle_, afterFilter + Gap * 2, toggleTop, toggleWidth_, height_, TRUE);
+    ::MoveWindow(toggle_, afterFilter + gap * 2, toggleTop, toggleWidth_, height_, TRUE);
     if (!shown_) return 0;
-    const int rowHeight = height_ + 2 * Gap;
-    const int pathLeft = Gap + upWidth_ + Gap;
-    const int scopeLeft = std::max(pathLeft + 40, width - Gap - scopeWidth_);
-    ::MoveWindow(up_, Gap, top + Gap, upWidth_, height_, TRUE);
-    ::MoveWindow(path_, pathLeft, top + Gap, scopeLeft - Gap - pathLeft, height_, TRUE);
-    ::MoveWindow(scope_, scopeLeft, top + Gap, scopeWidth_, height_, TRUE);
+    const int rowHeight = height_ + 2 * gap;
+    const int pathLeft = gap + upWidth_ + gap;
+    const int scopeLeft = std::max(pathLeft + scale_(40), width - gap - scopeWidth_);
+    ::MoveWindow(up_, gap, top + gap, upWidth_, height_, TRUE);
+    ::MoveWindow(path_, pathLeft, top + gap, scopeLeft - gap - pathLeft, height_, TRUE);
+    ::MoveWindow(scope_, scopeLeft, top + gap, scopeWidth_, height_, TRUE);
     return rowHeight;
 }
 

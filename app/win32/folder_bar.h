@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/core/folder_bar.h"
+#include "app/win32/dpi_scale.h"
 
 namespace zuv::app {
 
@@ -17,8 +18,8 @@ public:
     // What a WM_COMMAND from one of the controls asks for.
     enum class Gesture { None, Toggle, Up, Scope };
 
-    // The toggle in `toolBar`, the path bar's controls in `window`, all in `font`.
-    FolderBarWindow(HWND window, HWND toolBar, HFONT font);
+    // The toggle in `toolBar`, the path bar's controls in `window`, all in `font` and at `scale`.
+    FolderBarWindow(HWND window, HWND toolBar, HFONT font, const DpiScale& scale);
     FolderBarWindow(const FolderBarWindow&) = delete;
     FolderBarWindow& operator=(const FolderBarWindow&) = delete;
 
@@ -27,6 +28,8 @@ public:
     HWND PathEdit() const { return path_; }
     HWND ScopeBox() const { return scope_; }
 
+    // The controls in `font`, measured at `scale`; the window places them again.
+    void Rescale(HFONT font, const DpiScale& scale);
     void Show(const FolderBar& bar);
     bool Shown() const { return shown_; }
     bool ToggleDown() const;
@@ -43,6 +46,7 @@ private:
     HWND up_;
     HWND path_;
     HWND scope_;
+    DpiScale scale_;
     int height_ = 0;
     int toggleWidth_ = 0;
     int upWidth_ = 0;

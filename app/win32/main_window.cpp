@@ -79,8 +79,8 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     if (!::RegisterClassExW(&windowClass)) throw std::runtime_error("Cannot register the main window's class");
 }
 
-HFONT MakeDesignFont() {
-    HFONT font = ::CreateFontW(-DesignFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+HFONT MakeDesignFont(const DpiScale& scale) {
+    HFONT font = ::CreateFontW(-scale(DesignFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                L"MS Sans Serif");
     if (!font) throw std::runtime_error("Cannot create the window's font");
@@ -88,11 +88,8 @@ HFONT MakeDesignFont() {
 }
 
 // The system's status-bar font, as the user set it for status bars of every program.
-HFONT MakeStatusFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        throw std::runtime_error("Cannot read the system's status bar font");
+HFONT MakeStatusFont(const DpiScale& scale) {
+    const NONCLIENTMETRICSW metrics = scale.NonClientMetrics();
     HFONT font = ::CreateFontIndirectW(&metrics.lfStatusFont);
     if (!font) throw std::runtime_error("Cannot create the status bar's font");
     return font;
@@ -109,15 +106,13 @@ std::wstring DialogFilter(std::string_view filter) {
 }  // namespace
 
 MainWindow::MainWindow()
-    : pictures({IDI_FOLDER_PLUS, IDI_FOLDER_MINUS, IDI_TRAY_RAYS}),
-      disabledPictures({IDI_FOLDER_PLUS_GREY, IDI_FOLDER_MINUS_GREY, IDI_TRAY_RAYS_GREY}),
+    : pictures({IDI_FOLDER_PLUS, IDI_FOLDER_MINUS, IDI_TRAY_RAYS}, PictureSize),
+      disabledPictures({IDI_FOLDER_PLUS_GREY, IDI_FOLDER_MINUS_GREY, IDI_TRAY_RAYS_GREY}, PictureSize),
       packageDialog(DialogFilter(design::PackageDialogFilter),
                   OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING),
       destinationDialog(std::wstring(),
                   OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_DONTADDTORECENT,
                   Utf8ToWide(design::DestinationDialogFileName)),
-      designFont_(MakeDesignFont()),
-      statusFont_(MakeStatusFont()),
       core_(*this) {
     // OLE drags a file out of the grid; the thread keeps the apartment the dialogs need.
     oleStarted_ = SUCCEEDED(::OleInitialize(nullptr));
@@ -128,10 +123,18 @@ MainWindow::MainWindow()
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterWindowClass(instance, &MainWindow::WindowProcedure);
     const std::wstring caption = Utf8ToWide(ApplicationTitle);
-    // The designed position and outer size, used as they are.
+    // The designed position and outer size at 96 pixels per inch; then at the DPI of the window's monitor.
     ::CreateWindowExW(0, WindowClassName(), caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DesignedLeft,
                       DesignedTop, DesignedWidth, DesignedHeight, nullptr, nullptr, instance, this);
     if (!handle_) throw std::runtime_error("Cannot create the main window");
+    scale_ = DpiScale::OfWindow(handle_);
+    PlaceAtDesign();
+    MakeFonts();
+    LoadWindowIcons();
+    if (pictures.Size() != scale_(PictureSize)) {
+        pictures.Load(scale_(PictureSize));
+        disabledPictures.Load(scale_(PictureSize));
+    }
     BuildDesign();
     // A failure of the creation handler is shown like any other; the window opens all the same.
     core_.RunCommand([this] { OnCreated(); });
@@ -145,20 +148,90 @@ MainWindow::~MainWindow() {
     if (oleStarted_) ::OleUninitialize();
 }
 
+void MainWindow::PlaceAtDesign() {
+    RECT place{scale_(DesignedLeft), scale_(DesignedTop), 0, 0};
+    place.right = place.left + scale_(DesignedWidth);
+    place.bottom = place.top + scale_(DesignedHeight);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoW(::MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        // Left and up as far as the work area's far edges ask, never past its near ones: the window's
+        // size stays the design's.
+        const RECT& work = monitor.rcWork;
+        const LONG left = std::max(work.left, std::min(place.left, work.right - (place.right - place.left)));
+        const LONG top = std::max(work.top, std::min(place.top, work.bottom - (place.bottom - place.top)));
+        ::OffsetRect(&place, left - place.left, top - place.top);
+    }
+    ::SetWindowPos(handle_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::MakeFonts() {
+    designFont_.reset(MakeDesignFont(scale_));
+    statusFont_.reset(MakeStatusFont(scale_));
+}
+
+void MainWindow::LoadWindowIcons() {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    // Each from the program icon's picture that fits the size, not shared, so that it keeps that size.
+    const auto load = [&](int width, int height) {
+        return static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+    };
+    HICON big = load(scale_.Metric(SM_CXICON), scale_.Metric(SM_CYICON));
+    HICON small = load(scale_.Metric(SM_CXSMICON), scale_.Metric(SM_CYSMICON));
+    if (!big || !small) {
+        if (big) ::DestroyIcon(big);
+        if (small) ::DestroyIcon(small);
+        throw std::runtime_error("Cannot load the window's icon");
+    }
+    ::SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    ::SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    // The icons the window showed before go once it shows the new ones.
+    bigIcon_.reset(big);
+    smallIcon_.reset(small);
+}
+
+void MainWindow::Rescale(const DpiScale& scale) {
+    if (scale == scale_) return;
+    // The columns the user dragged keep what they showed.
+    columnFit_->NoteDrags();
+    core_.PixelsScaled(static_cast<int>(scale.Dpi()), static_cast<int>(scale_.Dpi()));
+    scale_ = scale;
+    // The controls are given the new fonts before the old ones go.
+    auto designFont = std::move(designFont_);
+    auto statusFont = std::move(statusFont_);
+    MakeFonts();
+    LoadWindowIcons();
+    // The bar is given the new lists before it draws again.
+    pictures.Load(scale_(PictureSize));
+    disabledPictures.Load(scale_(PictureSize));
+    SizeToolBar(toolBar, designFont_.get(), scale_, pictures, disabledPictures);
+    Filter->Rescale(designFont_.get(), scale_);
+    Folders->Rescale(designFont_.get(), scale_);
+    grid->Rescale(designFont_.get(), scale_);
+    previewPane.Rescale(designFont_.get(), scale_);
+    ::SendMessageW(statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), TRUE);
+    Run->Rescale(statusFont_.get(), scale_);
+    ShowFolderOffer->Rescale(statusFont_.get(), scale_);
+    // The status text is cut again to its new room, and every column fits its values in the new font.
+    statusShown_.clear();
+    LayOut();
+}
+
 void MainWindow::BuildDesign() {
-    toolBar = MakeToolBar(handle_, ToolBarId, designFont_.get(), pictures, disabledPictures);
-    grid = std::make_unique<StringGrid>(handle_, GridId, designFont_.get(), core_.Cells());
-    previewPane.Create(handle_, designFont_.get());
+    toolBar = MakeToolBar(handle_, ToolBarId, designFont_.get(), scale_, pictures, disabledPictures);
+    grid = std::make_unique<StringGrid>(handle_, GridId, designFont_.get(), scale_, core_.Cells());
+    previewPane.Create(handle_, designFont_.get(), scale_);
     statusBar = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                    handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(StatusBarId)),
                                    ::GetModuleHandleW(nullptr), nullptr);
     if (!statusBar) throw std::runtime_error("Cannot create the status bar");
     ::SendMessageW(statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
     ::SendMessageW(statusBar, SB_SIMPLE, TRUE, 0);
-    Filter = std::make_unique<FilterBox>(toolBar, FilterId, designFont_.get());
-    Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get());
-    ShowFolderOffer = std::make_unique<ShowFolderButton>(statusBar, handle_, ShowFolderId, statusFont_.get());
-    Folders = std::make_unique<FolderBarWindow>(handle_, toolBar, designFont_.get());
+    Filter = std::make_unique<FilterBox>(toolBar, FilterId, designFont_.get(), scale_);
+    Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get(), scale_);
+    ShowFolderOffer = std::make_unique<ShowFolderButton>(statusBar, handle_, ShowFolderId, statusFont_.get(), scale_);
+    Folders = std::make_unique<FolderBarWindow>(handle_, toolBar, designFont_.get(), scale_);
     for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop(), Folders->PathEdit(), previewPane.text})
         ::SetWindowSubclass(control, &MainWindow::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
     focused_ = grid->Handle();
@@ -201,6 +274,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             LayOut();
             return 0;
+        case WM_DPICHANGED: {
+            // The window moved to a monitor of another DPI, or the monitor's changed: the system
+            // suggests the place and size that keep the window as it looked.
+            const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+            Rescale(DpiScale(HIWORD(wParam)));
+            ::SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                           suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_ACTIVATE:
             // The focus comes back to the control that had it, the grid at first.
             if (LOWORD(wParam) == WA_INACTIVE) {
@@ -286,13 +368,14 @@ void MainWindow::LayOut() {
     RECT status{};
     ::GetWindowRect(statusBar, &status);
     const int statusHeight = status.bottom - status.top;
-    ::MoveWindow(toolBar, 0, 0, width, ToolBarHeight, TRUE);
+    const int toolBarHeight = scale_(ToolBarHeight);
+    ::MoveWindow(toolBar, 0, 0, width, toolBarHeight, TRUE);
     Filter->Place();
     // The folder view's path bar, while shown, between the tool bar and the grid.
     RECT filter{};
     ::GetWindowRect(Filter->Edit(), &filter);
     ::MapWindowPoints(HWND_DESKTOP, toolBar, reinterpret_cast<POINT*>(&filter), 2);
-    const int gridTop = ToolBarHeight + Folders->Place(filter.right, ToolBarHeight, width);
+    const int gridTop = toolBarHeight + Folders->Place(filter.right, toolBarHeight, width);
     const int gridHeight = client.bottom - gridTop - statusHeight;
     // Between the bars, the preview takes its part on the right while shown; the grid has the rest.
     const RECT gridPlace = previewPane.Layout(RECT{0, gridTop, width, gridTop + (gridHeight > 0 ? gridHeight : 0)});
@@ -575,7 +658,7 @@ void MainWindow::ShowContextMenu(POINT place) {
         cell.left = LVIR_LABEL;
         if (row < 0 || !::SendMessageW(gridWindow, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
             cell = RECT{};
-        place = POINT{cell.left + StringGrid::NumberColumnWidth, cell.bottom};
+        place = POINT{cell.left + scale_(StringGrid::NumberColumnWidth), cell.bottom};
         ::ClientToScreen(gridWindow, &place);
     }
     if (const std::optional<MenuCommand> command = ShowGridMenu(handle_, items, place)) {

@@ -13,6 +13,7 @@
 #include "app/core/window_core.h"
 #include "app/core/window_face.h"
 #include "app/win32/column_fit.h"
+#include "app/win32/dpi_scale.h"
 #include "app/win32/filter_box.h"
 #include "app/win32/folder_bar.h"
 #include "app/win32/image_list.h"
@@ -37,6 +38,8 @@ public:
 
     HWND Handle() const { return handle_; }
     const WindowCore& Core() const { return core_; }
+    // The pixels per inch the window's sizes are at now.
+    const DpiScale& Scale() const { return scale_; }
 
     // The design's components, in its order.
     ImageList pictures;
@@ -95,6 +98,15 @@ private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void BuildDesign();
+    // Puts the window at the design's place and size at the window's DPI, moved where needed so that
+    // it starts on its monitor's work area.
+    void PlaceAtDesign();
+    // Every size of the window at `scale`: its fonts, pictures and icons made anew, its controls
+    // measured and laid out again (WM_DPICHANGED).
+    void Rescale(const DpiScale& scale);
+    // The fonts and the window's icons at the window's DPI.
+    void MakeFonts();
+    void LoadWindowIcons();
     void LayOut();
     void OnFilesDropped(HDROP drop);
     // The grid's notifications the window acts on: a header click, the current row, a drag out.
@@ -123,8 +135,15 @@ private:
     struct FontDeleter {
         void operator()(HFONT font) const { ::DeleteObject(font); }
     };
+    struct IconDeleter {
+        void operator()(HICON icon) const { ::DestroyIcon(icon); }
+    };
     std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> designFont_;
     std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> statusFont_;
+    // The icons of the window's frame and task bar button (WM_SETICON), at the window's DPI.
+    std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter> bigIcon_;
+    std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter> smallIcon_;
+    DpiScale scale_;
     HWND handle_ = nullptr;
     // The control that had the keyboard focus when the window was last deactivated; the grid at first.
     HWND focused_ = nullptr;

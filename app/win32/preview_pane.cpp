@@ -9,6 +9,7 @@
 #include <string>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,9 @@ namespace {
 
 constexpr wchar_t PaneClass[] = L"ZuvPreviewPane";
 constexpr wchar_t PictureClass[] = L"ZuvPreviewPicture";
-constexpr int Margin = 4;
+constexpr int Margin = 4;        // at 96 pixels per inch, as the pane's narrowest width
+constexpr int NarrowestWidth = 160;
+constexpr int FixedFontPixels = 13;
 constexpr UINT_PTR SettleTimer = 1;
 constexpr UINT_PTR PieceTimer = 2;
 // A call posted from the preview's worker: lParam owns a std::function<void()>.
@@ -293,9 +296,10 @@ PreviewPaneWindow::~PreviewPaneWindow() {
     if (fixedFont_) ::DeleteObject(fixedFont_);
 }
 
-HWND PreviewPaneWindow::Create(HWND parent, HFONT font) {
+HWND PreviewPaneWindow::Create(HWND parent, HFONT font, const DpiScale& scale) {
     parent_ = parent;
     font_ = font;
+    scale_ = scale;
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSW paneClass{};
     paneClass.lpfnWndProc = PaneProcedure;
@@ -331,17 +335,30 @@ HWND PreviewPaneWindow::Create(HWND parent, HFONT font) {
     picture = ::CreateWindowExW(WS_EX_CLIENTEDGE, PictureClass, L"", WS_CHILD, 0, 0, 0, 0, handle_, nullptr,
                                       instance, this);
     notes = child(L"STATIC", SS_LEFT | SS_NOPREFIX);
-    fixedFont_ = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
-    ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont_), FALSE);
+    Rescale(font, scale);
     return handle_;
+}
+
+void PreviewPaneWindow::Rescale(HFONT font, const DpiScale& scale) {
+    font_ = font;
+    scale_ = scale;
+    for (HWND part : {heading, skipNote, notes}) ::SendMessageW(part, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    HFONT fixed = ::CreateFontW(-scale(FixedFontPixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                                L"Courier New");
+    if (!fixed) throw std::runtime_error("Cannot create the preview's font");
+    ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(fixed), TRUE);
+    if (fixedFont_) ::DeleteObject(fixedFont_);
+    fixedFont_ = fixed;
+    LayOutParts();
 }
 
 RECT PreviewPaneWindow::Layout(RECT area) {
     if (!handle_ || !core_.Visible()) return area;
     const int width = area.right - area.left;
-    // Two fifths of the width, at least 160 pixels, leaving the grid at least as much.
-    const int paneWidth = std::min(std::max(width * 2 / 5, 160), std::max(width - 160, 0));
+    // Two fifths of the width, at least the narrowest, leaving the grid at least as much.
+    const int narrowest = scale_(NarrowestWidth);
+    const int paneWidth = std::min(std::max(width * 2 / 5, narrowest), std::max(width - narrowest, 0));
     RECT grid = area;
     grid.right = area.right - paneWidth;
     ::MoveWindow(handle_, grid.right, area.top, paneWidth, area.bottom - area.top, TRUE);
@@ -437,20 +454,21 @@ void PreviewPaneWindow::LayOutParts() {
     if (!handle_) return;
     RECT client{};
     ::GetClientRect(handle_, &client);
-    const int width = client.right - 2 * Margin;
-    int top = Margin;
+    const int margin = scale_(Margin);
+    const int width = client.right - 2 * margin;
+    int top = margin;
     const auto place = [&](HWND window, int height) {
-        ::MoveWindow(window, Margin, top, width, height, TRUE);
-        top += height + (height > 0 ? Margin : 0);
+        ::MoveWindow(window, margin, top, width, height, TRUE);
+        top += height + (height > 0 ? margin : 0);
     };
     place(heading, TextHeight(heading, font_, WindowText(heading), width));
     place(skipNote, ::IsWindowVisible(skipNote) ? TextHeight(skipNote, font_, WindowText(skipNote), width) : 0);
     const int notesHeight = ::IsWindowVisible(notes) ? TextHeight(notes, font_, WindowText(notes), width) : 0;
-    const int bodyHeight = std::max(static_cast<int>(client.bottom) - top - Margin - (notesHeight > 0 ? notesHeight + Margin : 0), 0);
-    ::MoveWindow(text, Margin, top, width, bodyHeight, TRUE);
-    ::MoveWindow(picture, Margin, top, width, bodyHeight, TRUE);
-    top += bodyHeight + Margin;
-    ::MoveWindow(notes, Margin, top, width, notesHeight, TRUE);
+    const int bodyHeight = std::max(static_cast<int>(client.bottom) - top - margin - (notesHeight > 0 ? notesHeight + margin : 0), 0);
+    ::MoveWindow(text, margin, top, width, bodyHeight, TRUE);
+    ::MoveWindow(picture, margin, top, width, bodyHeight, TRUE);
+    top += bodyHeight + margin;
+    ::MoveWindow(notes, margin, top, width, notesHeight, TRUE);
 }
 
 void PreviewPaneWindow::PaintPicture(HDC dc, const RECT& room) const {

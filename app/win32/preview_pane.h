@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/core/preview_pane.h"
+#include "app/win32/dpi_scale.h"
 
 struct IWICImagingFactory;
 
@@ -56,9 +57,11 @@ public:
     PreviewPaneWindow(const PreviewPaneWindow&) = delete;
     PreviewPaneWindow& operator=(const PreviewPaneWindow&) = delete;
 
-    // The pane as a hidden child of `parent`, its texts in `font` and its body in a fixed-width font.
-    // Its window text, which is its accessible name, is "Preview".
-    HWND Create(HWND parent, HFONT font);
+    // The pane as a hidden child of `parent`, its texts in `font` and its body in a fixed-width font,
+    // sized at `scale`. Its window text, which is its accessible name, is "Preview".
+    HWND Create(HWND parent, HFONT font, const DpiScale& scale);
+    // The pane's texts in `font`, its body's font and its margins at `scale`.
+    void Rescale(HFONT font, const DpiScale& scale);
     HWND Handle() const { return handle_; }
 
     // The core's pane, for WindowCore::AttachPreview.
@@ -101,6 +104,7 @@ private:
     HWND parent_ = nullptr;
     HFONT font_ = nullptr;
     HFONT fixedFont_ = nullptr;
+    DpiScale scale_;
     std::shared_ptr<const PreviewPicture> shownPicture_;
 };
 

@@ -28,8 +28,8 @@ HWND MakeChild(const wchar_t* kind, const wchar_t* text, DWORD style, HWND paren
 
 }  // namespace
 
-RunStatus::RunStatus(HWND statusBar, HWND window, int stopId, HFONT font)
-    : statusBar_(statusBar), window_(window), font_(font) {
+RunStatus::RunStatus(HWND statusBar, HWND window, int stopId, HFONT font, const DpiScale& scale)
+    : statusBar_(statusBar), window_(window), font_(font), scale_(scale) {
     count_ = MakeChild(WC_STATICW, L"", SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX, statusBar, 0, font);
     // The progress bar's window text is its name; it draws none of it.
     progress_ = MakeChild(PROGRESS_CLASSW, Utf8ToWide(ProgressName).c_str(), PBS_SMOOTH, statusBar, 0, font);
@@ -64,7 +64,8 @@ void RunStatus::Show(bool shown) {
     if (shown) {
         ::SendMessageW(progress_, PBM_SETPOS, 0, 0);
         ::SetWindowTextW(count_, L"");
-        countWidth_ = CountMargin;
+        countText_.clear();
+        countWidth_ = scale_(CountMargin);
     }
     ::SendMessageW(statusBar_, SB_SIMPLE, shown ? FALSE : TRUE, 0);
     if (shown) Place();
@@ -75,16 +76,18 @@ void RunStatus::Place() {
     RECT bar{};
     ::GetClientRect(statusBar_, &bar);
     // The size grip's corner stays free.
-    const int grip = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int grip = scale_.Metric(SM_CXVSCROLL);
     const int right = static_cast<int>(bar.right) - grip;
-    int edges[4] = {right - StopWidth - ProgressWidth - countWidth_, right - StopWidth - ProgressWidth, right - StopWidth, -1};
+    const int stop = scale_(StopWidth);
+    const int progress = scale_(ProgressWidth);
+    int edges[4] = {right - stop - progress - countWidth_, right - stop - progress, right - stop, -1};
     if (edges[0] < 0) edges[0] = 0;
     ::SendMessageW(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
     const HWND children[3] = {count_, progress_, stop_};
     for (int part = 1; part < 4; ++part) {
         RECT place{};
         ::SendMessageW(statusBar_, SB_GETRECT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&place));
-        if (part == 3) place.right = place.left + StopWidth;
+        if (part == 3) place.right = place.left + stop;
         ::MoveWindow(children[part - 1], place.left + 1, place.top + 1, place.right - place.left - 2,
                      place.bottom - place.top - 2, TRUE);
     }
@@ -92,15 +95,15 @@ void RunStatus::Place() {
 
 int RunStatus::TextRoom() const {
     // The bar draws its text inside a border of a few pixels on each side.
-    constexpr int TextMargins = 8;
+    const int textMargins = scale_(8);
     RECT part{};
     if (shown_) {
         ::SendMessageW(statusBar_, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
     } else {
         ::GetClientRect(statusBar_, &part);
-        part.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+        part.right -= scale_.Metric(SM_CXVSCROLL);
     }
-    return static_cast<int>(part.right - part.left) - TextMargins;
+    return static_cast<int>(part.right - part.left) - textMargins;
 }
 
 void RunStatus::SetPermille(int permille) {
@@ -108,21 +111,33 @@ void RunStatus::SetPermille(int permille) {
 }
 
 void RunStatus::SetCount(const std::string& text) {
-    const std::wstring wide = Utf8ToWide(text);
-    ::SetWindowTextW(count_, wide.c_str());
-    SIZE extent{};
-    if (HDC context = ::GetDC(count_)) {
-        HGDIOBJ previous = ::SelectObject(context, font_);
-        ::GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), &extent);
-        ::SelectObject(context, previous);
-        ::ReleaseDC(count_, context);
-    }
+    countText_ = Utf8ToWide(text);
+    ::SetWindowTextW(count_, countText_.c_str());
     // The part grows with the count's digits and never shrinks during a run, so the bar does not jitter.
-    const int width = static_cast<int>(extent.cx) + CountMargin;
+    const int width = CountWidth();
     if (width > countWidth_) {
         countWidth_ = width;
         if (shown_) Place();
     }
+}
+
+int RunStatus::CountWidth() const {
+    SIZE extent{};
+    if (HDC context = ::GetDC(count_)) {
+        HGDIOBJ previous = ::SelectObject(context, font_);
+        ::GetTextExtentPoint32W(context, countText_.c_str(), static_cast<int>(countText_.size()), &extent);
+        ::SelectObject(context, previous);
+        ::ReleaseDC(count_, context);
+    }
+    return static_cast<int>(extent.cx) + scale_(CountMargin);
+}
+
+void RunStatus::Rescale(HFONT font, const DpiScale& scale) {
+    font_ = font;
+    scale_ = scale;
+    for (HWND child : {count_, progress_, stop_}) ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    countWidth_ = CountWidth();
+    if (shown_) Place();
 }
 
 }  // namespace zuv::app

@@ -7,16 +7,20 @@
 
 #include <string>
 
+#include "app/win32/dpi_scale.h"
+
 namespace zuv::app {
 
 class RunStatus {
 public:
+    // At 96 pixels per inch: shown through the window's DpiScale.
     static constexpr int CountMargin = 12;  // around the count's text, which sets its part's width
     static constexpr int ProgressWidth = 110;
     static constexpr int StopWidth = 57;
 
-    // Children of `statusBar`, in `font`; a click on "Stop" sends WM_COMMAND with `stopId` to `window`.
-    RunStatus(HWND statusBar, HWND window, int stopId, HFONT font);
+    // Children of `statusBar`, in `font` and at `scale`; a click on "Stop" sends WM_COMMAND with `stopId`
+    // to `window`.
+    RunStatus(HWND statusBar, HWND window, int stopId, HFONT font, const DpiScale& scale);
     ~RunStatus();
     RunStatus(const RunStatus&) = delete;
     RunStatus& operator=(const RunStatus&) = delete;
@@ -35,10 +39,14 @@ public:
     void SetCount(const std::string& text);
     // Splits the bar for the controls and places them: after a change of the bar's size.
     void Place();
+    // The controls in `font`, their parts sized at `scale`.
+    void Rescale(HFONT font, const DpiScale& scale);
     // The width the status text has: the whole bar but its size grip, or during a run the first part.
     int TextRoom() const;
 
 private:
+    // The width of the count's part for its text in the font.
+    int CountWidth() const;
     static LRESULT CALLBACK ForwardStop(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                         DWORD_PTR self);
 
@@ -48,6 +56,8 @@ private:
     HWND progress_;
     HWND stop_;
     HFONT font_;
+    DpiScale scale_;
+    std::wstring countText_;
     int countWidth_ = 0;
     bool shown_ = false;
 };

@@ -4,18 +4,22 @@
 
 #include <windows.h>
 
+#include "app/win32/dpi_scale.h"
+
 namespace zuv::app {
 
 class ShowFolderButton {
 public:
-    // A child of `statusBar` in `font`; a click sends WM_COMMAND with `id` to `window`.
-    ShowFolderButton(HWND statusBar, HWND window, int id, HFONT font);
+    // A child of `statusBar` in `font` and at `scale`; a click sends WM_COMMAND with `id` to `window`.
+    ShowFolderButton(HWND statusBar, HWND window, int id, HFONT font, const DpiScale& scale);
     ~ShowFolderButton();
     ShowFolderButton(const ShowFolderButton&) = delete;
     ShowFolderButton& operator=(const ShowFolderButton&) = delete;
 
     HWND Handle() const { return button_; }
     void Show(bool shown);
+    // The caption in `font`, the button sized at `scale`.
+    void Rescale(HFONT font, const DpiScale& scale);
 
 private:
     static LRESULT CALLBACK ForwardClick(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -25,6 +29,7 @@ private:
     HWND statusBar_;
     HWND window_;
     HWND button_;
+    DpiScale scale_;
     int width_ = 0;
 };
 

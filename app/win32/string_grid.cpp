@@ -8,7 +8,8 @@
 
 namespace zuv::app {
 
-StringGrid::StringGrid(HWND parent, int id, HFONT font, const GridCells& cells) : cells_(cells) {
+StringGrid::StringGrid(HWND parent, int id, HFONT font, const DpiScale& scale, const GridCells& cells)
+    : scale_(scale), cells_(cells) {
     // A click on a heading is told to the window (LVN_COLUMNCLICK), which has the core sort the rows.
     handle_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LVS_REPORT |
@@ -24,7 +25,7 @@ StringGrid::StringGrid(HWND parent, int id, HFONT font, const GridCells& cells) 
         LVCOLUMNW settings{};
         settings.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         settings.fmt = LVCFMT_LEFT;
-        settings.cx = ColumnWidth;
+        settings.cx = scale_(ColumnWidth);
         settings.pszText = const_cast<wchar_t*>(L"");
         settings.iSubItem = column;
         if (::SendMessageW(handle_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&settings)) < 0)
@@ -40,9 +41,12 @@ StringGrid::~StringGrid() {
 
 void StringGrid::SetRowHeight() {
     // How much a row adds to its image differs between versions of the control: measure one row and
-    // size the image so that rows come out RowHeight high.
-    ::SendMessageW(handle_, LVM_SETITEMCOUNT, 1, 0);
-    int imageHeight = RowHeight;
+    // size the image so that rows come out RowHeight high at the grid's scale.
+    const int rowHeight = scale_(RowHeight);
+    // A grid without rows is given one to measure; the rows of a listing (and their selection) stay.
+    const bool empty = ::SendMessageW(handle_, LVM_GETITEMCOUNT, 0, 0) == 0;
+    if (empty) ::SendMessageW(handle_, LVM_SETITEMCOUNT, 1, 0);
+    int imageHeight = rowHeight;
     for (int attempt = 0; attempt < 2; ++attempt) {
         HIMAGELIST images = ::ImageList_Create(1, imageHeight, ILC_COLOR32, 0, 0);
         if (!images) throw std::runtime_error("Cannot create an image list");
@@ -53,10 +57,10 @@ void StringGrid::SetRowHeight() {
         row.left = LVIR_BOUNDS;
         if (!::SendMessageW(handle_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) break;
         const int padding = (row.bottom - row.top) - imageHeight;
-        if (imageHeight + padding == RowHeight || RowHeight - padding < 1) break;
-        imageHeight = RowHeight - padding;
+        if (imageHeight + padding == rowHeight || rowHeight - padding < 1) break;
+        imageHeight = rowHeight - padding;
     }
-    ::SendMessageW(handle_, LVM_SETITEMCOUNT, 0, 0);
+    if (empty) ::SendMessageW(handle_, LVM_SETITEMCOUNT, 0, 0);
 }
 
 void StringGrid::SetColumnWidth(int column, int width) {
@@ -77,12 +81,12 @@ int StringGrid::RowsWidth() const {
     return static_cast<int>(client.right - client.left);
 }
 
-int StringGrid::HeaderWidthFor(int column) const {
+int StringGrid::HeaderWidthFor(int column, bool withSortMark) const {
     const std::wstring text = Utf8ToWide(cells_.HeaderText(column));
     // The header's text margin is three edges on each side; a sort mark takes a small square and a gap.
-    const int margins = 6 * ::GetSystemMetrics(SM_CXEDGE);
+    const int margins = 6 * scale_.Metric(SM_CXEDGE);
     if (text.empty()) return margins;
-    return TextWidth(text) + margins + ::GetSystemMetrics(SM_CXSMICON);
+    return TextWidth(text) + margins + (withSortMark ? scale_.Metric(SM_CXSMICON) : 0);
 }
 
 void StringGrid::ShowSortMark(int column, bool descending) {
@@ -174,6 +178,12 @@ void StringGrid::SelectRow(std::int32_t row) {
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
     ::SendMessageW(handle_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+void StringGrid::Rescale(HFONT font, const DpiScale& scale) {
+    scale_ = scale;
+    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SetRowHeight();
 }
 
 std::optional<LRESULT> StringGrid::Notify(const NMHDR& notification) {

@@ -13,20 +13,22 @@
 #include "app/core/grid_cells.h"
 #include "app/core/row_selection.h"
 #include "app/core/window_design.h"
+#include "app/win32/dpi_scale.h"
 
 namespace zuv::app {
 
 class StringGrid {
 public:
+    // At 96 pixels per inch: shown through the grid's DpiScale.
     static constexpr int RowHeight = design::RowHeight;
     static constexpr int NumberColumnWidth = design::NumberColumnWidth;
     static constexpr int ColumnWidth = design::ColumnWidth;
     // Room a cell keeps around its text, on both sides together.
     static constexpr int CellMargins = 12;
 
-    // A child of `parent` with the control id `id`, its 6 columns 64 pixels wide, in `font`, reading
-    // its texts from `cells`.
-    StringGrid(HWND parent, int id, HFONT font, const GridCells& cells);
+    // A child of `parent` with the control id `id`, its 6 columns 64 pixels wide at `scale`, in `font`,
+    // reading its texts from `cells`.
+    StringGrid(HWND parent, int id, HFONT font, const DpiScale& scale, const GridCells& cells);
     ~StringGrid();
     StringGrid(const StringGrid&) = delete;
     StringGrid& operator=(const StringGrid&) = delete;
@@ -35,8 +37,9 @@ public:
 
     void SetColumnWidth(int column, int width);
     int ColumnWidthOf(int column) const;
-    // The width column `column` needs to show its header text whole, with room for the sort mark.
-    int HeaderWidthFor(int column) const;
+    // The width column `column` needs to show its header text whole, with room for the sort mark
+    // where `withSortMark`.
+    int HeaderWidthFor(int column, bool withSortMark) const;
     // The width `text` takes in the grid's font, and the width the rows have (the client area, less a
     // vertical scroll bar that shows).
     int TextWidth(const std::wstring& text) const;
@@ -54,6 +57,11 @@ public:
     // The selected rows.
     RowSelection SelectedRows() const;
 
+    // The grid's sizes at a DPI: its font, the rows' height and the cells' margins.
+    void Rescale(HFONT font, const DpiScale& scale);
+    const DpiScale& Scale() const { return scale_; }
+    int CellMarginsWidth() const { return scale_(CellMargins); }
+
     // The grid's notifications to its parent: the texts of the cells and the colour of the fixed column.
     // nullopt for a notification of another control, or one the grid leaves to the system.
     std::optional<LRESULT> Notify(const NMHDR& notification);
@@ -66,6 +74,7 @@ private:
     void SetSelected(std::int32_t row, bool selected);
 
     HWND handle_;
+    DpiScale scale_;
     const GridCells& cells_;
     // The header texts shown.
     std::array<std::wstring, GridCells::ColumnCount> headers_;

@@ -25,12 +25,14 @@ public:
     void SetWindowTitle(const std::string& title) override { titles.push_back(title); }
 };
 
-// Every character 7 pixels wide, a cell's margins 10, a heading's margins and sort mark 20.
+// Every character 7 pixels wide, a cell's margins 10, a heading's margins 6 and its sort mark 14.
 class FixedPitch : public TextMeasure {
 public:
     explicit FixedPitch(const GridCells& cells) : cells_(cells) {}
     int CellWidth(const std::string& text) const override { return 7 * static_cast<int>(text.size()) + 10; }
-    int HeadingWidth(int column) const override { return 7 * static_cast<int>(cells_.HeaderText(column).size()) + 20; }
+    int HeadingWidth(int column, bool withSortMark) const override {
+        return 7 * static_cast<int>(cells_.HeaderText(column).size()) + 6 + (withSortMark ? 14 : 0);
+    }
 
 private:
     const GridCells& cells_;
@@ -79,24 +81,38 @@ TEST(Layout, NumberColumnsFitTheirWidestValueAndTheNameTakesTheRest) {
     const FixedPitch measure(face.core.Cells());
     face.core.WindowCreated();
 
-    // Before a package: the headings decide ("Compressed" 90, "Size" 48), the numbering fits "1.".
+    // Before a package: the headings decide ("Compressed" 76, "Size" 34), without a sort mark's room
+    // in table order; the numbering fits "1.".
     ColumnWidthList empty = face.core.GridColumnWidths(500, measure);
-    EXPECT_EQ(empty, (ColumnWidthList{24, 500 - 24 - 69 - 62 - 90 - 48, 69, 62, 90, 48}));
+    EXPECT_EQ(empty, (ColumnWidthList{24, 500 - 24 - 55 - 48 - 76 - 34, 55, 48, 76, 34}));
 
     Open(face, package.WriteTo(dir / "twelve.zuv"));
     ColumnWidthList widths = face.core.GridColumnWidths(700, measure);
     EXPECT_EQ(widths[0], 7 * 3 + 10);   // "12."
-    EXPECT_EQ(widths[2], 69);            // "31234" is narrower than "Version"
+    EXPECT_EQ(widths[2], 55);            // "31234" is narrower than "Version"
     EXPECT_EQ(widths[5], 7 * 10 + 10);  // "1468006400"
     int sum = 0;
     for (const int width : widths) sum += width;
     EXPECT_EQ(sum, 700);
-    // A window too narrow for all: the name keeps its heading's width (above the design's 64), and
+    // A window too narrow for all: the name keeps its design width of 64 (above its heading's 62), and
     // the grid scrolls.
-    EXPECT_EQ(face.core.GridColumnWidths(100, measure)[1], 76);
+    EXPECT_EQ(face.core.GridColumnWidths(100, measure)[1], 64);
     // The widths do not change with the filter: the widest value of the listing stays.
     face.core.FilterChanged("f1");
     EXPECT_EQ(face.core.GridColumnWidths(700, measure), widths);
+    face.core.FilterChanged("");
+
+    // The sorted column's heading alone has room for its mark: "Version" widens, the name gives it up,
+    // and a value wider than the heading and its mark ("1468006400") keeps its width.
+    face.core.HeaderClicked(2);
+    const ColumnWidthList sorted = face.core.GridColumnWidths(700, measure);
+    EXPECT_EQ(sorted[2], 55 + 14);
+    EXPECT_EQ(sorted[1], widths[1] - 14);
+    face.core.HeaderClicked(5);
+    EXPECT_EQ(face.core.GridColumnWidths(700, measure), widths);
+    face.core.HeaderClicked(1);
+    EXPECT_EQ(face.core.GridColumnWidths(100, measure)[1], 62 + 14);
+    face.core.HeaderClicked(0);
 
     // A column the user dragged keeps its width until another package is listed.
     face.core.ColumnDragged(5, 40);
@@ -104,6 +120,12 @@ TEST(Layout, NumberColumnsFitTheirWidestValueAndTheNameTakesTheRest) {
     widths = face.core.GridColumnWidths(900, measure);
     EXPECT_EQ(widths[5], 40);
     EXPECT_EQ(widths[1], 300);
+    // On a screen of twice the DPI they stay as wide as they looked; and back.
+    face.core.PixelsScaled(192, 96);
+    EXPECT_EQ(face.core.GridColumnWidths(1800, measure)[5], 80);
+    EXPECT_EQ(face.core.GridColumnWidths(1800, measure)[1], 600);
+    face.core.PixelsScaled(96, 192);
+    EXPECT_EQ(face.core.GridColumnWidths(900, measure)[5], 40);
     Open(face, package.WriteTo(dir / "again.zuv"));
     EXPECT_EQ(face.core.GridColumnWidths(700, measure)[5], 80);
 }

@@ -150,7 +150,7 @@ TEST(PreviewPaneWindow, HiddenUntilToggledAndShowsEachKind) {
                          zuv::testing::EmptyFile("empty.txt")});
     Parent parent;
     PreviewPaneWindow pane;
-    ASSERT_TRUE(pane.Create(parent.handle, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    ASSERT_TRUE(pane.Create(parent.handle, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), DpiScale()));
     EXPECT_EQ(Text(pane.Handle()), L"Preview");
     EXPECT_FALSE(::IsWindowVisible(pane.Handle()));
     const RECT area{0, 0, 800, 500};

@@ -13,6 +13,8 @@
 using namespace zuv::app;
 
 using win32_test::DialogAnswers;
+using win32_test::ExpectedDpi;
+using win32_test::Scaled;
 using win32_test::Window;
 
 namespace {
@@ -39,10 +41,18 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     EXPECT_STREQ(caption, L"ZUV Unpacker");
     RECT outer{};
     ::GetWindowRect(window.Handle(), &outer);
-    EXPECT_EQ(outer.left, 348);
-    EXPECT_EQ(outer.top, 192);
-    EXPECT_EQ(outer.right - outer.left, 500);
-    EXPECT_EQ(outer.bottom - outer.top, 500);
+    // The design's place and size at the screen's DPI; a place that would leave the window past the
+    // work area's far edges moves it in, as far as the near edges allow.
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(outer.left, std::max(work.left, std::min<LONG>(Scaled(348), work.right - Scaled(500))));
+    EXPECT_EQ(outer.top, std::max(work.top, std::min<LONG>(Scaled(192), work.bottom - Scaled(500))));
+    if (ExpectedDpi() == 96) {
+        EXPECT_EQ(outer.left, 348);
+        EXPECT_EQ(outer.top, 192);
+    }
+    EXPECT_EQ(outer.right - outer.left, Scaled(500));
+    EXPECT_EQ(outer.bottom - outer.top, Scaled(500));
     const LONG_PTR style = ::GetWindowLongPtrW(window.Handle(), GWL_STYLE);
     EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
     EXPECT_NE(::GetClassLongPtrW(window.Handle(), GCLP_HICON), 0);
@@ -58,7 +68,7 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
         const auto text = static_cast<int>(
             ::SendMessageW(window.Grid(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str())));
         if (column == 1) {
-            EXPECT_GE(window.ColumnWidth(column), 64);
+            EXPECT_GE(window.ColumnWidth(column), Scaled(64));
         }
         EXPECT_GE(window.ColumnWidth(column), text + 6 * ::GetSystemMetrics(SM_CXEDGE)) << column;
     }
@@ -67,7 +77,7 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     RECT row{};
     row.left = LVIR_BOUNDS;
     ASSERT_TRUE(::SendMessageW(window.Grid(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
-    EXPECT_EQ(row.bottom - row.top, 20);
+    EXPECT_EQ(row.bottom - row.top, Scaled(20));
     const DWORD gridStyle = static_cast<DWORD>(::GetWindowLongPtrW(window.Grid(), GWL_STYLE));
     // Several rows can be selected (Ctrl, Shift, Ctrl+A).
     EXPECT_FALSE(gridStyle & LVS_SINGLESEL);
@@ -85,7 +95,7 @@ TEST(WindowDesign, OpensWithTheDesignedControlsAndTexts) {
     for (HWND designFont : {window.Grid(), window->toolBar}) {
         const LOGFONTW font = FontOf(designFont);
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
-        EXPECT_EQ(font.lfHeight, -11);
+        EXPECT_EQ(font.lfHeight, -Scaled(11));
     }
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
@@ -103,8 +113,8 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
         const wchar_t* caption;
         int image;
     };
-    // A button is 57 pixels wide, or wider where its caption needs it in the bar's font: the caption and
-    // the bar's padding.
+    // A button is 57 pixels wide (at 96 DPI), or wider where its caption needs it in the bar's font: the
+    // caption and the bar's padding.
     const auto captionWidth = [bar](const wchar_t* caption) {
         HDC context = ::GetDC(bar);
         HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(bar, WM_GETFONT, 0, 0)));
@@ -112,10 +122,10 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
         ::GetTextExtentPoint32W(context, caption, static_cast<int>(wcslen(caption)), &extent);
         ::SelectObject(context, previous);
         ::ReleaseDC(bar, context);
-        return std::max(57, static_cast<int>(extent.cx) + LOWORD(::SendMessageW(bar, TB_GETPADDING, 0, 0)));
+        return std::max(Scaled(57), static_cast<int>(extent.cx) + LOWORD(::SendMessageW(bar, TB_GETPADDING, 0, 0)));
     };
     const Expected buttons[] = {{OpenButtonId, captionWidth(L"Open ZUV"), L"Open ZUV", 0},
-                                {SeparatorId, 8, L"", -1},
+                                {SeparatorId, Scaled(8), L"", -1},
                                 {UnpackButtonId, captionWidth(L"Unpack!"), L"Unpack!", 2}};
     int left = 0;
     for (int index = 0; index < 3; ++index) {
@@ -136,7 +146,7 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
             EXPECT_TRUE(button.fsStyle & BTNS_SEP);
             continue;
         }
-        EXPECT_EQ(place.bottom - place.top, 36) << index;
+        EXPECT_EQ(place.bottom - place.top, Scaled(36)) << index;
         EXPECT_EQ(button.iBitmap, expected.image);
         wchar_t caption[32] = {};
         ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(expected.id), reinterpret_cast<LPARAM>(caption));
@@ -148,7 +158,8 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
     EXPECT_FALSE(style & TBSTYLE_TOOLTIPS);
     EXPECT_TRUE(::GetWindowLongPtrW(bar, GWL_EXSTYLE) & WS_EX_STATICEDGE);
 
-    // Both lists hold the three pictures; the disabled "Unpack!" is drawn from the grey one.
+    // Both lists hold the three pictures, at the size that fits the DPI (16, 24, 32 or 48 pixels, each
+    // drawn for its size); the disabled "Unpack!" is drawn from the grey one.
     const auto enabled = reinterpret_cast<HIMAGELIST>(::SendMessageW(bar, TB_GETIMAGELIST, 0, 0));
     const auto disabled = reinterpret_cast<HIMAGELIST>(::SendMessageW(bar, TB_GETDISABLEDIMAGELIST, 0, 0));
     EXPECT_EQ(enabled, window->pictures.Handle());
@@ -158,15 +169,15 @@ TEST(WindowDesign, ToolBarHoldsTheDesignedButtonsAndImages) {
         int width = 0;
         int height = 0;
         ::ImageList_GetIconSize(list, &width, &height);
-        EXPECT_EQ(width, 16);
-        EXPECT_EQ(height, 16);
+        EXPECT_EQ(width, Scaled(16));
+        EXPECT_EQ(height, Scaled(16));
     }
 }
 
 TEST(WindowDesign, ResizingGivesTheSpaceBetweenToolBarAndStatusBarToTheGrid) {
     Window window;
     for (const SIZE outer : {SIZE{500, 500}, SIZE{720, 610}, SIZE{300, 200}}) {
-        ::SetWindowPos(window.Handle(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER);
+        ::SetWindowPos(window.Handle(), nullptr, 0, 0, Scaled(outer.cx), Scaled(outer.cy), SWP_NOMOVE | SWP_NOZORDER);
         window.Pump();
         RECT client{};
         ::GetClientRect(window.Handle(), &client);
@@ -174,8 +185,8 @@ TEST(WindowDesign, ResizingGivesTheSpaceBetweenToolBarAndStatusBarToTheGrid) {
         const RECT grid = ChildPlace(window.Handle(), window.Grid());
         const RECT status = ChildPlace(window.Handle(), window->statusBar);
         EXPECT_EQ(bar.top, 0);
-        EXPECT_EQ(bar.bottom, 38);
-        EXPECT_EQ(grid.top, 38);
+        EXPECT_EQ(bar.bottom, Scaled(38));
+        EXPECT_EQ(grid.top, Scaled(38));
         EXPECT_EQ(grid.bottom, status.top);
         EXPECT_EQ(status.bottom, client.bottom);
         for (const RECT& control : {bar, grid, status}) {

@@ -8,6 +8,7 @@
 
 
 #include <algorithm>
+#include <cwchar>
 #include <iterator>
 
 #include "app/win32/tool_bar.h"
@@ -47,6 +48,16 @@ HWND FileNameBox(HWND dialog) {
 std::wstring Native(const std::filesystem::path& path) {
     std::filesystem::path copy = path;
     return copy.make_preferred().wstring();
+}
+
+UINT ExpectedDpi() {
+    wchar_t value[16] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"ZUV_TEST_DPI", value, 16);
+    return length > 0 && length < 16 ? static_cast<UINT>(std::wcstoul(value, nullptr, 10)) : 96;
+}
+
+int Scaled(int designPixels) {
+    return ::MulDiv(designPixels, static_cast<int>(ExpectedDpi()), 96);
 }
 
 Window::Window() {

@@ -179,4 +179,9 @@ private:
 // The path as the system's dialogs and drops give it: backslashes.
 std::wstring Native(const std::filesystem::path& path);
 
+// The screen's pixels per inch the window is expected at: 96, or the ZUV_TEST_DPI that the test which
+// runs the design's tests again at another DPI sets for them; and a design size at that DPI.
+UINT ExpectedDpi();
+int Scaled(int designPixels);
+
 }  // namespace win32_test

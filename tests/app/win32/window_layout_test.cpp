@@ -15,6 +15,7 @@
 
 using namespace zuv::app;
 using win32_test::DialogAnswers;
+using win32_test::Scaled;
 using win32_test::Window;
 using zuv::testing::EmptyFile;
 using zuv::testing::FixturePackage;
@@ -70,8 +71,8 @@ TEST(WindowLayout, NumberColumnsFitTheirValuesAndTheNameTakesTheRest) {
     Window window;
     OpenPackage(window, WideValues(dir.path()));
     ASSERT_EQ(window.Rows(), 1200);
-    EXPECT_GE(window.ColumnWidth(0), TextWidth(window, L"1200.") + StringGrid::CellMargins);
-    EXPECT_GE(window.ColumnWidth(5), TextWidth(window, L"1468006400") + StringGrid::CellMargins);
+    EXPECT_GE(window.ColumnWidth(0), TextWidth(window, L"1200.") + Scaled(StringGrid::CellMargins));
+    EXPECT_GE(window.ColumnWidth(5), TextWidth(window, L"1468006400") + Scaled(StringGrid::CellMargins));
     const auto sum = [&window] {
         int total = 0;
         for (int column = 0; column < 6; ++column) total += window.ColumnWidth(column);
@@ -79,10 +80,10 @@ TEST(WindowLayout, NumberColumnsFitTheirValuesAndTheNameTakesTheRest) {
     };
     EXPECT_EQ(sum(), ClientWidth(window.Grid()));
     const int name = window.ColumnWidth(1);
-    ::SetWindowPos(window.Handle(), nullptr, 0, 0, 1000, 500, SWP_NOMOVE | SWP_NOZORDER);
+    ::SetWindowPos(window.Handle(), nullptr, 0, 0, Scaled(1000), Scaled(500), SWP_NOMOVE | SWP_NOZORDER);
     window.Pump();
     EXPECT_EQ(sum(), ClientWidth(window.Grid()));
-    EXPECT_GT(window.ColumnWidth(1), name + 400);
+    EXPECT_GT(window.ColumnWidth(1), name + Scaled(400));
 }
 
 TEST(WindowLayout, TheCaptionNamesTheListedPackage) {
