@@ -3,7 +3,11 @@
 // should take well under 50 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/core/name_filter.h"
@@ -68,6 +72,36 @@ void BM_SortAllByName(benchmark::State& state) {
     }
 }
 
+// The names' sort on its own, against the plainest sort of the same names by their bytes: the file
+// manager's order is to cost at most twice that.
+std::vector<std::int32_t> AllEntries() {
+    std::vector<std::int32_t> entries(static_cast<std::size_t>(EntryCount));
+    std::iota(entries.begin(), entries.end(), 0);
+    return entries;
+}
+
+void BM_SortNames(benchmark::State& state) {
+    const zuv::EntryTable& table = Table();
+    for (auto _ : state) {
+        std::vector<std::int32_t> entries = AllEntries();
+        SortEntries(entries, table, {1, false});
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+
+void BM_SortNamesByBytes(benchmark::State& state) {
+    const zuv::EntryTable& table = Table();
+    for (auto _ : state) {
+        std::vector<std::int32_t> entries = AllEntries();
+        std::vector<std::pair<std::string_view, std::int32_t>> keyed;
+        keyed.reserve(entries.size());
+        for (const std::int32_t entry : entries) keyed.emplace_back(table[static_cast<std::size_t>(entry)].Name, entry);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_FilterSubstringOneLetter)->Unit(benchmark::kMillisecond);
@@ -77,5 +111,7 @@ BENCHMARK(BM_FilterPatternClasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowFilteredSortedByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAllBySize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAllByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNamesByBytes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

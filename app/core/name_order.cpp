@@ -1,7 +1,6 @@
 #include "app/core/name_order.h"
 
-#include <algorithm>
-#include <cstddef>
+#include <cstring>
 
 namespace zuv::app {
 
@@ -17,32 +16,37 @@ constexpr char DigitsMark = '0';
 constexpr std::size_t LongestCountedRun = 254;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-void AppendComponent(std::string& key, std::string_view component) {
-    for (std::size_t i = 0; i < component.size();) {
-        const char c = component[i];
+// The key of the component [at, end), which holds no separator, without its folder or file mark.
+char* WriteComponent(char* out, const char* at, const char* end) {
+    while (at < end) {
+        const char c = *at;
         if (IsDigit(c)) {
-            std::size_t end = i;
-            while (end < component.size() && IsDigit(component[end])) ++end;
+            const char* runEnd = at + 1;
+            while (runEnd < end && IsDigit(*runEnd)) ++runEnd;
             // Leading zeros add nothing to the value; the run keeps at least one digit.
-            while (i + 1 < end && component[i] == '0') ++i;
-            key += DigitsMark;
-            key += static_cast<char>(std::min(end - i, LongestCountedRun + 1));
-            key.append(component.substr(i, end - i));
-            i = end;
+            while (at + 1 < runEnd && *at == '0') ++at;
+            const auto digits = static_cast<std::size_t>(runEnd - at);
+            *out++ = DigitsMark;
+            *out++ = static_cast<char>(digits < LongestCountedRun + 1 ? digits : LongestCountedRun + 1);
+            std::memcpy(out, at, digits);
+            out += digits;
+            at = runEnd;
             continue;
         }
         if (c == 0 || c == Escape) {
-            key += Escape;
-            key += static_cast<char>(c + 1);
+            *out++ = Escape;
+            *out++ = static_cast<char>(c + 1);
         } else {
-            key += Folded(c);
+            *out++ = Folded(c);
         }
-        ++i;
+        ++at;
     }
-    key += '\0';
+    *out++ = '\0';
+    return out;
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -50,20 +54,26 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 }  // namespace
 
 std::string NameSortKey(std::string_view name) {
-    std::string key;
-    AppendNameSortKey(key, name);
+    std::string key(NameSortKeyBound(name), '\0');
+    key.resize(static_cast<std::size_t>(WriteNameSortKey(key.data(), name) - key.data()));
     return key;
 }
 
-void AppendNameSortKey(std::string& key, std::string_view name) {
-    std::size_t start = 0;
+// A byte takes at most three key bytes (a digit alone: mark, length, digit), a separator two (the
+// component's end and the next one's mark); the first mark and the last end add two.
+std::size_t NameSortKeyBound(std::string_view name) { return 3 * name.size() + 2; }
+
+char* WriteNameSortKey(char* out, std::string_view name) {
+    const char* at = name.data();
+    const char* const end = at + name.size();
     while (true) {
-        const std::size_t end = name.find_first_of("/\\", start);
-        const bool folder = end != std::string_view::npos;
-        key += folder ? FolderMark : FileMark;
-        AppendComponent(key, name.substr(start, folder ? end - start : std::string_view::npos));
-        if (!folder) return;
-        start = end + 1;
+        const char* componentEnd = at;
+        while (componentEnd < end && !IsSeparator(*componentEnd)) ++componentEnd;
+        const bool folder = componentEnd < end;
+        *out++ = folder ? FolderMark : FileMark;
+        out = WriteComponent(out, at, componentEnd);
+        if (!folder) return out;
+        at = componentEnd + 1;
     }
 }
 

@@ -3,6 +3,7 @@
 // value ("file2" before "file10").
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,11 @@ namespace zuv::app {
 // 254 significant digits compares by its digits after all shorter ones. Names that read alike ("File1",
 // "file01") have equal keys.
 std::string NameSortKey(std::string_view name);
-// The same key, appended to `keys` (so that many keys share one buffer).
-void AppendNameSortKey(std::string& keys, std::string_view name);
+// The most bytes that the key of `name` can take.
+std::size_t NameSortKeyBound(std::string_view name);
+// Writes the key of `name` at `out`, which has room for NameSortKeyBound(name) bytes, and returns the
+// end of what it wrote; so that many keys share one buffer, made without a check per byte.
+char* WriteNameSortKey(char* out, std::string_view name);
 
 // Below zero when stored name `a` goes before `b`, above zero when after, zero only for equal names:
 // by NameSortKey, then by the names' bytes, so that the order is total.

@@ -1,8 +1,8 @@
 #include "app/core/row_order.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "app/core/grid_cells.h"
@@ -12,15 +12,41 @@ namespace zuv::app {
 
 namespace {
 
-// A name's sort key and the name, which decides between equal keys; compared with one pass over each.
-struct NameKey {
-    std::string_view key;
-    std::string_view name;
-    bool operator<(const NameKey& other) const {
-        const int keys = key.compare(other.key);
-        return keys != 0 ? keys < 0 : name < other.name;
-    }
+// One entry's name key (name_order.h), in a buffer that all the keys share.
+struct NameKeyed {
+    const char* key;
+    std::uint32_t keyLength;
+    std::int32_t entry;
 };
+
+// Sorts entries that all have a row in `table` by their names, as CompareNames orders them; equal names
+// keep their order. Each name's key is made once, and the sort compares the keys' bytes.
+void SortByName(std::vector<std::int32_t>::iterator first, std::vector<std::int32_t>::iterator last,
+                const zuv::EntryTable& table, bool descending) {
+    std::size_t bound = 0;
+    for (auto it = first; it != last; ++it) bound += NameSortKeyBound(table[static_cast<std::size_t>(*it)].Name);
+    // Left unset: only the bytes written are read.
+    const auto keys = std::make_unique_for_overwrite<char[]>(bound);
+    std::vector<NameKeyed> keyed;
+    keyed.reserve(static_cast<std::size_t>(last - first));
+    char* out = keys.get();
+    for (auto it = first; it != last; ++it) {
+        char* const end = WriteNameSortKey(out, table[static_cast<std::size_t>(*it)].Name);
+        keyed.push_back({out, static_cast<std::uint32_t>(end - out), *it});
+        out = end;
+    }
+    const auto less = [&table](const NameKeyed& a, const NameKeyed& b) {
+        const std::uint32_t shorter = a.keyLength < b.keyLength ? a.keyLength : b.keyLength;
+        if (const int bytes = std::memcmp(a.key, b.key, shorter)) return bytes < 0;
+        if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength;
+        // Names that read alike, as "File1" and "file01": their bytes decide.
+        return table[static_cast<std::size_t>(a.entry)].Name < table[static_cast<std::size_t>(b.entry)].Name;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [descending, &less](const NameKeyed& a, const NameKeyed& b) {
+        return descending ? less(b, a) : less(a, b);
+    });
+    for (const NameKeyed& each : keyed) *first++ = each.entry;
+}
 
 }  // namespace
 
@@ -36,43 +62,22 @@ void SortEntries(std::vector<std::int32_t>& entries, const zuv::EntryTable& tabl
     // Rows without an entry keep their order behind the others.
     const auto withEntries = std::stable_partition(
         entries.begin(), entries.end(), [size](std::int32_t entry) { return entry >= 0 && entry < size; });
-    const bool descending = order.descending;
-    // Each entry's key taken once, beside its index.
-    const auto sortKeyed = [&](auto key) {
-        using Key = decltype(key(zuv::EntryRow{}));
-        std::vector<std::pair<Key, std::int32_t>> keyed;
-        keyed.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
-        for (auto it = entries.begin(); it != withEntries; ++it) {
-            keyed.emplace_back(key(table[static_cast<std::size_t>(*it)]), *it);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-            return descending ? b.first < a.first : a.first < b.first;
-        });
-        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
-    };
-    // Names as a file manager sorts them (name_order.h), numbers as stored.
     if (order.column == 1) {
-        // Each name's key made once, all in one buffer; equal keys are ordered by the names' bytes, as
-        // CompareNames orders them.
-        std::string keys;
-        std::vector<std::size_t> ends;
-        ends.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
-        for (auto it = entries.begin(); it != withEntries; ++it) {
-            AppendNameSortKey(keys, table[static_cast<std::size_t>(*it)].Name);
-            ends.push_back(keys.size());
-        }
-        std::size_t at = 0;
-        auto end = ends.begin();
-        // sortKeyed asks for the keys once per entry, in the order they were made.
-        sortKeyed([&](const zuv::EntryRow& row) {
-            const std::string_view key = std::string_view(keys).substr(at, *end - at);
-            at = *end++;
-            return NameKey{key, row.Name};
-        });
-    } else {
-        const int column = order.column;
-        sortKeyed([column](const zuv::EntryRow& row) { return *GridCells::NumberIn(row, column); });
+        SortByName(entries.begin(), withEntries, table, order.descending);
+        return;
     }
+    // Numbers as stored, each taken once beside its entry.
+    const int column = order.column;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> keyed;
+    keyed.reserve(static_cast<std::size_t>(withEntries - entries.begin()));
+    for (auto it = entries.begin(); it != withEntries; ++it) {
+        keyed.emplace_back(*GridCells::NumberIn(table[static_cast<std::size_t>(*it)], column), *it);
+    }
+    const bool descending = order.descending;
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
 }
 
 }  // namespace zuv::app

@@ -254,9 +254,10 @@ void MainWindow::BuildGrid() {
     grid->setHorizontalHeader(header_);
     cells_ = new EntryTableModel(core_.Cells(), this);
     grid->setModel(cells_);
-    // Ctrl-click, Shift-click, Shift+arrows and Ctrl+A select several rows; the core keeps them.
+    // Ctrl-click, Shift-click, Shift+arrows and Ctrl+A select several rows, each highlighted whole; the
+    // core keeps them. The current cell keeps its column, which the arrow keys move.
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setCornerButtonEnabled(false);
     grid->setWordWrap(false);

@@ -1,10 +1,13 @@
 // The order of the rows after clicks on the header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#include "app/core/name_order.h"
 #include "app/core/row_order.h"
 #include "tests/app/core/entry_rows.h"
 
@@ -42,6 +45,39 @@ TEST(RowOrder, ClicksSortByAColumnReverseOnTheSecondAndColumnZeroRestores) {
         SortEntries(entries, table, c.order);
         EXPECT_EQ(entries, c.sorted) << c.order.column << (c.order.descending ? " down" : " up");
     }
+}
+
+// The grid's sort by name, which compares keys made once in one buffer, orders a table exactly as
+// CompareNames orders its names, both ways, with names alike in either order still in table order.
+TEST(RowOrder, NamesSortAsCompareNamesOrdersThem) {
+    using namespace std::string_literals;
+    const std::vector<std::string> names{
+        "file10", "File2", "file2", "file02", "b/x", "B/y", "a", "A", "docs\\b\\x", "docs/a.txt", "v1.10", "v1.9",
+        "a0b", "a00b", "x"s + '\0' + "y", "x\1y", "x\2y", "xy", "1/1/1", "1/1", "", "/", "//", "a/", "\xE9t\xE9",
+        std::string(300, '9'), std::string(299, '9') + "8", "z" + std::string(256, '1') + "a", "Z" + std::string(256, '1'),
+        "file2", "file10"};
+    std::vector<zuv::PackageEntry> entries;
+    for (const std::string& name : names) {
+        // The key's room as the sort makes it, without a byte more.
+        EXPECT_LE(NameSortKey(name).size(), NameSortKeyBound(name)) << name;
+        entries.push_back(Entry(name, 16, 1, 1));
+    }
+    const zuv::EntryTable table(entries);
+    std::vector<std::int32_t> expected(names.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::int32_t a, std::int32_t b) { return CompareNames(names[a], names[b]) < 0; });
+    std::vector<std::int32_t> ascending(names.size());
+    std::iota(ascending.begin(), ascending.end(), 0);
+    SortEntries(ascending, table, {1, false});
+    EXPECT_EQ(ascending, expected);
+
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::int32_t a, std::int32_t b) { return CompareNames(names[b], names[a]) < 0; });
+    std::vector<std::int32_t> descending(names.size());
+    std::iota(descending.begin(), descending.end(), 0);
+    SortEntries(descending, table, {1, true});
+    EXPECT_EQ(descending, expected);
 }
 
 }  // namespace

@@ -7,37 +7,7 @@
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 build_dir=$(cd "$2" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  for log in "$work"/*.log; do echo "== $log" >&2; cat "$log" >&2; done
-  exit 1
-}
-
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: bash scripts/setup.sh installs it"
-done
-
-# Xvfb takes a free display number and writes it once it accepts clients.
-exec {number}>"$work/display"
-Xvfb -displayfd "$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/xvfb.sh" xdotool xclip
 
 ZUV_BUILD_DIR="$build_dir" bash "$source_dir/scripts/run.sh" >"$work/run.log" 2>&1 &
 run=$!

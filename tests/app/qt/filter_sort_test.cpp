@@ -151,10 +151,11 @@ private slots:
         window.TypeFilter(QStringLiteral("map"));
         QCOMPARE(window.Column(5), QStringList({"5000", "300", "20"}));
         QCOMPARE(window.Cell(window.CurrentRow(), 1), QStringLiteral("maps/alpha.MAP"));
-        // A click selects one cell still, never a column.
-        const QModelIndexList selected = window->grid->selectionModel()->selectedIndexes();
+        // A click selects the row under it, never a column, and makes the clicked cell current.
+        const QModelIndexList selected = window->grid->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(selected.first().column(), 3);
+        QCOMPARE(selected.first().row(), window.CurrentRow());
+        QCOMPARE(window->grid->currentIndex().column(), 3);
     }
 
     void DraggingABorderResizesWithoutSorting() {

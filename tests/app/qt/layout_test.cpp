@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -63,17 +65,44 @@ int ColumnsWidth(const QTableView& grid) {
     return sum;
 }
 
-// Whether every cell of `column` in the shown rows is drawn whole.
-bool ShownWhole(const Window& window, int column) {
-    const QTableView& grid = *window->grid;
-    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    for (int row = 0; row < window.Rows(); ++row) {
-        const QString text = window.Cell(row, column);
-        if (grid.fontMetrics().elidedText(text, Qt::ElideRight, grid.columnWidth(column) - 2 * margin) != text) return false;
-    }
-    return true;
+// A cell as the grid's own delegate and style paint it, `extra` pixels wider than its rectangle on the side
+// away from its text's alignment, and cropped to the rectangle again.
+QImage PaintedCell(const QTableView& grid, const QModelIndex& index, int extra) {
+    const QRect cell = grid.visualRect(index);
+    const qreal ratio = grid.devicePixelRatioF();
+    QImage image((QSizeF(cell.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QStyleOptionViewItem option;
+    option.initFrom(grid.viewport());
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.font = grid.font();
+    option.fontMetrics = QFontMetrics(grid.font());
+    option.textElideMode = grid.textElideMode();
+    option.widget = &grid;
+    const auto aligned = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    const int before = aligned & Qt::AlignRight ? extra : aligned & Qt::AlignHCenter ? extra / 2 : 0;
+    option.rect = QRect(-before, 0, cell.width() + extra, cell.height());
+    QPainter painter(&image);
+    grid.itemDelegateForIndex(index)->paint(&painter, option, index);
+    return image;
 }
 
+// The texts of the cells in the grid's visible rows that the view draws cut: what its delegate paints
+// into each cell's rectangle differs from what it paints with room to spare.
+QStringList CutCells(const QTableView& grid) {
+    QStringList cut;
+    const int first = grid.rowAt(0);
+    int last = grid.rowAt(grid.viewport()->height() - 1);
+    if (last < 0) last = grid.model()->rowCount() - 1;
+    for (int row = first; row >= 0 && row <= last; ++row) {
+        for (int column = 0; column < grid.model()->columnCount(); ++column) {
+            const QModelIndex index = grid.model()->index(row, column);
+            if (PaintedCell(grid, index, 0) != PaintedCell(grid, index, 2000)) cut << index.data().toString();
+        }
+    }
+    return cut;
+}
 
 }  // namespace
 
@@ -85,8 +114,13 @@ private slots:
         Window window;
         Open(window, WideValues(dir.path()));
         const QTableView& grid = *window->grid;
-        for (const int column : {0, 2, 3, 4, 5}) QVERIFY2(ShownWhole(window, column), qPrintable(QString::number(column)));
+        // Every cell that shows is drawn whole but the long name's, also at the end with the highest number.
+        QCOMPARE(CutCells(grid), QStringList({QString::fromStdString(LongName)}));
+        window->grid->scrollToBottom();
+        QCOMPARE(grid.rowAt(grid.viewport()->height() - 1), 1199);
         QCOMPARE(window.Cell(1199, 0), QStringLiteral("1200."));
+        QCOMPARE(CutCells(grid), QStringList());
+        window->grid->scrollToTop();
         // The name takes what the numbers leave, and follows the window's width both ways.
         QTRY_COMPARE(ColumnsWidth(grid), grid.viewport()->width());
         QTRY_VERIFY(grid.verticalScrollBar()->isVisible());

@@ -241,6 +241,16 @@ private slots:
         click(4, Qt::ControlModifier);
         QCOMPARE(window->Core().Selection().RowCount(), 4);
         QCOMPARE(window.CurrentRow(), 4);
+        // The grid shows each of them selected whole: every body cell of the row (the numbering column is
+        // never selected).
+        const auto shownSelected = [grid] {
+            QList<int> rows;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                if (grid->selectionModel()->isRowSelected(row)) rows << row;
+            return rows;
+        };
+        QCOMPARE(shownSelected(), QList<int>({0, 1, 2, 4}));
+        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 4 * (grid->model()->columnCount() - 1));
         {
             // A right click inside the selection keeps it.
             DialogAnswers answers;
@@ -261,8 +271,10 @@ private slots:
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
         QCOMPARE(window->Core().Selection().RowCount(), 2);
+        QCOMPARE(shownSelected(), QList<int>({2, 3}));
         QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(window->Core().Selection().RowCount(), 5);
+        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 5 * (grid->model()->columnCount() - 1));
         QList<QUrl> offered;
         QString text;
         connect(window.get(), &MainWindow::FileDragStarting, window.get(), [&](QDrag* drag) {

@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(window->windowStatusBar->isSizeGripEnabled());
 
         // The grid takes all the room between tool bar and status bar, also after a resize.
