@@ -36,7 +36,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 }
 
 // Every row inflated and unfiltered into one buffer; returns the rows read.
-std::uint32_t ReadAllRows(const std::vector<unsigned char>& bytes) {
+std::uint32_t ReadAllRows(const std::vector<unsigned char>& bytes, bool checkAdler) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (!png || !info) throw std::runtime_error("libpng: no memory");
@@ -47,6 +47,7 @@ std::uint32_t ReadAllRows(const std::vector<unsigned char>& bytes) {
         throw std::runtime_error("libpng failed");
     }
     png_set_user_limits(png, 1u << 20, 1u << 20);
+    if (!checkAdler) png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_read_fn(png, &source, ReadFromMemory);
     png_read_info(png, info);
     height = png_get_image_height(png, info);
@@ -72,8 +73,11 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer clock;
     clock.start();
-    const std::uint32_t rows = ReadAllRows(bytes);
+    const std::uint32_t rows = ReadAllRows(bytes, true);
     const double libpng = Seconds(clock);
+    clock.restart();
+    ReadAllRows(bytes, false);
+    const double unchecked = Seconds(clock);
 
     QImageReader::setAllocationLimit(1024);
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -84,7 +88,7 @@ int main(int argc, char* argv[]) {
     clock.restart();
     const QImage image = reader.read();
     const double qt = Seconds(clock);
-    std::printf("{\"rows\": %u, \"libpng_all_rows_s\": %.4f, \"qt_scaled_s\": %.4f, \"qt_size\": \"%dx%d\"}\n", rows,
-                libpng, qt, image.width(), image.height());
+    std::printf("{\"rows\": %u, \"libpng_all_rows_s\": %.4f, \"libpng_without_adler32_s\": %.4f, \"qt_scaled_s\": %.4f, \"qt_size\": \"%dx%d\"}\n", rows,
+                libpng, unchecked, qt, image.width(), image.height());
     return image.isNull() ? 1 : 0;
 }
