@@ -16,7 +16,7 @@ namespace zuv::app {
 
 // The picture in `data` at `shown` (its own size, or smaller with the same proportions), as 8-bit
 // RGBA. Nullopt when libpng refuses the data or the picture is interlaced: Qt's reader decides then.
-// Holds at most the shown picture sampled at four times its size on each side, and never more than
+// Holds at most the shown picture sampled at twice its size on each side, and never more than
 // 64 MiB of it.
 std::optional<QImage> ReadPngScaled(std::span<const std::byte> data, QSize shown);
 

@@ -57,13 +57,15 @@ std::span<const std::byte> BytesOf(const QByteArray& bytes) {
     return {reinterpret_cast<const std::byte*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
-// Left half red, right half blue, and a green top row, in `format`.
+// Left half red, right half blue, a green top row and one transparent pixel (where `format` keeps
+// transparency), in `format`.
 QImage Halves(QSize size, QImage::Format format) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::red);
     for (int y = 0; y < size.height(); ++y)
         for (int x = size.width() / 2; x < size.width(); ++x) image.setPixel(x, y, qRgb(0, 0, 255));
     for (int x = 0; x < size.width(); ++x) image.setPixel(x, 0, qRgb(0, 255, 0));
+    image.setPixel(1, 1, qRgba(0, 0, 0, 0));
     return image.convertToFormat(format);
 }
 
