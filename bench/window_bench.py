@@ -112,6 +112,13 @@ def main():
 
     corpora = args.corpora.split(",")
     figures = {}
+    # A package of one small file: the window's start-up and exit alone, the floor under each ratio.
+    one = os.path.join(args.work, "one.zuv")
+    if not os.path.exists(one):
+        os.makedirs(os.path.join(args.work, "src-one"), exist_ok=True)
+        with open(os.path.join(args.work, "src-one", "one.txt"), "w") as f:
+            f.write("one\n")
+        subprocess.run(zuv + ["create", "-q", "-o", one, "one.txt"], check=True, cwd=os.path.join(args.work, "src-one"))
 
     def add(name, value):
         figures.setdefault(name, []).append(value)
@@ -135,7 +142,13 @@ def main():
                 seconds[name] = measure()
             shutil.rmtree(out, ignore_errors=True)
             shutil.rmtree(here, ignore_errors=True)
+            shutil.rmtree(os.path.join(args.work, "one"), ignore_errors=True)
+            seconds["start-up"] = timed(unpacker + ["--unpack-here", one], env)
+            shutil.rmtree(os.path.join(args.work, "one"), ignore_errors=True)
             add(corpus + " window / zuv extract", seconds["window"] / seconds["cli"])
+            add(corpus + " (window - its start-up and exit) / zuv extract",
+                (seconds["window"] - seconds["start-up"]) / seconds["cli"])
+            add("window start-up and exit (one small file) s", seconds["start-up"])
             add(corpus + " zuv extract s", seconds["cli"])
             add(corpus + " window s", seconds["window"])
             beat_run = heartbeat(beat, "unpack", package, env)
