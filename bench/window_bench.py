@@ -2,7 +2,8 @@
 """The window at the engine's speed, side by side in one run (Qt face on Linux; Win32 under wine with
 --wine): `zuv-unpacker --unpack-here` against `zuv extract` for each corpus, and the window's heartbeat
 (bench/window_heartbeat.cpp) during those unpacks, a Stop 2 s in, 999 presses of Down and Space on a long
-text and a large picture. Medians of interleaved rounds, with their ranges.
+text and a large picture. Medians of interleaved rounds, with their ranges. The Qt window runs with a
+session message bus, as on a desktop (one is started for the run when none is set).
 
   python3 bench/window_bench.py --build build --corpus DIR [--rounds 5] [--work DIR]
 
@@ -69,6 +70,18 @@ def make_preview_packages(zuv, work):
     return made
 
 
+def session_bus(env):
+    """A desktop session has a message bus, which Qt connects to as it starts; without one, Qt first
+    spawns dbus-launch to look for it, which no user's start-up pays. Where none is set, one is started
+    for the run (dbus-daemon, Debian's dbus-daemon package), and its process is returned."""
+    if env.get("DBUS_SESSION_BUS_ADDRESS") or not shutil.which("dbus-daemon"):
+        return None
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    env["DBUS_SESSION_BUS_ADDRESS"] = daemon.stdout.readline().strip()
+    return daemon
+
+
 def summary(values):
     return {"median": round(statistics.median(values), 4), "min": round(min(values), 4), "max": round(max(values), 4)}
 
@@ -86,6 +99,7 @@ def main():
 
     env = dict(os.environ)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    bus = None if args.wine else session_bus(env)
     run = [args.wine] if args.wine else []
     exe = ".exe" if args.wine else ""
     zuv = run + [os.path.join(args.build, "cli", "zuv" + exe)]
@@ -98,6 +112,13 @@ def main():
 
     corpora = args.corpora.split(",")
     figures = {}
+    # A package of one small file: the window's start-up and exit alone, the floor under each ratio.
+    one = os.path.join(args.work, "one.zuv")
+    if not os.path.exists(one):
+        os.makedirs(os.path.join(args.work, "src-one"), exist_ok=True)
+        with open(os.path.join(args.work, "src-one", "one.txt"), "w") as f:
+            f.write("one\n")
+        subprocess.run(zuv + ["create", "-q", "-o", one, "one.txt"], check=True, cwd=os.path.join(args.work, "src-one"))
 
     def add(name, value):
         figures.setdefault(name, []).append(value)
@@ -121,7 +142,13 @@ def main():
                 seconds[name] = measure()
             shutil.rmtree(out, ignore_errors=True)
             shutil.rmtree(here, ignore_errors=True)
+            shutil.rmtree(os.path.join(args.work, "one"), ignore_errors=True)
+            seconds["start-up"] = timed(unpacker + ["--unpack-here", one], env)
+            shutil.rmtree(os.path.join(args.work, "one"), ignore_errors=True)
             add(corpus + " window / zuv extract", seconds["window"] / seconds["cli"])
+            add(corpus + " (window - its start-up and exit) / zuv extract",
+                (seconds["window"] - seconds["start-up"]) / seconds["cli"])
+            add("window start-up and exit (one small file) s", seconds["start-up"])
             add(corpus + " zuv extract s", seconds["cli"])
             add(corpus + " window s", seconds["window"])
             beat_run = heartbeat(beat, "unpack", package, env)
@@ -146,8 +173,19 @@ def main():
                 add("Space until shown: " + name + " s", shown["seconds"])
                 add("Space: longest gap, " + name + " ms", shown["longest_gap_ms"])
                 add("growth while shown: " + name + " MiB", shown["growth_mib"])
+            # The PNG's floor: libpng alone inflating every row (bench/png_decode_floor.cpp).
+            floor = os.path.join(args.build, "bench", "zuv_png_decode_floor")
+            if os.path.exists(floor):
+                png = os.path.join(args.work, "src-png", "huge.png")
+                decoded = json.loads(subprocess.run([floor, png], check=True, stdout=subprocess.PIPE,
+                                                    stderr=subprocess.DEVNULL, env=env).stdout)
+                add("PNG floor: libpng, every row s", decoded["libpng_all_rows_s"])
+                add("PNG floor: libpng without Adler-32 s", decoded["libpng_without_adler32_s"])
+                add("PNG: Qt's reader at the shown size s", decoded["qt_scaled_s"])
         print("round", round_ + 1, "done", file=sys.stderr, flush=True)
 
+    if bus:
+        bus.terminate()
     for name, values in figures.items():
         print("%-58s %s" % (name, json.dumps(summary(values))))
 

@@ -127,8 +127,10 @@ int main(int argc, char* argv[]) {
             });
         }
         // The heartbeat counts from the run's first file to its idle text: the listing before it is
-        // the Open command's.
-        QObject::connect(window->windowStatusBar, &QStatusBar::messageChanged, window, [&](const QString& text) {
+        // the Open command's. The bar shows a long text cut in its middle; its accessible name is the
+        // whole text.
+        QObject::connect(window->windowStatusBar, &QStatusBar::messageChanged, window, [&] {
+            const QString text = window->windowStatusBar->accessibleName();
             if (text.startsWith(QStringLiteral("Extracting File: ")) && !unpacking) {
                 unpacking = true;
                 listedAt = Seconds(clock);

@@ -16,7 +16,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   zlib1g-dev libisal-dev libgtest-dev libgmock-dev googletest
   libcli11-dev nlohmann-json3-dev libre2-dev
-  qt6-base-dev libgl-dev qt6-image-formats-plugins
+  qt6-base-dev libgl-dev qt6-image-formats-plugins libpng-dev
   clang clang-14 libclang-rt-14-dev
   libfuse3-dev fuse3
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl appstream file

@@ -1,6 +1,7 @@
 #include "app/qt/preview_pane.h"
 
 #include "app/core/preview_text.h"
+#include "app/qt/png_scaled_reader.h"
 
 #include <utility>
 
@@ -75,8 +76,15 @@ std::shared_ptr<const PreviewPicture> QtImageDecoder::Decode(std::span<const std
     // Decoders that can (JPEG, SVG) decode at this size; the others are scaled once, here, on the
     // preview's thread, so that the picture held is the one shown.
     const QSize size(static_cast<int>(shown.width), static_cast<int>(shown.height));
-    if (size.isValid() && size != bytes.reader.size()) bytes.reader.setScaledSize(size);
     auto picture = std::make_shared<QtPreviewPicture>();
+    // A PNG keeps only the rows the shown picture samples (png_scaled_reader.h).
+    if (format_ == "png") {
+        if (std::optional<QImage> image = ReadPngScaled(data, size)) {
+            picture->image = std::move(*image);
+            return picture;
+        }
+    }
+    if (size.isValid() && size != bytes.reader.size()) bytes.reader.setScaledSize(size);
     picture->image = bytes.reader.read();
     if (picture->image.isNull()) return nullptr;
     return picture;

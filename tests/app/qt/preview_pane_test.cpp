@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/core/preview_text.h"
+#include "app/qt/png_scaled_reader.h"
 #include "app/qt/preview_pane.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_dir.h"
@@ -43,6 +44,30 @@ struct Corpus {
 };
 
 FixtureEntry ImageFile(const std::string& name) { return StoredFile(name, ReadFileBytes(Images / name)); }
+
+QByteArray PngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::span<const std::byte> BytesOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::byte*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+// Left half red, right half blue, a green top row and one transparent pixel (where `format` keeps
+// transparency), in `format`.
+QImage Halves(QSize size, QImage::Format format) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x) image.setPixel(x, y, qRgb(0, 0, 255));
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, 0, qRgb(0, 255, 0));
+    image.setPixel(1, 1, qRgba(0, 0, 0, 0));
+    return image.convertToFormat(format);
+}
 
 }  // namespace
 
@@ -88,6 +113,39 @@ private slots:
             QVERIFY(!preview.notes.empty());
             QCOMPARE(QString::fromStdString(preview.notes.front()), text);
         }
+    }
+
+    // libpng's reader gives Qt's pixels at the picture's own size, for every kind of PNG, and keeps
+    // the halves of a large one apart when it shows it small; what it refuses, Qt's reader decides.
+    void pngReaderGivesQtsPixels_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("RGB") << int(QImage::Format_RGB32);
+        QTest::newRow("RGBA") << int(QImage::Format_ARGB32);
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+        QTest::newRow("16-bit") << int(QImage::Format_RGBA64);
+        QTest::newRow("palette") << int(QImage::Format_Indexed8);
+        QTest::newRow("1-bit") << int(QImage::Format_Mono);
+    }
+    void pngReaderGivesQtsPixels() {
+        QFETCH(int, format);
+        const QByteArray png = PngOf(Halves({40, 20}, static_cast<QImage::Format>(format)));
+        const std::optional<QImage> ours = ReadPngScaled(BytesOf(png), QSize(40, 20));
+        QVERIFY(ours.has_value());
+        QCOMPARE(ours->convertToFormat(QImage::Format_ARGB32), QImage::fromData(png).convertToFormat(QImage::Format_ARGB32));
+    }
+    void pngReaderScalesALargePictureDown() {
+        const QByteArray png = PngOf(Halves({3000, 1200}, QImage::Format_RGB32));
+        const std::optional<QImage> shown = ReadPngScaled(BytesOf(png), QSize(100, 40));
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->size(), QSize(100, 40));
+        QCOMPARE(shown->pixelColor(10, 20), QColor(Qt::red));
+        QCOMPARE(shown->pixelColor(90, 20), QColor(Qt::blue));
+        // No size asked for: its own.
+        QCOMPARE(ReadPngScaled(BytesOf(png), QSize())->size(), QSize(3000, 1200));
+        // Cut short, or cut after its rows: refused, for Qt's reader to decide.
+        QVERIFY(!ReadPngScaled(BytesOf(png.first(png.size() / 2)), QSize(100, 40)));
+        QVERIFY(!ReadPngScaled(BytesOf(png.first(png.size() - 6)), QSize(100, 40)));
+        QVERIFY(!ReadPngScaled(BytesOf(QByteArray("not a picture")), QSize(100, 40)));
     }
 
     // A cut JPEG decodes as far as its data goes, or not at all: never a crash, never a hang.
