@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, when it is missing. clang and its
 # runtime (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) serve the sanitizer build; Xvfb,
-# xdotool and xclip the test of the window on a desktop; DejaVu the fixed-pitch font of the preview;
+# xdotool, xclip, xwininfo and openbox the tests of the window on a desktop; DejaVu the fixed-pitch font of the preview;
 # `--windows` adds the MinGW-w64 cross tools, wine and a virtual display for the Windows build, and
 # fetches the source of RE2, which Debian builds for Linux only, into .deps/re2 (see fetch_re2_source).
 # `--bench` adds Google Benchmark and the general archive tools that bench/compare.py measures `zuv`
@@ -20,7 +20,7 @@ packages=(
   clang clang-14 libclang-rt-14-dev
   libfuse3-dev fuse3
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl appstream file
-  xvfb xauth xdotool xclip fonts-dejavu-core
+  xvfb xauth xdotool xclip x11-utils openbox fonts-dejavu-core
 )
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 xvfb xauth

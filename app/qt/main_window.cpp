@@ -594,20 +594,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (outerSizeSet_) return;
-    outerSizeSet_ = true;
-    // The frame is known only once the window is on screen; then the outer size becomes the design's.
-    // A screen too small for it (or scaled to 200 percent) shows the window whole, centred.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const QSize frame = frameGeometry().size() - size();
-            const QRect available = screen() ? screen()->availableGeometry() : QRect();
-            const QRect outer = FitOnScreen(QRect(frameGeometry().topLeft(), DesignedOuterSize), available);
-            resize(outer.size() - frame);
-            if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
-        },
-        Qt::QueuedConnection);
+    if (outerSize_ != OuterSize::Unset) return;
+    outerSize_ = OuterSize::Unframed;
+    // The frame is known only once the window is on screen: the fit runs after the show, and once more
+    // when a window manager has framed the window (its first move), so that the title bar is on screen too.
+    QMetaObject::invokeMethod(this, [this] { FitOuterSize(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (outerSize_ == OuterSize::Unframed && frameGeometry().size() != size()) FitOuterSize();
+}
+
+void MainWindow::FitOuterSize() {
+    // The outer size is the design's; a screen too small for it (or scaled to 200 percent) shows the
+    // window whole, centred.
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isNull()) outerSize_ = OuterSize::Fitted;
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    const QRect outer = FitOnScreen(QRect(frameGeometry().topLeft(), DesignedOuterSize), available);
+    resize(outer.size() - frame);
+    if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -83,6 +83,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -125,6 +126,7 @@ private:
     // The status text cut in its middle to the room the bar's parts leave it; the whole text stays its
     // accessible name.
     void ShowStatusCut();
+    void FitOuterSize();
     void ShowContextMenu(int row, QPoint globalPosition);
     void DragOut(int row);
     // Whether a drag that reaches the window may drop here: never one that started in the window itself.
@@ -133,7 +135,10 @@ private:
     WindowCore core_;
     EntryTableModel* cells_;
     GridHeader* header_;
-    bool outerSizeSet_ = false;
+    // Whether the design's outer size was applied: not yet, before the window manager's frame was known, or
+    // with the frame.
+    enum class OuterSize { Unset, Unframed, Fitted };
+    OuterSize outerSize_ = OuterSize::Unset;
     // While this window's own drag runs, a drop on the window is no drop from outside.
     bool draggingOut_ = false;
     // Between GridChanging and GridChanged: the current cell that the view resets is no move of the user's.
