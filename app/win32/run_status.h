@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 namespace zuv::app {
@@ -39,9 +40,6 @@ public:
     int TextRoom() const;
 
 private:
-    static LRESULT CALLBACK ForwardStop(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR self);
-
     HWND statusBar_;
     HWND window_;
     HWND count_;
@@ -49,6 +47,7 @@ private:
     HWND stop_;
     HFONT font_;
     int countWidth_ = 0;
+    std::size_t countLength_ = 0;  // of the longest count measured during this run
     bool shown_ = false;
 };
 

@@ -18,8 +18,6 @@ public:
     void Show(bool shown);
 
 private:
-    static LRESULT CALLBACK ForwardClick(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
     void Place();
 
     HWND statusBar_;
