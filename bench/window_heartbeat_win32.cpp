@@ -48,6 +48,7 @@ struct Beat {
     double stopAfterMs = -1;    // into the run; -1: never
     double stoppedAt = -1;      // seconds after `started`
     double runEndedAt = -1;
+    double closedAt = -1;       // the window's thread has left its message loop
 
     double SecondsNow() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
     void Start() {
@@ -214,16 +215,21 @@ int main(int argc, char* argv[]) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
+        beat.closedAt = beat.SecondsNow();
     }
+    const double destroyedAt = beat.SecondsNow();
     if (mode == "unpack" || mode == "stop") {
         const double end = beat.runEndedAt >= 0 ? beat.runEndedAt : beat.SecondsNow();
         seconds = beat.stoppedAt >= 0 ? end - beat.stoppedAt : end;
     } else if (mode == "start") {
         seconds = beat.SecondsNow();
     }
+    // The run's end, the window's close and the program's end, in seconds after its start: where the time
+    // after the run goes.
     std::printf("{\"mode\": \"%s\", \"seconds\": %.4f, \"longest_gap_ms\": %.2f, \"growth_mib\": %.1f, "
-                "\"stopped\": %s}\n",
-                mode.c_str(), seconds, beat.longestMs, growth, beat.stoppedAt >= 0 ? "true" : "false");
+                "\"stopped\": %s, \"run_ended_s\": %.3f, \"closed_s\": %.3f, \"destroyed_s\": %.3f}\n",
+                mode.c_str(), seconds, beat.longestMs, growth, beat.stoppedAt >= 0 ? "true" : "false", beat.runEndedAt,
+                beat.closedAt, destroyedAt);
     std::fflush(stdout);
     return 0;
 }
