@@ -2,8 +2,9 @@
 """The window at the engine's speed, side by side in one run (Qt face on Linux; Win32 under wine with
 --wine): `zuv-unpacker --unpack-here` against `zuv extract` for each corpus, and the window's heartbeat
 (bench/window_heartbeat.cpp) during those unpacks, a Stop 2 s in, 999 presses of Down and Space on a long
-text and a large picture. Medians of interleaved rounds, with their ranges. The Qt window runs with a
-session message bus, as on a desktop (one is started for the run when none is set).
+text and a large picture; under wine also the program's start alone and Ctrl+A (--selectall PACKAGE).
+Medians of interleaved rounds, with their ranges. The Qt window runs with a session message bus, as on a
+desktop (one is started for the run when none is set).
 
   python3 bench/window_bench.py --build build --corpus DIR [--rounds 5] [--work DIR]
 
@@ -94,6 +95,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--corpora", default="tiny,mixed,big")
     parser.add_argument("--wine", help="a wine runner: measure the .exe files of the Windows build instead")
+    parser.add_argument("--selectall", help="with --wine: a large package (such as linux.zuv) to time Ctrl+A over")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
 
@@ -104,11 +106,10 @@ def main():
     exe = ".exe" if args.wine else ""
     zuv = run + [os.path.join(args.build, "cli", "zuv" + exe)]
     unpacker = run + [os.path.join(args.build, "app", "qt" if not args.wine else "win32", "zuv-unpacker" + exe)]
-    # The Qt heartbeat, or the Win32 one (bench/window_heartbeat_win32.cpp: the unpack and Stop only).
+    # The Qt heartbeat, or the Win32 one (bench/window_heartbeat_win32.cpp).
     beat = run + [os.path.join(args.build, "bench", "zuv_window_heartbeat" + exe)]
     os.makedirs(args.work, exist_ok=True)
-    # The preview's figures are the Qt face's only.
-    previews = None if args.wine else make_preview_packages([os.path.join(args.build, "cli", "zuv")], args.work)
+    previews = make_preview_packages(zuv, args.work)
 
     corpora = args.corpora.split(",")
     figures = {}
@@ -154,6 +155,14 @@ def main():
             beat_run = heartbeat(beat, "unpack", package, env)
             shutil.rmtree(here, ignore_errors=True)
             add(corpus + " longest gap ms", beat_run["longest_gap_ms"])
+            if args.wine:
+                # The part of the ratio that is the program's start under wine: the window opened with
+                # the package, listed and closed, against `zuv.exe list` of it.
+                start = {"window": timed(beat + ["start", package], env), "cli": timed(zuv + ["list", package])}
+                add(corpus + " start: window opened, listed, closed s", start["window"])
+                add(corpus + " start: zuv list s", start["cli"])
+                add(corpus + " start: window - zuv list, share of the window's extra time",
+                    (start["window"] - start["cli"]) / max(seconds["window"] - seconds["cli"], 1e-9))
         if "tiny" in corpora:
             package = os.path.join(args.work, "tiny.zuv")
             # 2 s in, as asked; where the whole run is shorter, halfway through it as well.
@@ -164,25 +173,28 @@ def main():
                     add("Stop %s ms into tiny, until the run ends s" % delay, stop["seconds"])
                 else:
                     add("Stop %s ms into tiny: the run had ended (its s)" % delay, stop["seconds"])
-        if not args.wine:
-            keys = heartbeat(beat, "keys", previews["rows"], env)
-            add("999 Down: last press until the pane shows the last row s", keys["seconds"])
-            add("999 Down: longest gap ms", keys["longest_gap_ms"])
-            for name in ("line", "png"):
-                shown = heartbeat(beat, "show", previews[name], env)
-                add("Space until shown: " + name + " s", shown["seconds"])
-                add("Space: longest gap, " + name + " ms", shown["longest_gap_ms"])
-                add("growth while shown: " + name + " MiB", shown["growth_mib"])
-            # The PNG's floor: libpng alone inflating every row (bench/png_decode_floor.cpp).
-            floor = os.path.join(args.build, "bench", "zuv_png_decode_floor")
-            if os.path.exists(floor):
-                png = os.path.join(args.work, "src-png", "huge.png")
-                decoded = json.loads(subprocess.run([floor, png], check=True, stdout=subprocess.PIPE,
-                                                    stderr=subprocess.DEVNULL, env=env).stdout)
-                add("PNG floor: libpng, every row s", decoded["libpng_all_rows_s"])
-                add("PNG floor: libpng without Adler-32 s", decoded["libpng_without_adler32_s"])
-                add("PNG: Qt's reader at the shown size s", decoded["qt_scaled_s"])
-        print("round", round_ + 1, "done", file=sys.stderr, flush=True)
+        keys = heartbeat(beat, "keys", previews["rows"], env)
+        add("999 Down: last press until the pane shows the last row s", keys["seconds"])
+        add("999 Down: longest gap ms", keys["longest_gap_ms"])
+        for name in ("line", "png"):
+            shown = heartbeat(beat, "show", previews[name], env)
+            add("Space until shown: " + name + " s", shown["seconds"])
+            add("Space: longest gap, " + name + " ms", shown["longest_gap_ms"])
+            add("growth while shown: " + name + " MiB", shown["growth_mib"])
+        if args.wine and args.selectall:
+            add("Ctrl+A over %s until the core has every row s" % os.path.basename(args.selectall),
+                heartbeat(beat, "selectall", args.selectall, env)["seconds"])
+        # The PNG's floor: libpng alone inflating every row (bench/png_decode_floor.cpp).
+        floor = os.path.join(args.build, "bench", "zuv_png_decode_floor")
+        if not args.wine and os.path.exists(floor):
+            png = os.path.join(args.work, "src-png", "huge.png")
+            decoded = json.loads(subprocess.run([floor, png], check=True, stdout=subprocess.PIPE,
+                                                stderr=subprocess.DEVNULL, env=env).stdout)
+            add("PNG floor: libpng, every row s", decoded["libpng_all_rows_s"])
+            add("PNG floor: libpng without Adler-32 s", decoded["libpng_without_adler32_s"])
+            add("PNG: Qt's reader at the shown size s", decoded["qt_scaled_s"])
+        print("round", round_ + 1, "done", json.dumps({name: summary(values) for name, values in figures.items()}),
+              file=sys.stderr, flush=True)
 
     if bus:
         bus.terminate()

@@ -21,6 +21,7 @@
 #include "app/win32/text_cut.h"
 #include "app/win32/text_conversion.h"
 #include "app/win32/tool_bar.h"
+#include "app/win32/window_hook.h"
 #include "app/windows/tool_bar_pictures.h"
 #include "zuv/common/scope_guard_internal.h"
 
@@ -42,9 +43,6 @@ constexpr int DesignFontHeight = design::FontPixels;
 
 enum ControlId : int { ToolBarId = 1, GridId = 2, StatusBarId = 3, FilterId = 4, StopId = 5 };
 constexpr int ShowFolderId = 6;
-
-// The id of the window's key subclass on each control that takes the focus.
-constexpr UINT_PTR ShortcutsId = 0x4B45;
 
 // A close that the core carried out once an unpack had ended. The unpack may have been started from
 // inside the tool bar's own click handling, so the window is destroyed once that has returned.
@@ -232,8 +230,11 @@ void MainWindow::BuildDesign() {
     Run = std::make_unique<RunStatus>(statusBar, handle_, StopId, statusFont_.get(), scale_);
     ShowFolderOffer = std::make_unique<ShowFolderButton>(statusBar, handle_, ShowFolderId, statusFont_.get(), scale_);
     Folders = std::make_unique<FolderBarWindow>(handle_, toolBar, designFont_.get(), scale_);
-    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop(), Folders->PathEdit(), previewPane.text})
-        ::SetWindowSubclass(control, &MainWindow::Shortcuts, ShortcutsId, reinterpret_cast<DWORD_PTR>(this));
+    for (HWND control : {grid->Handle(), Filter->Edit(), Run->Stop(), Folders->PathEdit(), previewPane.text}) {
+        WatchMessages(control, this, [this, control](UINT message, WPARAM wParam, LPARAM, const std::function<LRESULT()>& next) {
+            return Shortcuts(control, message, wParam, next);
+        });
+    }
     focused_ = grid->Handle();
     columnFit_ = std::make_unique<ColumnFit>(*grid, core_);
     LayOut();
@@ -455,11 +456,11 @@ void MainWindow::SetCommandStates(bool openEnabled, bool unpackEnabled) {
 
 void MainWindow::GridChanging() {
     // The control reads the cells as it draws; nothing is drawn until they are complete.
-    ::SendMessageW(grid->Handle(), WM_SETREDRAW, FALSE, 0);
+    grid->SetRedraw(false);
 }
 
 void MainWindow::GridChanged() {
-    ::SendMessageW(grid->Handle(), WM_SETREDRAW, TRUE, 0);
+    grid->SetRedraw(true);
     grid->Refresh();
     // Each number column fits the listing's widest value.
     columnFit_->Apply();
@@ -494,15 +495,17 @@ void MainWindow::CloseWindow() {
     ::PostMessageW(handle_, WM_CLOSEKEPT, 0, 0);
 }
 
-LRESULT CALLBACK MainWindow::Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-    auto* form = reinterpret_cast<MainWindow*>(self);
+LRESULT MainWindow::Shortcuts(HWND control, UINT message, WPARAM wParam, const std::function<LRESULT()>& next) {
+    // Only keys and their characters are shortcuts; the key state is asked for no other message (each
+    // question is a round trip to wine's server, and the grid has many messages on every frame).
+    if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN && message != WM_CHAR && message != WM_SYSCHAR) return next();
     try {
-        if (form->Shortcut(control, message, wParam)) return 0;
+        if (Shortcut(control, message, wParam)) return 0;
     } catch (const std::exception& failure) {
-        form->ShowFailureBox(FailureText(failure.what()));
+        ShowFailureBox(FailureText(failure.what()));
         return 0;
     }
-    return ::DefSubclassProc(control, message, wParam, lParam);
+    return next();
 }
 
 bool MainWindow::KeyCommand(HWND control, UINT message, WPARAM key) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -119,8 +120,7 @@ private:
     void TellSelection();
     std::int32_t CurrentRow() const;
     // The keys the window's controls share: Ctrl+F to the filter, Esc, Tab between the controls.
-    static LRESULT CALLBACK Shortcuts(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                      DWORD_PTR self);
+    LRESULT Shortcuts(HWND control, UINT message, WPARAM wParam, const std::function<LRESULT()>& next);
     bool Shortcut(HWND control, UINT message, WPARAM key);
     void FocusNext(HWND control, bool backwards);
     // The folder view's gestures: its controls' clicks, and its keys on the grid and the path box.

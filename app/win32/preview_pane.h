@@ -67,6 +67,8 @@ public:
     // The core's pane, for WindowCore::AttachPreview.
     PreviewPane& Core() { return core_; }
     bool Visible() const { return core_.Visible(); }
+    // Whether pieces of a long text are still to be appended to what shows.
+    bool Drawing() const { return !pieces_.empty(); }
 
     // Takes the right part of `area` (in the parent's client coordinates) while shown and returns what is
     // left for the grid: all of `area` while hidden.

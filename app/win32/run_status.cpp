@@ -8,12 +8,12 @@
 #include "app/core/application_title.h"
 #include "app/win32/accessible_name.h"
 #include "app/win32/text_conversion.h"
+#include "app/win32/window_hook.h"
 
 namespace zuv::app {
 
 namespace {
 
-constexpr UINT_PTR ForwardStopId = 0x5255;  // the subclass's id on the status bar
 // The bar counts in thousandths of the run's bytes, as the core gives them.
 constexpr int ProgressSteps = 1000;
 
@@ -38,24 +38,17 @@ RunStatus::RunStatus(HWND statusBar, HWND window, int stopId, HFONT font, const 
     // A screen reader would name the bar after the count before it.
     SetAccessibleName(progress_, Utf8ToWide(ProgressName));
     // The status bar keeps its children's commands to itself; the window is told of the click.
-    if (!::SetWindowSubclass(statusBar_, &RunStatus::ForwardStop, ForwardStopId, reinterpret_cast<DWORD_PTR>(this)))
-        throw std::runtime_error("Cannot watch the status bar's Stop button");
+    WatchMessages(statusBar_, this, [this](UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next) {
+        if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == stop_)
+            return ::SendMessageW(window_, WM_COMMAND, wParam, lParam);
+        const LRESULT result = next();
+        if (message == WM_SIZE && shown_) Place();
+        return result;
+    });
 }
 
 RunStatus::~RunStatus() {
-    if (::IsWindow(statusBar_)) ::RemoveWindowSubclass(statusBar_, &RunStatus::ForwardStop, ForwardStopId);
-}
-
-LRESULT CALLBACK RunStatus::ForwardStop(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-    const auto* status = reinterpret_cast<const RunStatus*>(self);
-    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == status->stop_)
-        return ::SendMessageW(status->window_, WM_COMMAND, wParam, lParam);
-    if (message == WM_SIZE) {
-        const LRESULT result = ::DefSubclassProc(bar, message, wParam, lParam);
-        if (status->shown_) const_cast<RunStatus*>(status)->Place();
-        return result;
-    }
-    return ::DefSubclassProc(bar, message, wParam, lParam);
+    StopWatchingMessages(statusBar_, this);
 }
 
 void RunStatus::Show(bool shown) {
@@ -66,6 +59,7 @@ void RunStatus::Show(bool shown) {
         ::SetWindowTextW(count_, L"");
         countText_.clear();
         countWidth_ = scale_(CountMargin);
+        countLength_ = 0;
     }
     ::SendMessageW(statusBar_, SB_SIMPLE, shown ? FALSE : TRUE, 0);
     if (shown) Place();
@@ -113,7 +107,10 @@ void RunStatus::SetPermille(int permille) {
 void RunStatus::SetCount(const std::string& text) {
     countText_ = Utf8ToWide(text);
     ::SetWindowTextW(count_, countText_.c_str());
-    // The part grows with the count's digits and never shrinks during a run, so the bar does not jitter.
+    // The width is measured again only when the text grows by a character: digits are about as wide as
+    // each other in the bar's fonts, and the part never shrinks during a run, so the bar does not jitter.
+    if (countText_.size() <= countLength_) return;
+    countLength_ = countText_.size();
     const int width = CountWidth();
     if (width > countWidth_) {
         countWidth_ = width;

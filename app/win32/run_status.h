@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 #include "app/win32/dpi_scale.h"
@@ -47,8 +48,6 @@ public:
 private:
     // The width of the count's part for its text in the font.
     int CountWidth() const;
-    static LRESULT CALLBACK ForwardStop(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR self);
 
     HWND statusBar_;
     HWND window_;
@@ -59,6 +58,7 @@ private:
     DpiScale scale_;
     std::wstring countText_;
     int countWidth_ = 0;
+    std::size_t countLength_ = 0;  // of the longest count measured during this run
     bool shown_ = false;
 };
 

@@ -7,12 +7,12 @@
 
 #include "app/core/report_texts.h"
 #include "app/win32/text_conversion.h"
+#include "app/win32/window_hook.h"
 
 namespace zuv::app {
 
 namespace {
-constexpr UINT_PTR ForwardClickId = 0x5346;  // the subclass's id on the status bar
-constexpr int TextMargin = 16;               // around the caption, which sets the button's width; at 96 DPI
+constexpr int TextMargin = 16;  // around the caption, which sets the button's width; at 96 DPI
 }  // namespace
 
 ShowFolderButton::ShowFolderButton(HWND statusBar, HWND window, int id, HFONT font, const DpiScale& scale)
@@ -24,8 +24,13 @@ ShowFolderButton::ShowFolderButton(HWND statusBar, HWND window, int id, HFONT fo
     if (!button_) throw std::runtime_error("Cannot create the status bar's controls");
     Rescale(font, scale);
     // The status bar keeps its children's commands to itself; the window is told of the click.
-    if (!::SetWindowSubclass(statusBar_, &ShowFolderButton::ForwardClick, ForwardClickId, reinterpret_cast<DWORD_PTR>(this)))
-        throw std::runtime_error("Cannot watch the status bar's buttons");
+    WatchMessages(statusBar_, this, [this](UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next) {
+        if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == button_)
+            return ::SendMessageW(window_, WM_COMMAND, wParam, lParam);
+        const LRESULT result = next();
+        if (message == WM_SIZE && ::IsWindowVisible(button_)) Place();
+        return result;
+    });
 }
 
 void ShowFolderButton::Rescale(HFONT font, const DpiScale& scale) {
@@ -44,20 +49,7 @@ void ShowFolderButton::Rescale(HFONT font, const DpiScale& scale) {
 }
 
 ShowFolderButton::~ShowFolderButton() {
-    if (::IsWindow(statusBar_)) ::RemoveWindowSubclass(statusBar_, &ShowFolderButton::ForwardClick, ForwardClickId);
-}
-
-LRESULT CALLBACK ShowFolderButton::ForwardClick(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                DWORD_PTR self) {
-    auto* button = reinterpret_cast<ShowFolderButton*>(self);
-    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == button->button_)
-        return ::SendMessageW(button->window_, WM_COMMAND, wParam, lParam);
-    if (message == WM_SIZE) {
-        const LRESULT result = ::DefSubclassProc(bar, message, wParam, lParam);
-        if (::IsWindowVisible(button->button_)) button->Place();
-        return result;
-    }
-    return ::DefSubclassProc(bar, message, wParam, lParam);
+    StopWatchingMessages(statusBar_, this);
 }
 
 void ShowFolderButton::Show(bool shown) {

@@ -22,8 +22,6 @@ public:
     void Rescale(HFONT font, const DpiScale& scale);
 
 private:
-    static LRESULT CALLBACK ForwardClick(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
     void Place();
 
     HWND statusBar_;

@@ -121,11 +121,27 @@ void StringGrid::Refresh() {
     if (cells_.Rows() > 0) SelectRow(current >= 0 && current < cells_.Rows() ? current : 0);
 }
 
+void StringGrid::SetRedraw(bool redraw) {
+    redraw_ = redraw;
+    ::SendMessageW(handle_, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+    if (redraw) ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
 void StringGrid::SetSelected(std::int32_t row, bool selected) {
+    SetState(row, LVIS_SELECTED, selected ? LVIS_SELECTED : 0);
+}
+
+void StringGrid::SetState(std::int32_t row, UINT mask, UINT value) {
     LVITEMW state{};
-    state.stateMask = LVIS_SELECTED;
-    state.state = selected ? LVIS_SELECTED : 0;
+    state.stateMask = mask;
+    state.state = value;
+    // Every row's state changes one row at a time in some implementations of the control, each row
+    // repainted on its own (wine's: 6 s for Ctrl+A over 78,000 rows, each repaint a round trip to its
+    // server); with the drawing held off, the rows are repainted once, together.
+    const bool holdDrawing = row < 0 && redraw_;
+    if (holdDrawing) SetRedraw(false);
     ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    if (holdDrawing) SetRedraw(true);
 }
 
 void StringGrid::SelectAll() {
@@ -158,9 +174,7 @@ RowSelection StringGrid::SelectedRows() const {
 void StringGrid::SelectRow(std::int32_t row) {
     if (row < 0) {
         // -1 stands for every row: the state is taken from all of them.
-        LVITEMW none{};
-        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+        SetState(-1, LVIS_SELECTED | LVIS_FOCUSED, 0);
         return;
     }
     // A row that is one of the selected keeps the selection. Otherwise the selection goes: clearing it
@@ -191,6 +205,9 @@ std::optional<LRESULT> StringGrid::Notify(const NMHDR& notification) {
     switch (notification.code) {
         case LVN_GETDISPINFOW: {
             LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(notification)).item;
+            // The image list only sets the rows' height: no row draws an image (under wine each one drawn
+            // costs several round trips to its server, on every repaint of the rows).
+            if (item.mask & LVIF_IMAGE) item.iImage = I_IMAGENONE;
             if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
                 const std::wstring text = Utf8ToWide(cells_.Text(item.iItem, item.iSubItem));
                 // The control's buffer holds what a cell can show; a longer name is cut at its end.

@@ -52,6 +52,8 @@ public:
     // Makes body row `row` the current (focused) row and scrolls it into view: the selection stays when
     // the row is one of it, and becomes the row alone otherwise; -1 selects none.
     void SelectRow(std::int32_t row);
+    // Holds off the grid's drawing (false) while its rows change, and repaints them all once (true).
+    void SetRedraw(bool redraw);
     // Ctrl+A: every row selected; the current row stays.
     void SelectAll();
     // The selected rows.
@@ -72,6 +74,8 @@ private:
     void SetRowHeight();
     // Selects or deselects body row `row`; -1 stands for every row.
     void SetSelected(std::int32_t row, bool selected);
+    // Sets the states of `mask` of body row `row` to `value`; -1 stands for every row.
+    void SetState(std::int32_t row, UINT mask, UINT value);
 
     HWND handle_;
     DpiScale scale_;
@@ -81,6 +85,7 @@ private:
     HIMAGELIST rowHeightImages_ = nullptr;
     // The row SelectRow selected last, which may have lost its selection to the user since.
     std::int32_t selectedRow_ = -1;
+    bool redraw_ = true;
 };
 
 }  // namespace zuv::app
