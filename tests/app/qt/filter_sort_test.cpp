@@ -15,7 +15,7 @@
 
 using namespace zuv::app;
 
-using window_test::DialogAnswers;
+using window_test::OpenFromDialog;
 using window_test::Window;
 using zuv::testing::FixturePackage;
 using zuv::testing::StoredFile;
@@ -33,13 +33,6 @@ fs::path WritePackage(const fs::path& dir) {
         .Add(StoredFile("textures/wall.png", "0123456789"))
         .Add(StoredFile("maps/gamma.map", std::string(20, 'g')));
     return package.WriteTo(dir / "data.zuv");
-}
-
-void Open(const Window& window, const fs::path& package) {
-    DialogAnswers answers;
-    answers.Choose(package);
-    window.ClickOpen();
-    QCOMPARE(answers.MessageTexts(), QStringList());
 }
 
 }  // namespace
@@ -75,7 +68,7 @@ private slots:
         QFETCH(QString, status);
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
 
         window.TypeFilter(text);
         QCOMPARE(window.Column(0), numbers);
@@ -86,7 +79,7 @@ private slots:
     void CtrlFFocusesTheFilterAndEscEmptiesIt() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QVERIFY(window->grid->hasFocus());
@@ -108,7 +101,7 @@ private slots:
     void HeaderClicksSortReverseAndRestore() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         const QStringList tableOrder{"1.", "2.", "3.", "4.", "5."};
 
         // Names as a file manager sorts them: folders first, case ignored.
@@ -139,7 +132,7 @@ private slots:
     void SortAndFilterTogetherKeepTheCurrentEntry() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         QTest::mouseClick(window->grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                           window->grid->visualRect(window->grid->model()->index(2, 3)).center());
         QCOMPARE(window.Cell(window.CurrentRow(), 1), QStringLiteral("maps/alpha.MAP"));
@@ -161,7 +154,7 @@ private slots:
     void DraggingABorderResizesWithoutSorting() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         QHeaderView* header = window->grid->horizontalHeader();
         const int before = header->sectionSize(2);
         const int border = header->sectionViewportPosition(2) + before - 1;

@@ -15,7 +15,7 @@
 
 using namespace zuv::app;
 
-using window_test::DialogAnswers;
+using window_test::OpenFromDialog;
 using window_test::Window;
 using zuv::testing::FixturePackage;
 using zuv::testing::StoredFile;
@@ -31,13 +31,6 @@ fs::path WritePackage(const fs::path& dir) {
         .Add(StoredFile("maps/old/alpha.map", std::string(5000, 'a')))
         .Add(StoredFile("textures/wall.png", "0123456789"));
     return package.WriteTo(dir / "data.zuv");
-}
-
-void Open(const Window& window, const fs::path& package) {
-    DialogAnswers answers;
-    answers.Choose(package);
-    window.ClickOpen();
-    QCOMPARE(answers.MessageTexts(), QStringList());
 }
 
 void DoubleClickRow(const Window& window, int row) {
@@ -57,7 +50,7 @@ private slots:
     void TheToggleShowsFoldersWithAPathBarAndTheKeysWalkThem() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         QToolButton* toggle = window->foldersButton;
         QCOMPARE(toggle->parentWidget(), static_cast<QWidget*>(window->toolBar));
         QVERIFY(toggle->isCheckable());

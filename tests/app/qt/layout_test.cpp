@@ -27,6 +27,7 @@ using namespace zuv::app;
 
 using window_test::OpenedFiles;
 using window_test::DialogAnswers;
+using window_test::OpenFromDialog;
 using window_test::Window;
 using zuv::testing::EmptyFile;
 using zuv::testing::FixturePackage;
@@ -44,13 +45,6 @@ fs::path WideValues(const fs::path& folder) {
     package.entries[3].size = 1468006400;
     package.entries[5] = StoredFile(LongName, std::string(2000, 'x'));
     return package.WriteTo(folder / "wide.zuv");
-}
-
-void Open(const Window& window, const fs::path& package) {
-    DialogAnswers answers;
-    answers.Choose(package);
-    window.ClickOpen();
-    QCOMPARE(answers.MessageTexts(), QStringList());
 }
 
 // Keys go to the active window: a dialog that closed may have left none.
@@ -112,7 +106,7 @@ private slots:
     void NumberColumnsShowEveryValueAndTheNameTakesTheFreeWidth() {
         TestDir dir;
         Window window;
-        Open(window, WideValues(dir.path()));
+        OpenFromDialog(window, WideValues(dir.path()));
         const QTableView& grid = *window->grid;
         // Every cell that shows is drawn whole but the long name's, also at the end with the highest number.
         QCOMPARE(CutCells(grid), QStringList({QString::fromStdString(LongName)}));
@@ -143,7 +137,7 @@ private slots:
         TestDir dir;
         Window window;
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV Unpacker"));
-        Open(window, WideValues(dir.path()));
+        OpenFromDialog(window, WideValues(dir.path()));
         QCOMPARE(window->windowTitle(), QStringLiteral("wide.zuv - ZUV Unpacker"));
     }
 
@@ -169,7 +163,7 @@ private slots:
             QCOMPARE(answers.Seen().first().name, QString::fromLatin1(design_names::PackageDialog));
         }
         // Unpack's keys ask for the destination once a package is listed.
-        Open(window, package);
+        OpenFromDialog(window, package);
         for (const QKeySequence& keys : {QKeySequence(QStringLiteral("Ctrl+U")), QKeySequence(QStringLiteral("Alt+U")),
                                         QKeySequence(QStringLiteral("F5"))}) {
             DialogAnswers answers;
@@ -200,7 +194,7 @@ private slots:
     void EnterOpensTheCurrentFile() {
         TestDir dir;
         Window window;
-        Open(window, WideValues(dir.path()));
+        OpenFromDialog(window, WideValues(dir.path()));
         QVERIFY(Activate(window));
         window->grid->setFocus();
         window->grid->setCurrentIndex(window->grid->model()->index(5, 1));
@@ -218,7 +212,7 @@ private slots:
     void ThePreviewKeepsTheUsersShareAndNoNameWidensTheWindow() {
         TestDir dir;
         Window window;
-        Open(window, WideValues(dir.path()));
+        OpenFromDialog(window, WideValues(dir.path()));
         window->grid->setCurrentIndex(window->grid->model()->index(5, 1));
         QVERIFY(Activate(window));
         QTest::keyClick(window->grid, Qt::Key_F3);
@@ -243,7 +237,7 @@ private slots:
         package.Add(StoredFile(LongName, big)).Add(StoredFile(LongName + "2", big));
         fs::create_directory(dir / "out");
         Window window;
-        Open(window, package.WriteTo(dir / "long.zuv"));
+        OpenFromDialog(window, package.WriteTo(dir / "long.zuv"));
         bool checked = false;
         connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
             if (!window->stopButton->isVisible() || !text.startsWith(QStringLiteral("Extracting File: "))) return;

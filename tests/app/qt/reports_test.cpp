@@ -16,6 +16,7 @@ using window_test::DialogAnswers;
 using window_test::FileUrl;
 using window_test::MenuAnswer;
 using window_test::Native;
+using window_test::OpenFromDialog;
 using window_test::Window;
 using zuv::testing::FixturePackage;
 using zuv::testing::StoredFile;
@@ -28,13 +29,6 @@ fs::path WritePackage(const fs::path& dir) {
     FixturePackage package;
     package.Add(StoredFile("maps/a.map", "map a")).Add(StoredFile("b.txt", "bb"));
     return package.WriteTo(dir / "pkg.zuv");
-}
-
-void Open(const Window& window, const fs::path& package) {
-    DialogAnswers answers;
-    answers.Choose(package);
-    window.ClickOpen();
-    QCOMPARE(answers.MessageTexts(), QStringList());
 }
 
 // Records the URLs the window hands to the desktop (the file manager, for a folder).
@@ -67,7 +61,7 @@ private slots:
         TestDir dir;
         fs::create_directory(dir / "out");
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         QVERIFY(!window->showFolderButton->isVisible());
         DialogAnswers answers;
         answers.Choose(dir / "out" / "just_select_the_directory");
@@ -94,7 +88,7 @@ private slots:
         qputenv("PATH", QByteArray(bin.c_str()) + ':' + path);
         const fs::path package = WritePackage(dir.path());
         Window window;
-        Open(window, package);
+        OpenFromDialog(window, package);
         DialogAnswers answers;
         MenuAnswer menu{QStringLiteral("Open \"b.txt\"")};
         window.RightClickRow(1);
@@ -109,7 +103,7 @@ private slots:
     void AFilterThatIsNoPatternSaysSoAndShowsEveryRow() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         window.TypeFilter(QStringLiteral("[ma"));
         QCOMPARE(window.Status(), QStringLiteral("\"[ma\" is not a valid pattern: all 2 stored files shown"));
         QCOMPARE(window.Rows(), 2);

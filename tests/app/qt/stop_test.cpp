@@ -15,6 +15,7 @@
 using namespace zuv::app;
 
 using window_test::DialogAnswers;
+using window_test::OpenFromDialog;
 using window_test::Window;
 using zuv::testing::FixturePackage;
 using zuv::testing::ReadFileBytes;
@@ -23,13 +24,6 @@ using zuv::testing::TestDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-void Open(const Window& window, const fs::path& package) {
-    DialogAnswers answers;
-    answers.Choose(package);
-    window.ClickOpen();
-    QCOMPARE(answers.MessageTexts(), QStringList());
-}
 
 QStringList UnpackInto(const Window& window, const fs::path& folder) {
     DialogAnswers answers;
@@ -68,7 +62,7 @@ private slots:
         package.Add(StoredFile("one.bin", Bytes(3000))).Add(StoredFile("two.bin", Bytes(1000)));
         fs::create_directory(dir / "out");
         Window window;
-        Open(window, package.WriteTo(dir / "data.zuv"));
+        OpenFromDialog(window, package.WriteTo(dir / "data.zuv"));
         QVERIFY(!window->progressBar->isVisible());
         QVERIFY(!window->stopButton->isVisible());
         QCOMPARE(window->progressBar->accessibleName(), QStringLiteral("Progress"));
@@ -118,7 +112,7 @@ private slots:
         package.Add(StoredFile("1.txt", "one")).Add(StoredFile("2.txt", "two")).Add(StoredFile("3.txt", Bytes(64u << 20)));
         fs::create_directory(dir / "out");
         Window window;
-        Open(window, package.WriteTo(dir / "data.zuv"));
+        OpenFromDialog(window, package.WriteTo(dir / "data.zuv"));
         connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
             if (text != QStringLiteral("Extracting File: 3.txt")) return;
             if (byEscape) {
@@ -155,7 +149,7 @@ private slots:
         package.Add(StoredFile("1.txt", "one")).Add(StoredFile("2.txt", Bytes(64u << 20))).Add(StoredFile("3.txt", "three"));
         fs::create_directory(dir / "out");
         Window window;
-        Open(window, package.WriteTo(dir / "data.zuv"));
+        OpenFromDialog(window, package.WriteTo(dir / "data.zuv"));
         bool asked = false;
         connect(window->windowStatusBar, &QStatusBar::messageChanged, window.get(), [&](const QString& text) {
             if (asked || text != QStringLiteral("Extracting File: 2.txt")) return;
@@ -184,7 +178,7 @@ private slots:
         package.Add(StoredFile("small.txt", "small")).Add(StoredFile("large.bin", Bytes(64u << 20)));
         fs::create_directory(dir / "out");
         Window window;
-        Open(window, package.WriteTo(dir / "data.zuv"));
+        OpenFromDialog(window, package.WriteTo(dir / "data.zuv"));
 
         // A timer that runs while the large file is written: it sees the bar move, then presses Stop.
         QTimer during;

@@ -23,6 +23,7 @@ using window_test::FileUrl;
 using window_test::MenuAnswer;
 using window_test::OpenedFiles;
 using window_test::Native;
+using window_test::OpenFromDialog;
 using window_test::Window;
 using zuv::testing::FixturePackage;
 using zuv::testing::ReadFileBytes;
@@ -46,13 +47,6 @@ fs::path WritePackage(const fs::path& dir) {
     return package.WriteTo(dir / "data.zuv");
 }
 
-void Open(const Window& window, const fs::path& package) {
-    DialogAnswers answers;
-    answers.Choose(package);
-    window.ClickOpen();
-    QCOMPARE(answers.MessageTexts(), QStringList());
-}
-
 void MakeCurrent(const Window& window, int row) {
     QTableView* grid = window->grid;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -67,7 +61,7 @@ private slots:
     void MenuHoldsTheItemsOfTheRowItIsOpenedOn() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         {
             MenuAnswer menu{QString()};
             window.RightClickRow(2);
@@ -106,7 +100,7 @@ private slots:
         fs::create_directories(dir / "one");
         fs::create_directories(dir / "shown");
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         {
             DialogAnswers answers;
             answers.Choose(dir / "one" / "just_select_the_directory");
@@ -136,7 +130,7 @@ private slots:
     void CopyNamePutsTheStoredNameOnTheClipboard() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         MenuAnswer menu{QStringLiteral("Copy name")};
         window.RightClickRow(2);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("docs/R&D notes.txt"));
@@ -145,7 +139,7 @@ private slots:
     void OpenTakesTheFileOutAndOpensIt() {
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         OpenedFiles opened;
         DialogAnswers answers;
         MenuAnswer menu{QStringLiteral("Open \"a.map\"")};
@@ -175,7 +169,7 @@ private slots:
         QFETCH(int, opened);
         TestDir dir;
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         OpenedFiles files;
         DialogAnswers answers;
         answers.AnswerQuestion(static_cast<QMessageBox::StandardButton>(answer));
@@ -195,7 +189,7 @@ private slots:
         TestDir dir;
         const fs::path package = WritePackage(dir.path());
         Window window;
-        Open(window, package);
+        OpenFromDialog(window, package);
         QTableView* grid = window->grid;
         const QPoint start = grid->visualRect(grid->model()->index(4, 1)).center();
 
@@ -229,7 +223,7 @@ private slots:
         TestDir dir;
         fs::create_directories(dir / "chosen");
         Window window;
-        Open(window, WritePackage(dir.path()));
+        OpenFromDialog(window, WritePackage(dir.path()));
         QTableView* grid = window->grid;
         const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,

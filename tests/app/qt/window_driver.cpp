@@ -292,4 +292,11 @@ QList<QUrl> OpenedFiles::Urls() {
 #endif
 }
 
+void OpenFromDialog(const Window& window, const std::filesystem::path& package) {
+    DialogAnswers answers;
+    answers.Choose(package);
+    window.ClickOpen();
+    QCOMPARE(answers.MessageTexts(), QStringList());
+}
+
 }  // namespace window_test

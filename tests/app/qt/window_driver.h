@@ -108,6 +108,9 @@ private:
     QVector<SeenDialog> seen_;
 };
 
+// "Open ZUV", the dialog answered with `package`; the test fails if a box comes up.
+void OpenFromDialog(const Window& window, const std::filesystem::path& package);
+
 // Answers the context menu when it comes up: records its items and chooses the one whose text is
 // `choice` (an empty choice dismisses the menu).
 class MenuAnswer : public QObject {
